@@ -1,0 +1,32 @@
+#include "host/headless.h"
+
+#include "platform/fault.h"
+#include "platform/machine.h"
+
+namespace host {
+namespace {
+
+// A program that goes on waiting after this many Ctrl-Breaks, or for longer than a
+// day of machine time, will not end by itself.
+constexpr int kMaximumBreaks = 100;
+constexpr uint64_t kMaximumCycles = 24ull * 3600 * platform::kPitHz;
+
+}  // namespace
+
+void HeadlessHost::Wait(platform::Machine& machine, uint64_t deadline) {
+    if (machine.bios.KeyAwaited() && machine.bios.KeyBufferEmpty() && machine.keyboard.Idle()) {
+        if (const auto key = keys_()) {
+            machine.PressKey(*key);
+            return;
+        }
+        if (++breaksPressed_ > kMaximumBreaks) {
+            throw platform::PlatformFault("the program goes on waiting for keys after Ctrl-Break");
+        }
+        machine.PressKey(platform::KeyStroke::CtrlBreak());
+        return;
+    }
+    if (deadline > kMaximumCycles) throw platform::PlatformFault("the program waited for more than a day");
+    clock_.AdvanceTo(deadline);
+}
+
+}  // namespace host

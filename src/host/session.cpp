@@ -1,0 +1,27 @@
+#include "host/session.h"
+
+#include "platform/fault.h"
+
+namespace host {
+
+Session::Session(const SessionOptions& options, platform::Clock& clock, platform::Host& host)
+    : machine_(options.machine, clock, host), typeahead_(options.typeahead) {
+    machine_.dos.SetCallObserver([this](uint8_t) {
+        for (const platform::KeyStroke key : typeahead_) machine_.PressKey(key);
+        typeahead_.clear();
+    });
+}
+
+Outcome Session::Run() {
+    Outcome outcome;
+    try {
+        machine_.dos.Exec(program_);
+    } catch (const platform::PlatformFault& fault) {
+        outcome.stop = Outcome::Stop::Fault;
+        outcome.fault = fault.what();
+    }
+    machine_.speaker.Finish(machine_.Now());
+    return outcome;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "host/report.h"
+#include "platform/machine.h"
+#include "script/script.h"
+
+namespace host {
+
+struct SessionOptions {
+    platform::MachineConfig machine;
+    // Keys pressed during the program's first DOS call, while the first picture loads.
+    std::vector<platform::KeyStroke> typeahead;
+};
+
+// One run of the slide show on a machine of its own: power on, DOS loads the program
+// and runs it until it terminates or the machine faults.
+class Session {
+public:
+    Session(const SessionOptions& options, platform::Clock& clock, platform::Host& host);
+
+    Outcome Run();
+
+    [[nodiscard]] platform::Machine& Machine() { return machine_; }
+
+private:
+    platform::Machine machine_;
+    script::SlideshowProgram program_;
+    std::vector<platform::KeyStroke> typeahead_;
+};
+
+}  // namespace host

@@ -1,0 +1,146 @@
+// slideshow: the two-picture slide show on a small PC of its own.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "host/headless.h"
+#include "host/key_notation.h"
+#include "host/report.h"
+#include "host/session.h"
+#include "platform/clock.h"
+#include "platform/fault.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kPlatformFault = 70;
+
+struct Options {
+    bool headless = false;
+    std::string dir = ".";
+    std::optional<std::string> keys;
+    std::string typeahead;
+    int videoMode = 3;
+    int memoryKb = 640;
+    int printers = 0;
+    std::optional<std::string> report;
+};
+
+// Keys for a headless run without --keys: standard input, a byte a key, read as the
+// program asks for them.
+std::optional<platform::KeyStroke> NextInputKey() {
+    const int byte = std::getchar();
+    if (byte == EOF) return std::nullopt;
+    return host::KeyForInputByte(static_cast<uint8_t>(byte));
+}
+
+void PrintScreen(const platform::Machine& machine) {
+    for (std::string row : host::ScreenText(machine)) {
+        row.erase(row.find_last_not_of(' ') + 1);
+        std::cout << row << '\n';
+    }
+}
+
+bool WriteReport(const std::string& path, const nlohmann::json& report) {
+    const std::string text = report.dump(2) + "\n";
+    if (path == "-") {
+        std::cout << text;
+        return true;
+    }
+    std::ofstream file(path);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"The two-picture slide show, on a small PC of its own.\n\n"
+                 "It loads demo1.pic from the default drive, asks \"press any key? \" on row 24,\n"
+                 "loads demo2.pic, asks again and ends. Answer each prompt with a line and Enter.",
+                 "slideshow"};
+    app.set_version_flag("--version", SLIDESHOW_VERSION);
+    app.add_flag("--headless", options.headless,
+                 "no terminal: scripted keys, virtual clock; implied when standard input or standard "
+                 "output is not a terminal");
+    app.add_option("--dir", options.dir, "host directory of the default drive (default: the current directory)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--keys", options.keys,
+                   "keys typed at the prompts: each is pressed when the program waits for a key and "
+                   "the BIOS key buffer is empty; {Enter}, {Esc}, {F1}, {Ctrl-Break}... name keys, {{ is {");
+    app.add_option("--typeahead", options.typeahead,
+                   "keys pressed during the program's first DOS call (while the first picture loads)");
+    app.add_option("--video-mode", options.videoMode, "the BIOS video mode found at start, 0-7 (default 3)")
+        ->check(CLI::Range(0, 7));
+    app.add_option("--memory", options.memoryKb, "conventional memory in KB, 64 to 640 (default 640)")
+        ->check(CLI::Range(64, 640));
+    app.add_option("--printers", options.printers,
+                   "printer ports listed in the BIOS data area, 0-3 (default 0)")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--report", options.report,
+                   "at the end, write a JSON report of the machine to FILE (\"-\": standard output)");
+    app.footer(
+        "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
+        "4 after an internal error); 70 after a platform fault; 2 for a usage error.\n"
+        "Headless without --keys, standard input supplies the keys, a byte a key (CR and LF are\n"
+        "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "slideshow: " << e.what() << " (see --help)\n";
+        return kUsageError;
+    }
+
+    host::SessionOptions session;
+    session.machine.videoMode = static_cast<uint8_t>(options.videoMode);
+    session.machine.memoryKb = static_cast<uint16_t>(options.memoryKb);
+    session.machine.printerPorts = static_cast<uint8_t>(options.printers);
+    std::vector<platform::KeyStroke> keys;
+    try {
+        session.typeahead = host::ParseKeyNotation(options.typeahead);
+        if (options.keys) keys = host::ParseKeyNotation(*options.keys);
+    } catch (const host::KeyNotationError& e) {
+        std::cerr << "slideshow: " << e.what() << '\n';
+        return kUsageError;
+    }
+
+    std::size_t nextKey = 0;
+    host::HeadlessHost::KeySource source = NextInputKey;
+    if (options.keys) {
+        source = [&]() -> std::optional<platform::KeyStroke> {
+            if (nextKey == keys.size()) return std::nullopt;
+            return keys[nextKey++];
+        };
+    }
+    platform::VirtualClock clock;
+    host::HeadlessHost frontEnd(clock, source);
+    host::Session run(session, clock, frontEnd);
+    const host::Outcome outcome = run.Run();
+    platform::Machine& machine = run.Machine();
+
+    if (options.report) {
+        if (!WriteReport(*options.report, host::BuildReport(machine, outcome))) {
+            std::cerr << "slideshow: cannot write the report to " << *options.report << '\n';
+        }
+    }
+    const bool reportOnStdout = options.report && *options.report == "-";
+    if (!isatty(STDOUT_FILENO) && !reportOnStdout) PrintScreen(machine);
+    if (outcome.stop == host::Outcome::Stop::Fault) {
+        std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
+        return kPlatformFault;
+    }
+    return machine.memory.Read8(0, 0x0501);
+}

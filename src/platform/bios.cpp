@@ -1,0 +1,290 @@
+#include "platform/bios.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/bios_data_area.h"
+#include "platform/fault.h"
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+
+// The ROM entry points, where the vector table points after power-on.
+constexpr FarAddress kTimerEntry{Bios::kRomSegment, 0xFEA5};
+constexpr FarAddress kKeyboardEntry{Bios::kRomSegment, 0xE987};
+constexpr FarAddress kVideoEntry{Bios::kRomSegment, 0xF065};
+constexpr FarAddress kKeyboardServicesEntry{Bios::kRomSegment, 0xE82E};
+constexpr FarAddress kPrinterEntry{Bios::kRomSegment, 0xEFD2};
+constexpr FarAddress kDummyReturn{Bios::kRomSegment, 0xFF53};  // a lone IRET
+
+// The usual I/O ports of the three printer adapters.
+constexpr uint16_t kPrinterIoPorts[3] = {0x03BC, 0x0378, 0x0278};
+
+// Printer status bits of INT 17h.
+constexpr uint8_t kPrinterTimeOut = 0x01;
+constexpr uint8_t kPrinterSelected = 0x10;
+constexpr uint8_t kPrinterNotBusy = 0x80;
+
+[[noreturn]] void Unhandled(const char* service, uint8_t function) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s function %02Xh is not provided by this BIOS", service,
+                  function);
+    throw PlatformFault(text);
+}
+
+struct ModeGeometry {
+    uint16_t columns;
+    uint16_t pageSize;
+};
+
+// Modes 0-7 of the colour and monochrome adapters.
+constexpr ModeGeometry kModes[8] = {
+    {40, 0x0800},  // 0: 40x25 text, grey
+    {40, 0x0800},  // 1: 40x25 text, colour
+    {80, 0x1000},  // 2: 80x25 text, grey
+    {80, 0x1000},  // 3: 80x25 text, colour
+    {40, 0x4000},  // 4: 320x200 graphics
+    {40, 0x4000},  // 5: 320x200 graphics, grey
+    {80, 0x4000},  // 6: 640x200 graphics
+    {80, 0x1000},  // 7: 80x25 text, monochrome adapter
+};
+static_assert(std::size(kModes) == 8);
+
+constexpr uint16_t kColourBufferBytes = 0x4000;
+constexpr uint16_t kMonochromeBufferBytes = 0x1000;
+constexpr int kTextRows = 25;
+
+}  // namespace
+
+void Bios::Install() {
+    Memory& m = machine_.memory;
+    machine_.RegisterRoutine(kDummyReturn, "BIOS dummy interrupt return", [](Registers&) {});
+    for (int n = 0; n < 256; ++n) machine_.SetVector(static_cast<uint8_t>(n), kDummyReturn);
+
+    machine_.RegisterRoutine(kTimerEntry, "BIOS INT 08h", [this](Registers& r) { TimerTick(r); });
+    machine_.RegisterRoutine(kKeyboardEntry, "BIOS INT 09h", [this](Registers& r) { KeyboardInterrupt(r); });
+    machine_.RegisterRoutine(kVideoEntry, "BIOS INT 10h", [this](Registers& r) { Video(r); });
+    machine_.RegisterRoutine(kKeyboardServicesEntry, "BIOS INT 16h", [this](Registers& r) { KeyboardServices(r); });
+    machine_.RegisterRoutine(kPrinterEntry, "BIOS INT 17h", [this](Registers& r) { Printer(r); });
+    machine_.SetVector(0x08, kTimerEntry);
+    machine_.SetVector(0x09, kKeyboardEntry);
+    machine_.SetVector(0x10, kVideoEntry);
+    machine_.SetVector(0x16, kKeyboardServicesEntry);
+    machine_.SetVector(0x17, kPrinterEntry);
+
+    const MachineConfig& config = machine_.Config();
+    uint16_t equipment = 0x0001;  // a diskette drive
+    for (int printer = 0; printer < 3; ++printer) {
+        const uint16_t ioPort = printer < config.printerPorts ? kPrinterIoPorts[printer] : 0;
+        m.Write16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts + 2 * printer), ioPort);
+    }
+    equipment |= static_cast<uint16_t>(config.printerPorts << 14);
+    if (config.videoMode == 7) equipment |= bda::kEquipmentMonochrome;
+    else if (config.videoMode <= 1) equipment |= bda::kEquipmentColor40;
+    else equipment |= bda::kEquipmentColor80;
+    m.Write16(bda::kSegment, bda::kEquipment, equipment);
+    m.Write16(bda::kSegment, bda::kMemorySizeKb, config.memoryKb);
+    m.Write16(bda::kSegment, bda::kKeyBufferHead, bda::kKeyBuffer);
+    m.Write16(bda::kSegment, bda::kKeyBufferTail, bda::kKeyBuffer);
+
+    // The timer runs at the standard tick rate, about 18.2 a second.
+    machine_.Out(port::kTimerControl, Pit::kControlChannel0);
+    machine_.Out(port::kTimer0, 0);
+    machine_.Out(port::kTimer0, 0);
+
+    Registers r;
+    r.ax = config.videoMode;
+    SetVideoMode(r);
+}
+
+void Bios::EndOfInterrupt() { machine_.Out(port::kPicCommand, Pic::kEndOfInterrupt); }
+
+void Bios::TimerTick(Registers&) {
+    Memory& m = machine_.memory;
+    uint32_t ticks = bda::TickCount(m) + 1;
+    if (ticks >= bda::kTicksPerDay) {
+        ticks = 0;
+        m.Write8(bda::kSegment, bda::kMidnightFlag, 1);
+    }
+    bda::SetTickCount(m, ticks);
+    machine_.Interrupt(0x1C);  // the user timer tick
+    EndOfInterrupt();
+}
+
+void Bios::KeyboardInterrupt(Registers&) {
+    const uint8_t scan = machine_.In(port::kKeyboardData);
+    const auto key = machine_.keyboard.Latched();
+    const uint8_t control = machine_.In(port::kSystemControl);
+    machine_.Out(port::kSystemControl, control | SystemControlPort::kKeyboardAcknowledge);
+    machine_.Out(port::kSystemControl, control);
+    if (key && key->kind == KeyStroke::Kind::CtrlBreak) {
+        Memory& m = machine_.memory;
+        m.Write8(bda::kSegment, bda::kBreakFlag, m.Read8(bda::kSegment, bda::kBreakFlag) | 0x80);
+        machine_.Interrupt(0x1B);  // the buffer is left as it is
+    } else if (key) {
+        StoreKey(key->character, scan);
+    }
+    EndOfInterrupt();
+}
+
+bool Bios::KeyBufferEmpty() const {
+    const Memory& m = machine_.memory;
+    return m.Read16(bda::kSegment, bda::kKeyBufferHead) == m.Read16(bda::kSegment, bda::kKeyBufferTail);
+}
+
+void Bios::StoreKey(uint8_t character, uint8_t scan) {
+    Memory& m = machine_.memory;
+    const uint16_t tail = m.Read16(bda::kSegment, bda::kKeyBufferTail);
+    uint16_t next = static_cast<uint16_t>(tail + 2);
+    if (next == bda::kKeyBufferEnd) next = bda::kKeyBuffer;
+    if (next == m.Read16(bda::kSegment, bda::kKeyBufferHead)) return;  // full: the key is lost
+    m.Write16(bda::kSegment, tail, Registers::Pair(scan, character));
+    m.Write16(bda::kSegment, bda::kKeyBufferTail, next);
+    keyAwaited_ = false;
+}
+
+void Bios::Video(Registers& r) {
+    switch (r.ah()) {
+        case 0x00: SetVideoMode(r); break;
+        case 0x01: SetCursorType(r); break;
+        case 0x02: SetCursorPosition(r); break;
+        case 0x06: ScrollUp(r); break;
+        case 0x09: WriteCharacterAndAttribute(r); break;
+        case 0x0F: GetVideoMode(r); break;
+        default: Unhandled("INT 10h", r.ah());
+    }
+}
+
+void Bios::SetVideoMode(Registers& r) {
+    const uint8_t mode = r.al();
+    if (mode >= std::size(kModes)) return;  // not a mode of these adapters: nothing changes
+    Memory& m = machine_.memory;
+    m.Write8(bda::kSegment, bda::kVideoMode, mode);
+    m.Write16(bda::kSegment, bda::kColumns, kModes[mode].columns);
+    m.Write16(bda::kSegment, bda::kPageSize, kModes[mode].pageSize);
+    m.Write16(bda::kSegment, bda::kPageStart, 0);
+    m.Write8(bda::kSegment, bda::kActivePage, 0);
+    m.Write16(bda::kSegment, bda::kCrtcPort, mode == 7 ? 0x03B4 : 0x03D4);
+    for (uint8_t page = 0; page < 8; ++page) bda::SetCursor(m, page, {});
+    m.Write8(bda::kSegment, bda::kCursorStartLine, mode == 7 ? 11 : 6);
+    m.Write8(bda::kSegment, bda::kCursorEndLine, mode == 7 ? 12 : 7);
+
+    const uint16_t segment = bda::VideoSegment(mode);
+    const uint16_t bytes = mode == 7 ? kMonochromeBufferBytes : kColourBufferBytes;
+    const bool text = bda::IsTextMode(mode);
+    for (uint16_t offset = 0; offset < bytes; offset += 2) {
+        m.Write16(segment, offset, text ? 0x0720 : 0x0000);
+    }
+}
+
+void Bios::SetCursorType(Registers& r) {
+    Memory& m = machine_.memory;
+    m.Write8(bda::kSegment, bda::kCursorStartLine, r.ch());
+    m.Write8(bda::kSegment, bda::kCursorEndLine, r.cl());
+}
+
+void Bios::SetCursorPosition(Registers& r) {
+    bda::SetCursor(machine_.memory, r.bh(), {r.dh(), r.dl()});
+}
+
+void Bios::ScrollUp(Registers& r) {
+    Memory& m = machine_.memory;
+    const uint8_t mode = bda::VideoMode(m);
+    if (!bda::IsTextMode(mode)) return;  // the run-time always works in a text mode
+    const int columns = bda::Columns(m);
+    const int top = r.ch();
+    const int left = r.cl();
+    const int bottom = std::min<int>(r.dh(), kTextRows - 1);
+    const int right = std::min<int>(r.dl(), columns - 1);
+    if (top > bottom || left > right) return;
+    const int height = bottom - top + 1;
+    const int lines = r.al() == 0 || r.al() >= height ? height : r.al();
+    const uint16_t segment = bda::VideoSegment(mode);
+    const uint16_t page = bda::PageStart(m);
+    const auto cell = [&](int row, int column) {
+        return static_cast<uint16_t>(page + (row * columns + column) * 2);
+    };
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            const int from = row + lines;
+            const uint16_t value = from <= bottom ? m.Read16(segment, cell(from, column))
+                                                  : Registers::Pair(r.bh(), ' ');
+            m.Write16(segment, cell(row, column), value);
+        }
+    }
+}
+
+void Bios::WriteCharacterAndAttribute(Registers& r) {
+    Memory& m = machine_.memory;
+    const uint8_t mode = bda::VideoMode(m);
+    if (!bda::IsTextMode(mode)) return;  // the run-time always works in a text mode
+    const uint8_t page = r.bh() & 7;
+    const bda::CursorPosition cursor = bda::Cursor(m, page);
+    const uint16_t segment = bda::VideoSegment(mode);
+    uint16_t offset = static_cast<uint16_t>(page * bda::PageSize(m) +
+                                            (cursor.row * bda::Columns(m) + cursor.column) * 2);
+    for (uint16_t count = r.cx; count > 0; --count, offset += 2) {
+        m.Write16(segment, offset, Registers::Pair(r.bl(), r.al()));
+    }
+}
+
+void Bios::GetVideoMode(Registers& r) {
+    const Memory& m = machine_.memory;
+    r.set_al(bda::VideoMode(m));
+    r.set_ah(static_cast<uint8_t>(bda::Columns(m)));
+    r.set_bh(bda::ActivePage(m));
+}
+
+void Bios::KeyboardServices(Registers& r) {
+    switch (r.ah()) {
+        case 0x00: ReadKey(r); break;
+        case 0x01: PeekKey(r); break;
+        default: Unhandled("INT 16h", r.ah());
+    }
+}
+
+void Bios::ReadKey(Registers& r) {
+    keyAwaited_ = false;
+    machine_.EnableInterrupts();  // keys arrive by interrupt while the BIOS waits
+    while (KeyBufferEmpty()) {
+        keyAwaited_ = true;
+        machine_.Halt();
+    }
+    keyAwaited_ = false;
+    Memory& m = machine_.memory;
+    const uint16_t head = m.Read16(bda::kSegment, bda::kKeyBufferHead);
+    r.ax = m.Read16(bda::kSegment, head);
+    uint16_t next = static_cast<uint16_t>(head + 2);
+    if (next == bda::kKeyBufferEnd) next = bda::kKeyBuffer;
+    m.Write16(bda::kSegment, bda::kKeyBufferHead, next);
+}
+
+void Bios::PeekKey(Registers& r) {
+    if (KeyBufferEmpty()) {
+        keyAwaited_ = true;
+        r.zero = true;
+        return;
+    }
+    const Memory& m = machine_.memory;
+    r.ax = m.Read16(bda::kSegment, m.Read16(bda::kSegment, bda::kKeyBufferHead));
+    r.zero = false;
+}
+
+void Bios::Printer(Registers& r) {
+    switch (r.ah()) {
+        case 0x01: InitialisePrinter(r); break;
+        default: Unhandled("INT 17h", r.ah());
+    }
+}
+
+void Bios::InitialisePrinter(Registers& r) {
+    ++printerInitialisations_;
+    const uint16_t printer = r.dx;
+    const bool present =
+        printer < 3 &&
+        machine_.memory.Read16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts + 2 * printer)) != 0;
+    r.set_ah(present ? kPrinterSelected | kPrinterNotBusy : kPrinterTimeOut);
+}
+
+}  // namespace platform

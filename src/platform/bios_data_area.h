@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/memory.h"
+
+namespace platform {
+
+// The BIOS data area at segment 0040h: machine facts that the BIOS keeps in memory,
+// where programs read and change them. Offsets within the segment.
+namespace bda {
+
+inline constexpr uint16_t kSegment = 0x0040;
+
+inline constexpr uint16_t kPrinterPorts = 0x0008;    // 3 words: I/O port of LPT1..LPT3, 0 = none
+inline constexpr uint16_t kEquipment = 0x0010;       // word: installed equipment
+inline constexpr uint16_t kPostWord = 0x0012;        // word: kept by the power-on test
+inline constexpr uint16_t kMemorySizeKb = 0x0013;    // word: conventional memory in KB
+inline constexpr uint16_t kKeyBufferHead = 0x001A;   // word: offset of the next key to take
+inline constexpr uint16_t kKeyBufferTail = 0x001C;   // word: offset where the next key goes
+inline constexpr uint16_t kKeyBuffer = 0x001E;       // 16 words, a ring of 15 keys
+inline constexpr uint16_t kKeyBufferEnd = 0x003E;
+inline constexpr uint16_t kVideoMode = 0x0049;       // byte
+inline constexpr uint16_t kColumns = 0x004A;         // word: characters per row
+inline constexpr uint16_t kPageSize = 0x004C;        // word: bytes per display page
+inline constexpr uint16_t kPageStart = 0x004E;       // word: offset of the shown page
+inline constexpr uint16_t kCursorPositions = 0x0050; // 8 words: column, then row, per page
+inline constexpr uint16_t kCursorEndLine = 0x0060;   // byte
+inline constexpr uint16_t kCursorStartLine = 0x0061; // byte; bit 5 set hides the cursor
+inline constexpr uint16_t kActivePage = 0x0062;      // byte
+inline constexpr uint16_t kCrtcPort = 0x0063;        // word: 3D4h colour, 3B4h monochrome
+inline constexpr uint16_t kTickCount = 0x006C;       // dword: ticks since midnight
+inline constexpr uint16_t kMidnightFlag = 0x0070;    // byte: set when the count passed midnight
+inline constexpr uint16_t kBreakFlag = 0x0071;       // byte: bit 7 set by Ctrl-Break
+
+// Equipment word bits 4-5: the display adapter the machine started with.
+inline constexpr uint16_t kEquipmentVideoMask = 0x0030;
+inline constexpr uint16_t kEquipmentColor40 = 0x0010;
+inline constexpr uint16_t kEquipmentColor80 = 0x0020;
+inline constexpr uint16_t kEquipmentMonochrome = 0x0030;
+
+// The tick count wraps to 0 after a day of ticks.
+inline constexpr uint32_t kTicksPerDay = 0x001800B0;
+
+inline constexpr uint8_t kCursorHidden = 0x20;
+
+struct CursorPosition {
+    uint8_t row = 0;     // counted from 0
+    uint8_t column = 0;  // counted from 0
+};
+
+[[nodiscard]] inline uint8_t VideoMode(const Memory& m) { return m.Read8(kSegment, kVideoMode); }
+[[nodiscard]] inline uint16_t Columns(const Memory& m) { return m.Read16(kSegment, kColumns); }
+[[nodiscard]] inline uint16_t PageStart(const Memory& m) { return m.Read16(kSegment, kPageStart); }
+[[nodiscard]] inline uint16_t PageSize(const Memory& m) { return m.Read16(kSegment, kPageSize); }
+[[nodiscard]] inline uint8_t ActivePage(const Memory& m) { return m.Read8(kSegment, kActivePage); }
+
+// Pages 0-7; the BIOS keeps one cursor per page.
+[[nodiscard]] inline CursorPosition Cursor(const Memory& m, uint8_t page) {
+    const uint16_t at = static_cast<uint16_t>(kCursorPositions + (page & 7) * 2);
+    return {m.Read8(kSegment, static_cast<uint16_t>(at + 1)), m.Read8(kSegment, at)};
+}
+inline void SetCursor(Memory& m, uint8_t page, CursorPosition position) {
+    const uint16_t at = static_cast<uint16_t>(kCursorPositions + (page & 7) * 2);
+    m.Write8(kSegment, at, position.column);
+    m.Write8(kSegment, static_cast<uint16_t>(at + 1), position.row);
+}
+
+[[nodiscard]] inline uint8_t CursorStartLine(const Memory& m) { return m.Read8(kSegment, kCursorStartLine); }
+[[nodiscard]] inline uint8_t CursorEndLine(const Memory& m) { return m.Read8(kSegment, kCursorEndLine); }
+
+[[nodiscard]] inline uint32_t TickCount(const Memory& m) {
+    return m.Read16(kSegment, kTickCount) | uint32_t{m.Read16(kSegment, kTickCount + 2)} << 16;
+}
+inline void SetTickCount(Memory& m, uint32_t ticks) {
+    m.Write16(kSegment, kTickCount, static_cast<uint16_t>(ticks));
+    m.Write16(kSegment, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+}
+
+// The video buffer of a mode: B000h for the monochrome adapter's mode 7, B800h for
+// the colour adapter's modes.
+[[nodiscard]] inline constexpr uint16_t VideoSegment(uint8_t mode) { return mode == 7 ? 0xB000 : 0xB800; }
+[[nodiscard]] inline constexpr bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
+
+}  // namespace bda
+}  // namespace platform

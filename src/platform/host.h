@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Machine;
+
+// What the machine asks of its front end, and nothing more: to show the screen
+// (video memory and the BIOS cursor) and to wait while the processor is halted.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The program is about to wait: show what video memory holds now.
+    virtual void Present(const Machine& machine) = 0;
+
+    // Blocks until something can happen: a key pressed into the keyboard controller,
+    // or the clock reaching `deadline` (in timer input cycles), when the next timer
+    // interrupt is due. May return early; the machine waits again if nothing came.
+    virtual void Wait(Machine& machine, uint64_t deadline) = 0;
+};
+
+}  // namespace platform

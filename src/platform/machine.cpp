@@ -1,0 +1,203 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+
+#include "platform/fault.h"
+
+namespace platform {
+namespace {
+
+constexpr uint16_t kInterruptFlag = 0x0200;
+constexpr uint16_t kReservedFlag = 0x0002;  // always reads as 1 on the 8086
+constexpr uint8_t kIntInstruction = 0xCD;
+
+std::string Hex(FarAddress a) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", a.segment, a.offset);
+    return text;
+}
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config, Clock& clock, Host& host)
+    : bios(*this), dos(*this), config_(config), clock_(clock), host_(host) {
+    bios.Install();
+    dos.Install();
+}
+
+void Machine::RegisterRoutine(FarAddress at, std::string name, Routine routine) {
+    routines_[Memory::Linear(at)] = Entry{std::move(name), std::move(routine)};
+}
+
+void Machine::UnregisterRoutines(uint32_t linearBegin, uint32_t linearEnd) {
+    std::erase_if(routines_, [&](const auto& item) {
+        return item.first >= linearBegin && item.first < linearEnd;
+    });
+}
+
+bool Machine::HasRoutine(FarAddress at) const { return routines_.contains(Memory::Linear(at)); }
+
+std::string Machine::RoutineName(FarAddress at) const {
+    const auto found = routines_.find(Memory::Linear(at));
+    return found == routines_.end() ? std::string{} : found->second.name;
+}
+
+FarAddress Machine::Vector(uint8_t number) const {
+    return memory.ReadFar(0, static_cast<uint16_t>(number * 4));
+}
+
+void Machine::SetVector(uint8_t number, FarAddress target) {
+    memory.WriteFar(0, static_cast<uint16_t>(number * 4), target);
+}
+
+void Machine::Interrupt(uint8_t number, Registers& registers) {
+    Poll();
+    RunInterrupt(number, registers);
+}
+
+void Machine::Interrupt(uint8_t number) {
+    Registers registers;
+    Interrupt(number, registers);
+}
+
+void Machine::RunInterrupt(uint8_t number, Registers& registers) {
+    const FarAddress target = Vector(number);
+    const auto found = routines_.find(Memory::Linear(target));
+    if (found == routines_.end()) {
+        char text[96];
+        std::snprintf(text, sizeof text, "INT %02Xh: its vector %s points at no code", number,
+                      Hex(target).c_str());
+        throw PlatformFault(text);
+    }
+    // Held by reference: registering more routines keeps it where it is; none is
+    // removed while the program runs.
+    const Routine& routine = found->second.routine;
+    Push16(static_cast<uint16_t>(kReservedFlag | (cpu.interruptFlag ? kInterruptFlag : 0)));
+    PushFar({cpu.cs, cpu.ip});
+    cpu.interruptFlag = false;
+    cpu.cs = target.segment;
+    cpu.ip = target.offset;
+    routine(registers);
+    // IRET
+    const FarAddress back = PopFar();
+    const uint16_t flags = Pop16();
+    cpu.cs = back.segment;
+    cpu.ip = back.offset;
+    cpu.interruptFlag = (flags & kInterruptFlag) != 0;
+}
+
+void Machine::Execute(FarAddress target) {
+    const auto found = routines_.find(Memory::Linear(target));
+    if (found != routines_.end()) {
+        const FarAddress caller{cpu.cs, cpu.ip};
+        cpu.cs = target.segment;
+        cpu.ip = target.offset;
+        Registers registers;
+        found->second.routine(registers);
+        cpu.cs = caller.segment;
+        cpu.ip = caller.offset;
+        return;
+    }
+    if (memory.Read8(target.segment, target.offset) == kIntInstruction) {
+        cpu.cs = target.segment;
+        cpu.ip = static_cast<uint16_t>(target.offset + 2);
+        Interrupt(memory.Read8(target.segment, static_cast<uint16_t>(target.offset + 1)));
+        return;
+    }
+    throw PlatformFault("jump to " + Hex(target) + ", where no code is known");
+}
+
+void Machine::Push16(uint16_t value) {
+    cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
+    memory.Write16(cpu.ss, cpu.sp, value);
+}
+
+uint16_t Machine::Pop16() {
+    const uint16_t value = memory.Read16(cpu.ss, cpu.sp);
+    cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
+    return value;
+}
+
+// A far call pushes the segment first, so the offset lies on top.
+void Machine::PushFar(FarAddress address) {
+    Push16(address.segment);
+    Push16(address.offset);
+}
+
+FarAddress Machine::PopFar() {
+    const uint16_t offset = Pop16();
+    const uint16_t segment = Pop16();
+    return {segment, offset};
+}
+
+void Machine::EnableInterrupts() { cpu.interruptFlag = true; }
+
+void Machine::Out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case port::kPicCommand: pic.Command(value); break;
+        case port::kPicMask: pic.SetMask(value); break;
+        case port::kTimer0: pit.WriteData(0, value, Now()); break;
+        case port::kTimer2:
+            pit.WriteData(2, value, Now());
+            UpdateSpeaker();
+            break;
+        case port::kTimerControl: pit.WriteControl(value); break;
+        case port::kSystemControl: {
+            const bool acknowledge = (value & SystemControlPort::kKeyboardAcknowledge) &&
+                                     !(systemControl_ & SystemControlPort::kKeyboardAcknowledge);
+            systemControl_ = value;
+            if (acknowledge && keyboard.Acknowledge()) pic.Request(1);
+            UpdateSpeaker();
+            break;
+        }
+        default: break;  // nothing answers on other ports
+    }
+    Poll();
+}
+
+uint8_t Machine::In(uint16_t port) {
+    Poll();
+    switch (port) {
+        case port::kPicMask: return pic.Mask();
+        case port::kTimer0: return pit.ReadData(0, Now());
+        case port::kTimer2: return pit.ReadData(2, Now());
+        case port::kKeyboardData: return keyboard.ReadData();
+        case port::kSystemControl: return systemControl_;
+        default: return 0xFF;  // an open bus
+    }
+}
+
+void Machine::UpdateSpeaker() {
+    const bool on = (systemControl_ & SystemControlPort::kSpeakerOn) == SystemControlPort::kSpeakerOn;
+    speaker.Update(on, pit.Period(2), pit.Channel2Loads(), Now());
+}
+
+bool Machine::Poll() {
+    if (pit.TakeTick(Now())) pic.Request(0);
+    bool delivered = false;
+    while (cpu.interruptFlag) {
+        const auto line = pic.NextDeliverable();
+        if (!line) break;
+        pic.Acknowledge(*line);
+        Registers registers;
+        RunInterrupt(static_cast<uint8_t>(8 + *line), registers);
+        delivered = true;
+    }
+    return delivered;
+}
+
+void Machine::Halt() {
+    if (!cpu.interruptFlag) throw PlatformFault("the processor halted with interrupts disabled");
+    if (Poll()) return;
+    host_.Present(*this);
+    for (;;) {
+        host_.Wait(*this, pit.NextTick());
+        if (Poll()) return;
+    }
+}
+
+void Machine::PressKey(KeyStroke key) {
+    if (keyboard.Press(key)) pic.Request(1);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#include "runtime/routines.h"
+
+#include "runtime/code_layout.h"
+#include "runtime/frame.h"
+#include "runtime/pending_services.h"
+
+namespace runtime {
+
+void InstallRoutines(Runtime& rt) {
+    platform::Machine& m = rt.machine;
+    const auto install = [&](RuntimeEntry entry, const char* name, platform::Machine::Routine routine) {
+        m.RegisterRoutine(EntryAddress(rt.loadSegment, entry), name, std::move(routine));
+    };
+    install(RuntimeEntry::DivideErrorHook, "DivideErrorHook", [&rt](platform::Registers&) { DivideErrorHook(rt); });
+    install(RuntimeEntry::OverflowHook, "OverflowHook", [&rt](platform::Registers&) { OverflowHook(rt); });
+    install(RuntimeEntry::CriticalErrorHook, "CriticalErrorHook",
+            [&rt](platform::Registers& r) { CriticalErrorHook(rt, r); });
+    install(RuntimeEntry::BreakHook, "BreakHook", [&rt](platform::Registers&) { BreakHook(rt); });
+    install(RuntimeEntry::TickHook, "TickHook", [&rt](platform::Registers&) { TickHook(rt); });
+    install(RuntimeEntry::MarkerHandler, "MarkerHandler", [&rt](platform::Registers&) { MarkerHandler(rt); });
+    install(RuntimeEntry::KeyboardHook, "KeyboardHook", [&rt](platform::Registers&) { KeyboardHook(rt); });
+}
+
+}  // namespace runtime

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/console_state.h"
+#include "platform/machine.h"
+#include "runtime/run_error.h"
+
+namespace runtime {
+
+struct Runtime;
+
+// The routine that receives every raised error, with its failure position. The
+// default one reports and ends the program; a recovery routine may return, and the
+// service that caught the error then carries on as the routine asks.
+using ErrorRoutine = void (*)(Runtime& rt, RunError code, platform::FarAddress position);
+
+// What the run-time notes of an error for a user error handler.
+struct ErrorState {
+    uint16_t userHandler = 0;  // offset of the handler in the script's code; 0 = none
+    uint8_t inHandler = 0;
+    uint16_t errorCode = 0;
+    uint16_t errorPosition = 0;
+    uint16_t errorLine = 0;
+    uint16_t subroutineDepth = 0;
+};
+
+// The run-time's frame state.
+struct RuntimeFrame {
+    platform::FarAddress scriptHeader;
+    uint16_t pspSegment = 0;
+    uint16_t stackTop = 0;          // stack position when the stack is empty
+    uint16_t stringSpaceStart = 0;
+    uint16_t stringSpaceEnd = 0;
+    uint16_t segmentEnd = 0;        // paragraph that ends the segment
+    ErrorRoutine errorVector = nullptr;
+    uint16_t statementMark = 0;     // stack position at entry of the current service
+    uint16_t frameMark = 0;         // stack position of the script's frame
+    uint8_t conventionLevel = 0;
+    uint16_t currentSegment = 0;
+    ErrorState error;
+    uint8_t currentOutput = 0;      // 0: the console
+    uint16_t dataSegment = 0;
+    // Vectors start-up replaces that have no slot in low memory.
+    platform::FarAddress savedDivideVector;
+    platform::FarAddress savedOverflowVector;
+    platform::FarAddress savedBreakpointVector;
+};
+
+// The event-trap module's table and queue. Nothing in this program arms a trap, so
+// all of it stays zero; the statement marker and the keyboard hook still test it.
+struct EventTraps {
+    struct Entry {
+        uint8_t state = 0;  // bit 0 enabled, bit 1 held, bit 2 pending
+        platform::FarAddress handler;
+    };
+    struct QueueDescriptor {
+        uint16_t bufferEnd = 0, bufferStart = 0, capacity = 0, count = 0, readPosition = 0,
+                 writePosition = 0;
+    };
+    static constexpr int kEntries = 21;
+    static constexpr int kFirstFunctionKey = 3;   // F1-F10 are entries 3-12
+    static constexpr int kFirstCursorKey = 13;    // up, left, right, down are 13-16
+    static constexpr uint16_t kQueueBytes = 42;
+
+    std::array<Entry, kEntries> table{};
+    uint8_t pendingCount = 0;
+    std::array<uint8_t, kQueueBytes> queue{};
+    QueueDescriptor descriptor;
+};
+
+enum class EndKind : uint8_t { Normal, AfterError };
+
+// All run-time state of one run of the program, with the machine it runs on.
+struct Runtime {
+    Runtime(platform::Machine& machine, uint16_t loadSegment)
+        : machine(machine), loadSegment(loadSegment) {}
+
+    platform::Machine& machine;
+    uint16_t loadSegment;
+    RuntimeFrame frame;
+    EventTraps traps;
+    console::ConsoleState console;
+    console::ToneState tone;
+    console::KeyboardState keyboard;
+};
+
+}  // namespace runtime

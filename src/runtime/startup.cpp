@@ -1,0 +1,213 @@
+#include <algorithm>
+
+#include "platform/bios_data_area.h"
+#include "runtime/code_layout.h"
+#include "runtime/frame.h"
+#include "runtime/low_memory.h"
+#include "runtime/pending_services.h"
+
+namespace runtime {
+namespace {
+
+using platform::FarAddress;
+using platform::Machine;
+using platform::Memory;
+
+// The script's header starts 1Fh bytes before the return of its first call: the
+// 26-byte header and the 5-byte far call behind it.
+constexpr uint16_t kHeaderBeforeFirstReturn = 0x1F;
+// ScriptHeader fields the start-up reads, by byte position.
+constexpr uint16_t kHeaderClearStart = 0x0A;
+constexpr uint16_t kHeaderClearLength = 0x0C;
+constexpr uint16_t kHeaderVariablesStart = 0x12;
+constexpr uint16_t kHeaderVariablesEnd = 0x14;
+
+constexpr uint16_t kStringSpaceStart = 0x0940;
+constexpr uint16_t kFullSegmentParagraphs = 0x1000;
+
+// The scan codes a key trap can claim: F1-F10, then the cursor keys.
+constexpr uint8_t kFirstFunctionScan = 0x3B;
+constexpr uint8_t kLastFunctionScan = 0x44;
+constexpr uint8_t kCursorScans[4] = {0x48, 0x4B, 0x4D, 0x50};  // up, left, right, down
+constexpr uint8_t kTrapEnabled = 0x01;
+constexpr uint8_t kTrapPending = 0x04;
+
+void CopyUp(Memory& m, uint16_t fromSegment, uint16_t toSegment, uint32_t bytes) {
+    for (uint32_t i = 0; i < bytes; ++i) {
+        m.WriteLinear(Memory::Linear(toSegment, 0) + i, m.ReadLinear(Memory::Linear(fromSegment, 0) + i));
+    }
+}
+
+std::optional<int> TrapEntryForScan(uint8_t scan) {
+    if (scan >= kFirstFunctionScan && scan <= kLastFunctionScan) {
+        return EventTraps::kFirstFunctionKey + (scan - kFirstFunctionScan);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (kCursorScans[i] == scan) return EventTraps::kFirstCursorKey + i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void StartupStub(Runtime& rt) {
+    Machine& m = rt.machine;
+    const uint16_t psp = m.cpu.es;
+    const uint16_t memoryTop = m.memory.Read16(psp, 2);
+    const uint16_t endParagraph = static_cast<uint16_t>(memoryTop - 0x10);
+
+    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + image_layout::kDataGroup);
+    const uint16_t constants = static_cast<uint16_t>(rt.loadSegment + image_layout::kConstants);
+    for (uint16_t i = 0; i < image_layout::kConstantsBytes; ++i) {
+        m.memory.Write8(dataGroup, static_cast<uint16_t>(image_layout::kConstantsInData + i),
+                        m.memory.Read8(constants, i));
+    }
+    const uint16_t paragraphs =
+        std::min<uint16_t>(static_cast<uint16_t>(m.cpu.ss - dataGroup), kFullSegmentParagraphs);
+    RuntimeStart(rt, paragraphs, constants, psp, endParagraph);
+}
+
+void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, uint16_t psp,
+                  uint16_t endParagraph) {
+    Machine& m = rt.machine;
+    Memory& mem = m.memory;
+    RuntimeFrame& f = rt.frame;
+
+    // 1. The data group moves down over the constants and the stub, lowest byte first.
+    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + image_layout::kDataGroup);
+    CopyUp(mem, dataGroup, target, uint32_t{dataGroupParagraphs} * 16);
+    m.cpu.ds = target;
+
+    // 2. The final segment ends at the end paragraph and is at most 64 KB; its stack
+    // starts empty at the top, with the script's return moved onto it.
+    const uint16_t paragraphs =
+        std::min<uint16_t>(static_cast<uint16_t>(endParagraph - target), kFullSegmentParagraphs);
+    const auto finalSegment = static_cast<uint16_t>(endParagraph - paragraphs);
+    const auto top = static_cast<uint16_t>(uint32_t{paragraphs} * 16);
+    const FarAddress scriptReturn = m.PopFar();
+    m.cpu.ss = finalSegment;
+    m.cpu.sp = top;
+    m.PushFar(scriptReturn);
+
+    // 3. Everything below the stack area moves up, highest byte first, since the new
+    // place lies above the old one.
+    const auto moved = static_cast<uint16_t>(top - image_layout::kStackBytes);
+    for (uint32_t i = moved; i-- > 0;) {
+        mem.Write8(finalSegment, static_cast<uint16_t>(i), mem.Read8(target, static_cast<uint16_t>(i)));
+    }
+    m.cpu.ds = finalSegment;
+    m.cpu.es = finalSegment;
+
+    // 4. The frame.
+    f.dataSegment = finalSegment;
+    f.pspSegment = psp;
+    f.stringSpaceEnd = static_cast<uint16_t>(top - 0x201);
+    f.stringSpaceStart = kStringSpaceStart;
+    f.segmentEnd = endParagraph;
+    f.stackTop = top;
+    f.scriptHeader = {scriptReturn.segment,
+                      static_cast<uint16_t>(scriptReturn.offset - kHeaderBeforeFirstReturn)};
+    f.errorVector = DispatchError;
+
+    // 5. The script's data, found through its header.
+    const FarAddress header = f.scriptHeader;
+    const auto headerWord = [&](uint16_t at) {
+        return mem.Read16(header.segment, static_cast<uint16_t>(header.offset + at));
+    };
+    const uint16_t clearStart = headerWord(kHeaderClearStart);
+    for (uint16_t i = 0; i < headerWord(kHeaderClearLength); ++i) {
+        mem.Write8(finalSegment, static_cast<uint16_t>(clearStart + i), 0);
+    }
+    for (uint16_t at = headerWord(kHeaderVariablesStart); at < headerWord(kHeaderVariablesEnd); ++at) {
+        mem.Write8(finalSegment, at, 0);
+    }
+    f.error = {};
+    f.currentOutput = 0;
+
+    // 6. String space would be one free block here; nothing in this program uses it.
+
+    // 7. The screen's first steps: the text mode set and the cursor hidden.
+    InitScreen(rt);
+
+    // 8. Hooks, with interrupts off while vectors change.
+    m.DisableInterrupts();
+    mem.Write16(0, low_memory::kDataSegment, finalSegment);
+    f.savedDivideVector = m.Vector(0x00);
+    f.savedOverflowVector = m.Vector(0x04);
+    m.SetVector(0x00, EntryAddress(rt.loadSegment, RuntimeEntry::DivideErrorHook));
+    m.SetVector(0x04, EntryAddress(rt.loadSegment, RuntimeEntry::OverflowHook));
+    mem.Write16(0, low_memory::kSavedEquipment, mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
+    mem.Write16(0, low_memory::kSavedPostWord, mem.Read16(platform::bda::kSegment, platform::bda::kPostWord));
+    mem.WriteFar(0, low_memory::kSavedCriticalVector, m.Vector(0x24));
+    mem.WriteFar(0, low_memory::kSavedBreakVector, m.Vector(0x1B));
+    mem.WriteFar(0, low_memory::kSavedTickVector, m.Vector(0x1C));
+    m.SetVector(low_memory::kStartKeyboardSlot, m.Vector(0x09));
+    m.SetVector(0x24, EntryAddress(rt.loadSegment, RuntimeEntry::CriticalErrorHook));
+    m.SetVector(0x1B, EntryAddress(rt.loadSegment, RuntimeEntry::BreakHook));
+    m.SetVector(0x1C, EntryAddress(rt.loadSegment, RuntimeEntry::TickHook));
+    m.SetVector(low_memory::kStartTimerSlot, m.Vector(0x08));
+
+    // 9. Interrupts on; no tone waiting or sounding; the screen cleared.
+    m.EnableInterrupts();
+    rt.tone = {};
+    ClearScreen(rt);
+
+    // 10. The devices decide once whether they are there.
+    StartDevices(rt);
+
+    // 11.
+    f.currentSegment = finalSegment;
+}
+
+void ProgramStart(Runtime& rt) {
+    rt.frame.conventionLevel = 5;
+    // The stack as the script had it before its far call pushed the return.
+    rt.frame.frameMark = static_cast<uint16_t>(rt.machine.cpu.sp + 4);
+}
+
+void InitEventTraps(Runtime& rt) {
+    Machine& m = rt.machine;
+    rt.traps.table = {};
+    rt.traps.pendingCount = 0;
+    rt.traps.queue = {};
+    rt.traps.descriptor = {EventTraps::kQueueBytes, 0, EventTraps::kQueueBytes, 0, 0, 0};
+    m.DisableInterrupts();
+    // The breakpoint vector is kept too, so that the end can give it back.
+    rt.frame.savedBreakpointVector = m.Vector(0x03);
+    m.SetVector(0x03, EntryAddress(rt.loadSegment, RuntimeEntry::MarkerHandler));
+    m.SetVector(0x09, EntryAddress(rt.loadSegment, RuntimeEntry::KeyboardHook));
+    m.EnableInterrupts();
+}
+
+void MarkerHandler(Runtime& rt) {
+    if (rt.traps.pendingCount == 0) return;
+    if (rt.frame.error.inHandler) return;
+    // Dispatching a pending event to its trap handler is not part of this program:
+    // nothing arms a trap, so nothing is ever pending.
+}
+
+// The hooks reach the run-time's state through their Runtime, which stands for the
+// data segment that the real hooks find through 0000:0510.
+void KeyboardHook(Runtime& rt) {
+    Machine& m = rt.machine;
+    m.EnableInterrupts();
+    // Reading port 60h does not take the key; the handler found at start reads it again.
+    const uint8_t scan = m.In(platform::port::kKeyboardData);
+    if (const auto entry = TrapEntryForScan(scan); entry && (rt.traps.table[*entry].state & kTrapEnabled)) {
+        // A trapped key becomes a pending event and goes no further.
+        rt.traps.table[*entry].state |= kTrapPending;
+        ++rt.traps.pendingCount;
+        const uint8_t control = m.In(platform::port::kSystemControl);
+        m.Out(platform::port::kSystemControl, control | platform::SystemControlPort::kKeyboardAcknowledge);
+        m.Out(platform::port::kSystemControl, control);
+        m.Out(platform::port::kPicCommand, platform::Pic::kEndOfInterrupt);
+        return;
+    }
+    m.Interrupt(low_memory::kStartKeyboardSlot);
+}
+
+// Neither of the two tick services is ever armed in this program, and the tick is
+// not passed on to the INT 1Ch handler that was there before.
+void TickHook(Runtime&) {}
+
+}  // namespace runtime

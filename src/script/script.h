@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "runtime/runtime.h"
+
+namespace script {
+
+// Offsets in the data segment.
+inline constexpr uint16_t kDemo1Name = 0x0900;      // string descriptor of "demo1.pic"
+inline constexpr uint16_t kPrompt = 0x090E;         // string descriptor of "press any key"
+inline constexpr uint16_t kDemo2Name = 0x0920;      // string descriptor of "demo2.pic"
+inline constexpr uint16_t kReply = 0x08F2;          // the one variable, single precision
+
+// Offsets in the script's code segment.
+inline constexpr uint16_t kEntry = 0x001A;          // the program's first instruction
+inline constexpr uint16_t kLineTable = 0x00A1;
+inline constexpr uint16_t kHeaderLineTable = 0x02;  // ScriptHeader word: offset of the LineTable
+inline constexpr uint16_t kFrameSize = 0x0024;      // word: bytes the script reserves on the stack
+
+// The line whose first statement marker is the nearest strictly before the failure
+// position, or none. Reads the LineTable through the ScriptHeader in memory.
+[[nodiscard]] std::optional<uint16_t> FindLineNumber(const platform::Memory& memory,
+                                                     platform::FarAddress scriptHeader,
+                                                     uint16_t failurePosition);
+
+// The slide show as DOS loads it: the script with its header, markers and line table,
+// the constants, the start-up stub, the data group and the stack, and the run-time
+// that the script calls.
+class SlideshowProgram final : public platform::Program {
+public:
+    [[nodiscard]] Image BuildImage() const override;
+    void Install(platform::Machine& machine, uint16_t loadSegment) override;
+
+    // The run-time state of the run, once DOS has loaded the program.
+    [[nodiscard]] runtime::Runtime* Runtime() { return runtime_.get(); }
+
+private:
+    std::unique_ptr<runtime::Runtime> runtime_;
+};
+
+}  // namespace script
