@@ -23,6 +23,20 @@ struct ConsoleState {
     uint8_t insertMode = 0;       // the line editor inserts; the cursor shows it
 };
 
+// A cell of the screen, counted from 1.
+struct ScreenPosition {
+    uint8_t row = 1;
+    uint8_t column = 1;
+};
+
+// The two screen positions of the line editor that the screen writer moves up a row
+// when it scrolls, so that they keep pointing at the same text: where the line being
+// edited began, and where an inserted character goes while the rest is redrawn.
+struct EditorPositions {
+    ScreenPosition start;
+    ScreenPosition insert;
+};
+
 // The tone that waits to start (room for one), and the one that sounds.
 struct ToneState {
     bool waiting = false;

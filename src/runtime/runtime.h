@@ -84,6 +84,7 @@ struct Runtime {
     console::ConsoleState console;
     console::ToneState tone;
     console::KeyboardState keyboard;
+    console::EditorPositions editorPositions;
 };
 
 }  // namespace runtime

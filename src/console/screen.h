@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/runtime.h"
+
+namespace console {
+
+// The text screen: start-up mode, cursor placement, character output, scrolling,
+// and the report helpers. Rows and columns count from 1.
+
+// Start-up's screen steps up to the hidden cursor; ClearScreen finishes them later.
+void InitScreen(runtime::Runtime& rt);
+// Blanks all 25 rows, draws the bottom line, cursor to row 1, column 1.
+void ClearScreen(runtime::Runtime& rt);
+
+// The cursor placement, one argument at a time: row, column, visible, start, stop.
+void PlaceCursorArg(runtime::Runtime& rt, int16_t value);
+void PlaceCursorSkip(runtime::Runtime& rt);
+void PlaceCursorLast(runtime::Runtime& rt, int16_t value);
+
+void PutChar(runtime::Runtime& rt, uint8_t code);
+void ConsolePutChar(runtime::Runtime& rt, uint8_t code);
+void ScreenPutChar(runtime::Runtime& rt, uint8_t code);
+void SetCursor(runtime::Runtime& rt, uint8_t row, uint8_t column);
+void ShowCursor(runtime::Runtime& rt);
+void HideCursor(runtime::Runtime& rt);
+void ScrollUp(runtime::Runtime& rt);
+// One CR on the console: a new line.
+void PutNewLine(runtime::Runtime& rt);
+// The string whose descriptor (16-bit length, 16-bit offset of the characters) lies
+// at `descriptor` in the data segment.
+void PutString(runtime::Runtime& rt, uint16_t descriptor);
+
+// Report helpers: always to the screen, whatever the current output is.
+void ReportNewLine(runtime::Runtime& rt);
+void ReportChar(runtime::Runtime& rt, uint8_t code);
+// A fixed text ended by bit 7 on its last character (see fixed_text.h).
+void ReportText(runtime::Runtime& rt, std::span<const uint8_t> text);
+void ReportHexByte(runtime::Runtime& rt, uint8_t value);
+void ReportDecimal(runtime::Runtime& rt, uint16_t value);
+
+}  // namespace console
