@@ -271,7 +271,8 @@ struct Reader {
     std::span<const uint8_t> text;
     std::size_t& position;
 
-    [[nodiscard]] uint8_t Next() const { return SkipBlanks(text, position); }
+    // The next character, with the position left on it.
+    uint8_t Next() const { return SkipBlanks(text, position); }
     void Pass() const { ++position; }
 };
 
@@ -354,6 +355,8 @@ int32_t ReadExponent(const Reader& reader) {
     const uint8_t marker = reader.Next();
     if (marker == '%' || marker == '#' || marker == '!') {
         reader.Pass();
+        // As on every other way out, the position ends past the blanks that follow.
+        reader.Next();
         return 0;
     }
     if (marker != 'E' && marker != 'D') {
