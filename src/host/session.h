@@ -23,6 +23,8 @@ public:
     Outcome Run();
 
     [[nodiscard]] platform::Machine& Machine() { return machine_; }
+    // The run-time state of the run, once DOS has loaded the program.
+    [[nodiscard]] runtime::Runtime* Runtime() { return program_.Runtime(); }
 
 private:
     platform::Machine machine_;

@@ -1,0 +1,216 @@
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bios_data_area.h"
+#include "platform/fault.h"
+#include "support/test_machine.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TestMachine;
+
+constexpr FarAddress kTestRoutine{0x3000, 0x0010};
+
+// A stack somewhere harmless, as a program would have one.
+void GiveStack(Machine& m) {
+    m.cpu.ss = 0x4000;
+    m.cpu.sp = 0x1000;
+}
+
+TEST(MachineTest, InterruptRunsTheRoutineTheVectorPointsAt) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    int calls = 0;
+    m.RegisterRoutine(kTestRoutine, "test", [&](Registers& r) {
+        ++calls;
+        EXPECT_FALSE(m.cpu.interruptFlag) << "INT clears the interrupt flag";
+        EXPECT_EQ(m.cpu.sp, 0x1000 - 6) << "flags, segment and offset are on the stack";
+        r.bx = 0x1234;
+    });
+    m.SetVector(0x60, kTestRoutine);
+    EXPECT_EQ(m.memory.Read16(0, 0x60 * 4), kTestRoutine.offset);
+    EXPECT_EQ(m.memory.Read16(0, 0x60 * 4 + 2), kTestRoutine.segment);
+
+    Registers r;
+    m.Interrupt(0x60, r);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(r.bx, 0x1234);
+    EXPECT_TRUE(m.cpu.interruptFlag) << "IRET brings the flag back";
+    EXPECT_EQ(m.cpu.sp, 0x1000);
+}
+
+TEST(MachineTest, AVectorThatPointsAtNoCodeIsAPlatformFault) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    m.memory.WriteFar(0, 0x10 * 4, {0x1234, 0x5678});  // as a picture loaded over the table would
+    try {
+        m.Interrupt(0x10);
+        FAIL() << "no fault";
+    } catch (const PlatformFault& fault) {
+        EXPECT_STREQ(fault.what(), "INT 10h: its vector 1234:5678 points at no code");
+    }
+}
+
+TEST(MachineTest, ExecuteRunsAnIntInstructionInMemory) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    int calls = 0;
+    m.RegisterRoutine(kTestRoutine, "test", [&](Registers&) { ++calls; });
+    m.SetVector(0x61, kTestRoutine);
+    m.memory.Write8(0x0500, 0, 0xCD);
+    m.memory.Write8(0x0500, 1, 0x61);
+    m.Execute({0x0500, 0});
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(m.Execute({0x0500, 2}), PlatformFault) << "no code known there";
+}
+
+TEST(MachineTest, HaltingWithInterruptsOffIsAPlatformFault) {
+    TestMachine t;
+    t.machine.DisableInterrupts();
+    EXPECT_THROW(t.machine.Halt(), PlatformFault);
+}
+
+// Counts what reaches a vector while the machine waits.
+struct Counter {
+    Counter(Machine& m, uint8_t vector, FarAddress at) {
+        m.RegisterRoutine(at, "counter", [this](Registers&) { ++count; });
+        m.SetVector(vector, at);
+    }
+    int count = 0;
+};
+
+TEST(MachineTest, TheTimerTicksAtItsProgrammedRateWhileTheMachineWaits) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    Counter user(m, 0x1C, kTestRoutine);
+    const uint32_t before = bda::TickCount(m.memory);
+    for (int i = 0; i < 10; ++i) m.Halt();
+    EXPECT_EQ(bda::TickCount(m.memory) - before, 10u);
+    EXPECT_EQ(user.count, 10) << "the BIOS tick calls INT 1Ch";
+    EXPECT_EQ(t.clock.Now(), 10u * 65536) << "the standard rate: divisor 65536";
+
+    // Channel 0 at divisor 2048: the next periods are 32 times shorter.
+    m.Out(port::kTimer0, 0x00);
+    m.Out(port::kTimer0, 0x08);
+    const uint64_t start = t.clock.Now();
+    for (int i = 0; i < 4; ++i) m.Halt();
+    EXPECT_EQ(t.clock.Now() - start, 4u * 2048);
+}
+
+TEST(MachineTest, InterruptControllerHoldsMaskedLinesAndLinesInService) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    int timer = 0;
+    m.RegisterRoutine(kTestRoutine, "timer without EOI", [&](Registers&) { ++timer; });
+    m.SetVector(0x08, kTestRoutine);
+
+    m.Out(port::kPicMask, Pic::kBootMask | 0x01);  // IRQ 0 masked
+    t.clock.AdvanceTo(m.pit.NextTick());
+    m.Poll();
+    EXPECT_EQ(timer, 0) << "masked";
+    m.Out(port::kPicMask, Pic::kBootMask);
+    EXPECT_EQ(timer, 1) << "delivered at the next poll point once unmasked";
+
+    t.clock.AdvanceTo(m.pit.NextTick());
+    m.Poll();
+    EXPECT_EQ(timer, 1) << "still in service: no end-of-interrupt yet";
+    m.Out(port::kPicCommand, Pic::kEndOfInterrupt);
+    EXPECT_EQ(timer, 2);
+
+    m.Out(port::kPicCommand, Pic::kEndOfInterrupt);
+    t.clock.AdvanceTo(m.pit.NextTick());
+    m.DisableInterrupts();
+    m.Poll();
+    EXPECT_EQ(timer, 2) << "interrupts off";
+    m.EnableInterrupts();
+    m.Poll();
+    EXPECT_EQ(timer, 3);
+}
+
+TEST(MachineTest, TheSpeakerSoundsWhileBothGateBitsAreOn) {
+    TestMachine t;
+    Machine& m = t.machine;
+    m.Out(port::kTimerControl, Pit::kControlChannel2);
+    m.Out(port::kTimer2, 0xD3);  // 1491: about 800 Hz
+    m.Out(port::kTimer2, 0x05);
+    m.Out(port::kSystemControl, SystemControlPort::kTimer2Gate);
+    t.clock.AdvanceTo(1000);
+    EXPECT_FALSE(m.speaker.Playing()) << "the gate alone is silent";
+    m.Out(port::kSystemControl, SystemControlPort::kSpeakerOn);
+    t.clock.AdvanceTo(263'000);
+    m.Out(port::kTimer2, 0xD3);  // the same divisor again: a new tone
+    m.Out(port::kTimer2, 0x05);
+    t.clock.AdvanceTo(300'000);
+    m.Out(port::kSystemControl, 0);
+    ASSERT_EQ(m.speaker.Sounds().size(), 2u);
+    EXPECT_NEAR(m.speaker.Sounds()[0].Hz(), 800.25, 0.01);
+    EXPECT_EQ(m.speaker.Sounds()[0].start, 1000u);
+    EXPECT_EQ(m.speaker.Sounds()[0].end, 263'000u);
+    EXPECT_EQ(m.speaker.Sounds()[1].end, 300'000u);
+}
+
+TEST(MachineTest, KeysReachTheBiosBufferThroughTheKeyboardInterrupt) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    m.PressKey(KeyStroke::Key('a', 0x1E));
+    m.PressKey(KeyStroke::Key(0x00, 0x48));  // Up
+    m.Poll();
+
+    Registers r;
+    r.set_ah(0x01);
+    m.Interrupt(0x16, r);
+    EXPECT_FALSE(r.zero);
+    EXPECT_EQ(r.ax, 0x1E61) << "peeking leaves the key";
+    r = {};
+    m.Interrupt(0x16, r);
+    EXPECT_EQ(r.ax, 0x1E61);
+    r = {};
+    m.Interrupt(0x16, r);
+    EXPECT_EQ(r.ax, 0x4800) << "an extended key: character 0, its scan code";
+    r = {};
+    r.set_ah(0x01);
+    m.Interrupt(0x16, r);
+    EXPECT_TRUE(r.zero);
+    EXPECT_TRUE(m.bios.KeyAwaited());
+}
+
+TEST(MachineTest, CtrlBreakCallsInt1BhAndLeavesTheBufferAsItIs) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    Counter breaks(m, 0x1B, kTestRoutine);
+    m.PressKey(KeyStroke::Key('x', 0x2D));
+    m.PressKey(KeyStroke::CtrlBreak());
+    m.Poll();
+    EXPECT_EQ(breaks.count, 1);
+    Registers r;
+    m.Interrupt(0x16, r);
+    EXPECT_EQ(r.ax, 0x2D78) << "the key typed before the break is still there";
+    EXPECT_TRUE(m.bios.KeyBufferEmpty());
+}
+
+TEST(MachineTest, AFullKeyBufferLosesTheSixteenthKey) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    for (int i = 0; i < 16; ++i) m.PressKey(KeyStroke::Key(static_cast<uint8_t>('a' + i), 0x10));
+    m.Poll();
+    std::string typed;
+    while (!m.bios.KeyBufferEmpty()) {
+        Registers r;
+        m.Interrupt(0x16, r);
+        typed += static_cast<char>(r.al());
+    }
+    EXPECT_EQ(typed, "abcdefghijklmno");
+}
+
+}  // namespace
+}  // namespace platform
