@@ -74,6 +74,9 @@ void Dos::Exec(Program& program) {
     try {
         machine_.Execute({static_cast<uint16_t>(load + image.entry.segment), image.entry.offset});
     } catch (const ProgramTerminated&) {
+        // The terminate call never returned to the program: its interrupt frame is
+        // gone, and DOS goes on with interrupts enabled.
+        machine_.cpu.interruptFlag = true;
         return;
     }
     throw PlatformFault("the program returned to DOS without terminating");

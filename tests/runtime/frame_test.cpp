@@ -1,0 +1,174 @@
+#include "runtime/frame.h"
+
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "host/session.h"
+#include "platform/bios_data_area.h"
+#include "runtime/code_layout.h"
+#include "runtime/low_memory.h"
+#include "runtime/routines.h"
+#include "script/script.h"
+#include "support/test_machine.h"
+
+namespace runtime {
+namespace {
+
+using platform::FarAddress;
+using platform::KeyStroke;
+using platform::Machine;
+namespace bda = platform::bda;
+
+// A front end that lets the machine run for a while before it types each key, so that
+// timer ticks come while the program waits.
+class PatientHost final : public platform::Host {
+public:
+    explicit PatientHost(platform::VirtualClock& clock) : clock_(clock) {}
+    void Present(const Machine&) override {}
+    void Wait(Machine& machine, uint64_t deadline) override {
+        if (machine.bios.KeyAwaited() && machine.bios.KeyBufferEmpty() && machine.keyboard.Idle() &&
+            ++waits_ % 20 == 0) {
+            machine.PressKey(keys_ < 2 ? KeyStroke::Key('\r', 0x1C) : KeyStroke::CtrlBreak());
+            ++keys_;
+            return;
+        }
+        clock_.AdvanceTo(deadline);
+    }
+
+private:
+    platform::VirtualClock& clock_;
+    int waits_ = 0;
+    int keys_ = 0;
+};
+
+struct ShowRun {
+    explicit ShowRun(platform::MachineConfig config = {}) : host(clock), session({config, {}}, clock, host) {}
+    platform::VirtualClock clock;
+    PatientHost host;
+    host::Session session;
+};
+
+TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
+    struct Row {
+        uint16_t memoryKb;
+        uint16_t dataSegment;
+        uint16_t stackTop;
+    };
+    // The image's data group starts at paragraph 051Eh once start-up has moved it
+    // down; the segment ends 100h bytes below memory top and is at most 64 KB.
+    const Row rows[] = {
+        {640, 0x8FF0, 0x0000},  // a full 64 KB segment: the stack starts at offset 0
+        {85, 0x0530, 0x0000},   // 1012h paragraphs to spare: still a full segment
+        {84, 0x051E, 0xFD20},   // 0FD2h paragraphs: the segment stays where the image put it
+        {64, 0x051E, 0xAD20},
+    };
+    for (const Row& row : rows) {
+        ShowRun run({.videoMode = 3, .memoryKb = row.memoryKb, .printerPorts = 0});
+        run.session.Run();
+        const Runtime& rt = *run.session.Runtime();
+        const platform::Memory& m = run.session.Machine().memory;
+        SCOPED_TRACE(row.memoryKb);
+        EXPECT_EQ(rt.frame.dataSegment, row.dataSegment);
+        EXPECT_EQ(m.Read16(0, low_memory::kDataSegment), row.dataSegment);
+        EXPECT_EQ(rt.frame.stackTop, row.stackTop);
+        EXPECT_EQ(rt.frame.segmentEnd, row.memoryKb * 64 - 0x10);
+        EXPECT_EQ(rt.frame.stringSpaceStart, 0x0940);
+        EXPECT_EQ(rt.frame.stringSpaceEnd, static_cast<uint16_t>(row.stackTop - 0x201));
+        // The script's frame sits one push below the top: from offset 0 the first push
+        // wraps to FFFEh.
+        EXPECT_EQ(rt.frame.frameMark, static_cast<uint16_t>(row.stackTop - 2));
+        EXPECT_EQ(rt.frame.conventionLevel, 5);
+        EXPECT_EQ(rt.frame.scriptHeader, (FarAddress{0x0110, 0x0000}));
+        EXPECT_EQ(rt.frame.pspSegment, 0x0100);
+        // The constants are at 0900h of the final segment.
+        EXPECT_EQ(m.Read16(row.dataSegment, script::kDemo1Name), 9);
+        EXPECT_EQ(m.Read16(row.dataSegment, script::kDemo1Name + 2), 0x0904);
+        EXPECT_EQ(m.Read8(row.dataSegment, 0x0904), 'd');
+        EXPECT_EQ(m.Read16(row.dataSegment, script::kPrompt), 13);
+        EXPECT_EQ(m.Read8(row.dataSegment, 0x0912), 'p');
+        EXPECT_EQ(m.Read16(row.dataSegment, script::kDemo2Name + 2), 0x0924);
+    }
+}
+
+TEST(FrameTest, EverythingStartUpSavesIsBackAfterTheEnd) {
+    ShowRun run;
+    Machine& m = run.session.Machine();
+    // Another program's values, as start-up finds them.
+    m.memory.Write16(bda::kSegment, bda::kPostWord, 0x1234);
+    std::array<FarAddress, 256> vectors;
+    for (int n = 0; n < 256; ++n) vectors[n] = m.Vector(static_cast<uint8_t>(n));
+    const uint16_t equipment = m.memory.Read16(bda::kSegment, bda::kEquipment);
+
+    run.session.Run();
+    for (int n = 0; n < 256; ++n) {
+        if (n == low_memory::kStartKeyboardSlot || n == low_memory::kStartTimerSlot) continue;
+        EXPECT_EQ(m.Vector(static_cast<uint8_t>(n)), vectors[n]) << "INT " << std::hex << n;
+    }
+    EXPECT_EQ(m.Vector(low_memory::kStartKeyboardSlot), vectors[0x09]) << "the keyboard vector found at start";
+    EXPECT_EQ(m.Vector(low_memory::kStartTimerSlot), vectors[0x08]) << "the timer vector found at start";
+    EXPECT_EQ(m.memory.Read16(bda::kSegment, bda::kEquipment), equipment);
+    EXPECT_EQ(m.memory.Read16(bda::kSegment, bda::kPostWord), 0x1234);
+    EXPECT_EQ(m.memory.ReadFar(0, low_memory::kSavedTickVector), vectors[0x1C]);
+    EXPECT_EQ(m.memory.ReadFar(0, low_memory::kSavedBreakVector), vectors[0x1B]);
+    EXPECT_EQ(m.memory.ReadFar(0, low_memory::kSavedCriticalVector), vectors[0x24]);
+    EXPECT_EQ(m.memory.Read16(0, low_memory::kSavedEquipment), equipment);
+    EXPECT_EQ(m.pic.Mask() & 0x18, 0x18) << "IRQ 3 and 4 masked";
+    EXPECT_EQ(m.pit.Period(0), 65536u) << "the standard tick rate";
+    EXPECT_TRUE(m.cpu.interruptFlag);
+}
+
+TEST(FrameTest, OtherProgramsTickHandlersGetNoTicksWhileTheShowRuns) {
+    ShowRun run;
+    Machine& m = run.session.Machine();
+    int userTicks = 0;
+    constexpr FarAddress kResident{0x0060, 0x0000};  // another program, below this one
+    m.RegisterRoutine(kResident, "resident tick handler", [&](platform::Registers&) { ++userTicks; });
+    m.SetVector(0x1C, kResident);
+
+    run.session.Run();
+    EXPECT_GT(bda::TickCount(m.memory), 0u) << "time passed while the show waited for keys";
+    EXPECT_EQ(userTicks, 0);
+
+    for (int i = 0; i < 3; ++i) m.Halt();
+    EXPECT_EQ(userTicks, 3) << "the chain has its ticks back after the end";
+}
+
+TEST(FrameTest, KeysReachTheKeyboardHandlerFoundAtStartUnchanged) {
+    testing_support::TestRuntime t;
+    Machine& m = t.machine;
+    InstallRoutines(t.rt);
+    m.SetVector(low_memory::kStartKeyboardSlot, m.Vector(0x09));
+    InitEventTraps(t.rt);
+    EXPECT_EQ(m.Vector(0x09), EntryAddress(t.rt.loadSegment, RuntimeEntry::KeyboardHook));
+
+    // Keys a trap could claim and keys it could not.
+    const KeyStroke keys[] = {
+        KeyStroke::Key(0x00, 0x3B),  // F1
+        KeyStroke::Key(0x00, 0x48),  // Up
+        KeyStroke::Key(0x00, 0x50),  // Down
+        KeyStroke::Key('a', 0x1E),
+        KeyStroke::Key(0x03, 0x2E),  // Ctrl-C
+        KeyStroke::Key(0x0D, 0x1C),
+    };
+    for (const KeyStroke key : keys) m.PressKey(key);
+    m.Poll();
+    for (const KeyStroke key : keys) {
+        platform::Registers r;
+        m.Interrupt(0x16, r);
+        EXPECT_EQ(r.al(), key.character);
+        EXPECT_EQ(r.ah(), key.scan);
+    }
+    EXPECT_TRUE(m.bios.KeyBufferEmpty());
+}
+
+TEST(FrameTest, PrintersAreInitialisedOnlyWhenTheirPortsAreListed) {
+    for (const uint8_t printers : {0, 1, 3}) {
+        ShowRun run({.videoMode = 3, .memoryKb = 640, .printerPorts = printers});
+        run.session.Run();
+        EXPECT_EQ(run.session.Machine().bios.PrinterInitialisations(), printers);
+    }
+}
+
+}  // namespace
+}  // namespace runtime
