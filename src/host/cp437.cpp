@@ -35,56 +35,56 @@ static_assert(std::all_of(std::begin(kGlyphText), std::end(kGlyphText),
               "every glyph fits in three UTF-8 bytes");
 
 struct Utf8Glyph {
-  std::array<char, kMaxUtf8Length> bytes{};
-  uint8_t length = 0;
+    std::array<char, kMaxUtf8Length> bytes{};
+    uint8_t length = 0;
 };
 
 constexpr Utf8Glyph EncodeUtf8(char32_t codePoint) {
-  Utf8Glyph glyph;
-  if (codePoint < 0x80) {
-    glyph.bytes[0] = static_cast<char>(codePoint);
-    glyph.length = 1;
-  } else if (codePoint < 0x800) {
-    glyph.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-    glyph.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    glyph.length = 2;
-  } else {
-    glyph.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-    glyph.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    glyph.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    glyph.length = 3;
-  }
-  return glyph;
+    Utf8Glyph glyph;
+    if (codePoint < 0x80) {
+        glyph.bytes[0] = static_cast<char>(codePoint);
+        glyph.length = 1;
+    } else if (codePoint < 0x800) {
+        glyph.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        glyph.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        glyph.length = 2;
+    } else {
+        glyph.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        glyph.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        glyph.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        glyph.length = 3;
+    }
+    return glyph;
 }
 
 constexpr auto kUtf8Glyphs = [] {
-  std::array<Utf8Glyph, 256> glyphs{};
-  for (std::size_t code = 0; code < glyphs.size(); ++code) {
-    glyphs[code] = EncodeUtf8(kGlyphText[code]);
-  }
-  return glyphs;
+    std::array<Utf8Glyph, 256> glyphs{};
+    for (std::size_t code = 0; code < glyphs.size(); ++code) {
+        glyphs[code] = EncodeUtf8(kGlyphText[code]);
+    }
+    return glyphs;
 }();
 
 struct ReverseEntry {
-  char32_t codePoint = 0;
-  uint8_t code = 0;
+    char32_t codePoint = 0;
+    uint8_t code = 0;
 };
 
 // Glyph to code, sorted by code point for a binary search. Code 00h is left
 // out because its blank belongs to 20h.
 constexpr auto kReverse = [] {
-  std::array<ReverseEntry, 255> entries{};
-  for (std::size_t code = 1; code < 256; ++code) {
-    entries[code - 1] = {kGlyphText[code], static_cast<uint8_t>(code)};
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const ReverseEntry& a, const ReverseEntry& b) { return a.codePoint < b.codePoint; });
-  return entries;
+    std::array<ReverseEntry, 255> entries{};
+    for (std::size_t code = 1; code < 256; ++code) {
+        entries[code - 1] = {kGlyphText[code], static_cast<uint8_t>(code)};
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ReverseEntry& a, const ReverseEntry& b) { return a.codePoint < b.codePoint; });
+    return entries;
 }();
 
 static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
                                  [](const ReverseEntry& a, const ReverseEntry& b) {
-                                   return a.codePoint == b.codePoint;
+                                     return a.codePoint == b.codePoint;
                                  }) == kReverse.end(),
               "each glyph belongs to one code");
 
@@ -93,18 +93,18 @@ static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
 char32_t Cp437ToUnicode(uint8_t code) { return kGlyphText[code]; }
 
 std::string_view Cp437ToUtf8(uint8_t code) {
-  const Utf8Glyph& glyph = kUtf8Glyphs[code];
-  return {glyph.bytes.data(), glyph.length};
+    const Utf8Glyph& glyph = kUtf8Glyphs[code];
+    return {glyph.bytes.data(), glyph.length};
 }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
-  const auto found =
-      std::lower_bound(kReverse.begin(), kReverse.end(), codePoint,
-                       [](const ReverseEntry& entry, char32_t value) { return entry.codePoint < value; });
-  if (found == kReverse.end() || found->codePoint != codePoint) {
-    return std::nullopt;
-  }
-  return found->code;
+    const auto found = std::lower_bound(
+        kReverse.begin(), kReverse.end(), codePoint,
+        [](const ReverseEntry& entry, char32_t value) { return entry.codePoint < value; });
+    if (found == kReverse.end() || found->codePoint != codePoint) {
+        return std::nullopt;
+    }
+    return found->code;
 }
 
 }  // namespace host
