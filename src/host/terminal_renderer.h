@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace host {
+
+// What the terminal can show, as the front end has found out.
+enum class ColorDepth {
+    TrueColor,   // 24-bit colour sequences
+    Palette256,  // the xterm 256-colour set
+    Monochrome,  // no colour sequences at all
+};
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kMaxColumns = 80;
+inline constexpr uint8_t kMonochromeMode = 7;
+
+// One character cell of the video buffer: the character code, then its
+// attribute (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+    uint8_t character = 0x20;
+    uint8_t attribute = 0x07;
+
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+static_assert(sizeof(Cell) == 2 && std::has_unique_object_representations_v<Cell>,
+              "two bytes per cell as in the video buffer, so rows compare as bytes");
+
+// The hardware cursor. Row and column count from 0; the scan lines are those
+// of the cursor-type call (start line, stop line).
+struct Cursor {
+    uint8_t row = 0;
+    uint8_t column = 0;
+    bool visible = false;
+    uint8_t startLine = 6;
+    uint8_t stopLine = 7;
+
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+
+// What the display shows at one moment: 25 rows of `width` cells in text mode
+// `mode` (0-3 colour, 7 monochrome). Cells are stored 80 to a row whatever the
+// width; a width above 80 counts as 80.
+struct TextFrame {
+    uint8_t mode = 3;
+    uint8_t width = kMaxColumns;
+    std::array<Cell, kScreenRows * kMaxColumns> cells{};
+    Cursor cursor;
+
+    [[nodiscard]] Cell& At(int row, int column) { return cells[row * kMaxColumns + column]; }
+    [[nodiscard]] const Cell& At(int row, int column) const {
+        return cells[row * kMaxColumns + column];
+    }
+
+    friend bool operator==(const TextFrame&, const TextFrame&) = default;
+};
+
+// Where the screen's top-left cell sits on the terminal, counted from 0.
+struct ScreenOrigin {
+    uint16_t row = 0;
+    uint16_t column = 0;
+
+    friend bool operator==(const ScreenOrigin&, const ScreenOrigin&) = default;
+};
+
+// The origin that centres a screen of `width` columns and 25 rows on a
+// terminal of the given size; a side that does not fit starts at 0.
+[[nodiscard]] ScreenOrigin CenteredOrigin(uint16_t terminalRows, uint16_t terminalColumns,
+                                          uint8_t width);
+
+// Turns text frames into the bytes that bring an xterm-compatible terminal from
+// the last frame presented to the new one. Each cell takes one terminal column,
+// in 40-column modes too. Colour modes use the adapter's sixteen colours;
+// mode 7 uses the terminal's own colours with bold, underline, reverse and
+// blink, as the monochrome adapter has no others. The terminal must not be
+// written to by anyone else between Render and Release; after it has been,
+// call ForceFullRedraw.
+class TerminalRenderer {
+public:
+    explicit TerminalRenderer(ColorDepth colorDepth, ScreenOrigin origin = {});
+
+    // The bytes to write for `frame`, which then counts as presented. The
+    // first frame, and the first after a forced redraw, clears the terminal
+    // and draws every cell; later ones draw only the cells that changed and
+    // the cursor state that changed, so an unchanged frame gives "".
+    [[nodiscard]] std::string Render(const TextFrame& frame);
+
+    // The next Render draws everything again and sends the cursor's state
+    // afresh (after a resize, after SIGCONT).
+    void ForceFullRedraw();
+
+    // Moves the screen on the terminal; the next Render draws everything.
+    void SetOrigin(ScreenOrigin origin);
+
+    // The bytes that hand the terminal back to the shell: attributes reset,
+    // the terminal's own cursor shape, the cursor shown on the line below the
+    // screen. The screen stays as it was; the next Render draws everything.
+    [[nodiscard]] std::string Release();
+
+    // All bytes handed out by Render and Release so far.
+    [[nodiscard]] uint64_t BytesWritten() const { return bytesWritten_; }
+
+private:
+    enum class CursorShape { Underline, Block };
+    enum class CellSelection { Changed, Every };
+
+    // The look of a cell in terminal terms; colours are palette numbers.
+    struct Style {
+        std::optional<uint8_t> foreground;  // none: the terminal's default
+        std::optional<uint8_t> background;
+        bool bold = false;
+        bool underline = false;
+        bool blink = false;
+        bool reverse = false;
+
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+
+    struct Position {
+        int row = 0;
+        int column = 0;
+
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
+    struct CellLook {
+        Style style;
+        std::string_view glyph;
+    };
+
+    [[nodiscard]] CellLook LookOf(uint8_t mode, Cell cell) const;
+    [[nodiscard]] static std::optional<CursorShape> ShapeOf(const TextFrame& frame);
+
+    void DrawCells(std::string& out, const TextFrame& frame, CellSelection selection);
+    void DrawCursor(std::string& out, const TextFrame& frame);
+    void MoveTo(std::string& out, Position target);
+    void ApplyStyle(std::string& out, const Style& style);
+
+    ColorDepth colorDepth_;
+    ScreenOrigin origin_;
+    // The SGR colour parameters that follow 38 or 48, per palette colour.
+    std::array<std::string, 16> colorParameters_;
+    uint64_t bytesWritten_ = 0;
+
+    // What the terminal is known to show; empty where it is not known.
+    std::optional<TextFrame> presented_;
+    Style style_;
+    std::optional<Position> terminalCursor_;  // in screen cells
+    std::optional<bool> cursorShown_;
+    std::optional<CursorShape> cursorShape_;
+};
+
+}  // namespace host
