@@ -1,0 +1,101 @@
+// How many bytes, and how much time, the terminal renderer spends on a whole
+// picture and on the single cell that an echoed key changes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/terminal_renderer.h"
+
+namespace {
+
+// A picture-like frame: every cell a different character, colours varying
+// along each row in runs of four cells, as shaded pictures do.
+host::TextFrame Picture() {
+    host::TextFrame frame;
+    for (int row = 0; row < host::kScreenRows; ++row) {
+        for (int column = 0; column < host::kMaxColumns; ++column) {
+            const auto run = static_cast<uint8_t>(row + column / 4);
+            frame.At(row, column) = {static_cast<uint8_t>(0xB0 + (row * 7 + column) % 48),
+                                     static_cast<uint8_t>((run * 5 % 8) << 4 | (run * 3 % 15 + 1))};
+        }
+    }
+    return frame;
+}
+
+// The bytes of the measured frames only, leaving out `unmeasuredBytes` of set-up.
+void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& renderer,
+                      uint64_t unmeasuredBytes = 0) {
+    state.counters["bytes_per_frame"] =
+        static_cast<double>(renderer.BytesWritten() - unmeasuredBytes) / static_cast<double>(state.iterations());
+}
+
+void BM_WholePicture(benchmark::State& state) {
+    const auto depth = static_cast<host::ColorDepth>(state.range(0));
+    host::TerminalRenderer renderer(depth);
+    const host::TextFrame picture = Picture();
+    for (auto _ : state) {
+        renderer.ForceFullRedraw();
+        std::string out = renderer.Render(picture);
+        benchmark::DoNotOptimize(out);
+    }
+    SetBytesPerFrame(state, renderer);
+}
+BENCHMARK(BM_WholePicture)
+    ->ArgName("depth")
+    ->Arg(static_cast<int>(host::ColorDepth::TrueColor))
+    ->Arg(static_cast<int>(host::ColorDepth::Palette256))
+    ->Arg(static_cast<int>(host::ColorDepth::Monochrome));
+
+// Typing along the prompt row of a picture with the cursor shown: each frame
+// has one more character on row 24 and the cursor one column on. Before the
+// row is full it is blanked again, outside the measurement.
+void BM_EchoedCharacter(benchmark::State& state) {
+    host::TerminalRenderer renderer(host::ColorDepth::TrueColor);
+    host::TextFrame frame = Picture();
+    constexpr int kPromptRow = 23;
+    constexpr int kFirstColumn = 15;
+    uint64_t unmeasuredBytes = 0;
+    const auto startLine = [&] {
+        for (int column = 0; column < host::kMaxColumns; ++column) {
+            frame.At(kPromptRow, column) = {' ', 0x07};
+        }
+        frame.cursor = {kPromptRow, kFirstColumn, true, 6, 7};
+        unmeasuredBytes += renderer.Render(frame).size();
+    };
+    startLine();
+    for (auto _ : state) {
+        if (frame.cursor.column == host::kMaxColumns - 1) {
+            state.PauseTiming();
+            startLine();
+            state.ResumeTiming();
+        }
+        frame.At(kPromptRow, frame.cursor.column) = {'7', 0x07};
+        ++frame.cursor.column;
+        std::string out = renderer.Render(frame);
+        benchmark::DoNotOptimize(out);
+    }
+    SetBytesPerFrame(state, renderer, unmeasuredBytes);
+}
+BENCHMARK(BM_EchoedCharacter);
+
+// One cell away from the hidden cursor changes in every frame: one position
+// and one glyph.
+void BM_OneChangedCell(benchmark::State& state) {
+    host::TerminalRenderer renderer(host::ColorDepth::TrueColor);
+    host::TextFrame frame = Picture();
+    const uint64_t unmeasuredBytes = renderer.Render(frame).size();
+    host::Cell& cell = frame.At(12, 40);
+    for (auto _ : state) {
+        cell.character = cell.character == 'A' ? 'B' : 'A';
+        std::string out = renderer.Render(frame);
+        benchmark::DoNotOptimize(out);
+    }
+    SetBytesPerFrame(state, renderer, unmeasuredBytes);
+}
+BENCHMARK(BM_OneChangedCell);
+
+}  // namespace
+
+BENCHMARK_MAIN();
