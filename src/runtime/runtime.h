@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "console/console_state.h"
+#include "console/line_editor.h"
+#include "console/prompted_input.h"
 #include "platform/machine.h"
 #include "runtime/run_error.h"
 
@@ -85,6 +87,8 @@ struct Runtime {
     console::ToneState tone;
     console::KeyboardState keyboard;
     console::EditorPositions editorPositions;
+    console::LineEditorState editor;
+    console::PromptedInputState input;
 };
 
 }  // namespace runtime
