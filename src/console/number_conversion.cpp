@@ -370,9 +370,7 @@ int32_t ReadExponent(const Reader& reader) {
     // The value sticks at 32767, far beyond any exponent that gives a number.
     int32_t value = 0;
     for (uint8_t character = reader.Next(); IsDecimalDigit(character); character = reader.Next()) {
-        value = value > kExponentDigitsLimit / 10
-                    ? kExponentDigitsLimit
-                    : std::min(value * 10 + (character - '0'), kExponentDigitsLimit);
+        value = std::min(value * 10 + (character - '0'), kExponentDigitsLimit);
         reader.Pass();
     }
     return sign == '-' ? -value : value;
