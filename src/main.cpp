@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -25,6 +26,7 @@ constexpr int kPlatformFault = 70;
 struct Options {
     bool headless = false;
     std::string dir = ".";
+    std::vector<std::string> drives;
     std::optional<std::string> keys;
     std::string typeahead;
     int videoMode = 3;
@@ -32,6 +34,13 @@ struct Options {
     int printers = 0;
     std::optional<std::string> report;
 };
+
+// "LETTER=DIR" of --drive: the drive, 0 = A:, and its host directory.
+std::optional<std::pair<std::size_t, std::filesystem::path>> DriveOption(const std::string& text) {
+    const char letter = static_cast<char>(text.empty() ? 0 : text[0] & ~0x20);
+    if (text.size() < 3 || letter < 'A' || letter > 'Z' || text[1] != '=') return std::nullopt;
+    return std::pair{static_cast<std::size_t>(letter - 'A'), std::filesystem::path(text.substr(2))};
+}
 
 // Keys for a headless run without --keys: standard input, a byte a key, read as the
 // program asks for them.
@@ -73,6 +82,13 @@ int main(int argc, char** argv) {
                  "output is not a terminal");
     app.add_option("--dir", options.dir, "host directory of the default drive (default: the current directory)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--drive", options.drives,
+                   "LETTER=DIR: drive LETTER: is the host directory DIR (repeatable; C:, the default "
+                   "drive, is --dir unless named here); a directory that is missing when the program "
+                   "reads it is a drive that is not ready")
+        ->check(CLI::Validator(
+            [](std::string& text) { return DriveOption(text) ? std::string{} : "expected LETTER=DIR, such as D=pictures"; },
+            "LETTER=DIR"));
     app.add_option("--keys", options.keys,
                    "keys typed at the prompts: each is pressed when the program waits for a key and "
                    "the BIOS key buffer is empty; {Enter}, {Esc}, {F1}, {Ctrl-Break}... name keys, {{ is {");
@@ -108,6 +124,11 @@ int main(int argc, char** argv) {
     session.machine.videoMode = static_cast<uint8_t>(options.videoMode);
     session.machine.memoryKb = static_cast<uint16_t>(options.memoryKb);
     session.machine.printerPorts = static_cast<uint8_t>(options.printers);
+    session.machine.drives[session.machine.defaultDrive] = options.dir;
+    for (const std::string& drive : options.drives) {
+        const auto [index, directory] = *DriveOption(drive);
+        session.machine.drives[index] = directory;
+    }
     std::vector<platform::KeyStroke> keys;
     try {
         session.typeahead = host::ParseKeyNotation(options.typeahead);

@@ -70,6 +70,11 @@ void Dos::Exec(Program& program) {
         uint32_t begin, end;
         ~Unload() { machine.UnregisterRoutines(begin, end); }
     } unload{machine_, Memory::Linear(kPspSegment, 0), Memory::Linear(MemoryTop(), 0)};
+    // And every host file it left open is closed.
+    struct CloseFiles {
+        FcbFiles& files;
+        ~CloseFiles() { files.CloseAll(); }
+    } closeFiles{files_};
 
     try {
         machine_.Execute({static_cast<uint16_t>(load + image.entry.segment), image.entry.offset});
@@ -89,7 +94,14 @@ void Dos::Services(Registers& r) {
     callLog_.push_back(function);
     if (callObserver_) callObserver_(function);
     switch (function) {
-        // The file calls by file control block join here with the file layer.
+        case 0x0F: files_.OpenFile(r); break;
+        case 0x10: files_.CloseFile(r); break;
+        case 0x13: files_.DeleteFile(r); break;
+        case 0x16: files_.CreateFile(r); break;
+        case 0x19: files_.GetCurrentDrive(r); break;
+        case 0x1A: files_.SetDiskTransferAddress(r); break;
+        case 0x21: files_.RandomRead(r); break;
+        case 0x22: files_.RandomWrite(r); break;
         default: Unhandled(function);
     }
 }

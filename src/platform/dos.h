@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 
@@ -38,7 +39,7 @@ public:
     static constexpr FarAddress kServicesEntry{0x0070, 0x0200};
     static constexpr FarAddress kCriticalErrorEntry{0x0070, 0x0300};
 
-    explicit Dos(Machine& machine) : machine_(machine) {}
+    explicit Dos(Machine& machine) : machine_(machine), files_(machine) {}
 
     void Install();
 
@@ -61,10 +62,14 @@ public:
 
     [[nodiscard]] uint16_t MemoryTop() const;
 
+    // The FCB file calls, on the drives' host directories.
+    [[nodiscard]] const FcbFiles& Files() const { return files_; }
+
 private:
     Machine& machine_;
     std::vector<uint8_t> callLog_;
     std::function<void(uint8_t)> callObserver_;
+    FcbFiles files_;
 };
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +26,9 @@ struct MachineConfig {
     uint8_t videoMode = 3;      // the BIOS video mode found at start, 0-7
     uint16_t memoryKb = 640;    // conventional memory, 64-640
     uint8_t printerPorts = 0;   // printer ports listed in the BIOS data area, 0-3
+    // Drives A: to Z: as host directories; a drive without one does not exist.
+    std::array<std::optional<std::filesystem::path>, 26> drives{};
+    uint8_t defaultDrive = 2;   // 0 = A:, so C: is 2
 };
 
 // The processor state that the program and its hooks can see. There is no

@@ -1,0 +1,443 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <string_view>
+#include <system_error>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+
+constexpr uint8_t kSucceeded = 0x00;
+constexpr uint8_t kFailed = 0xFF;
+// Random read and write results.
+constexpr uint8_t kEndOfFile = 0x01;
+constexpr uint8_t kDiskFull = 0x01;
+constexpr uint8_t kSegmentWrap = 0x02;
+constexpr uint8_t kPartialRecord = 0x03;
+
+constexpr uint16_t kDefaultRecordSize = 128;
+constexpr uint16_t kRecordsPerBlock = 128;
+// Records of this size or more keep their random record number in three bytes.
+constexpr uint16_t kThreeByteRecordSize = 64;
+constexpr uint16_t kDefaultTransferOffset = 0x0080;  // in the program segment prefix
+
+// INT 24h: AH bits of the failed operation, and the handler's answers in AL.
+constexpr uint8_t kCriticalWrite = 0x01;
+constexpr uint8_t kCriticalDirectoryArea = 0x04;
+constexpr uint8_t kCriticalDataArea = 0x06;
+constexpr uint8_t kCriticalFailAllowed = 0x08;
+constexpr uint8_t kCriticalRetryAllowed = 0x10;
+enum class Answer : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
+
+// Characters DOS accepts in a file name besides letters and digits.
+constexpr std::string_view kNameSymbols = "!#$%&'()-@^_`{}~";
+
+bool IsNameCharacter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           kNameSymbols.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+// The 8.3 name of a host name, upper case and blank-filled, when it has one: one to
+// eight name characters, then optionally a period and one to three more.
+template <typename Name>
+std::optional<Name> ShortName(std::string_view hostName) {
+    const std::size_t period = hostName.find('.');
+    const std::string_view base = hostName.substr(0, period);
+    const std::string_view extension =
+        period == std::string_view::npos ? std::string_view{} : hostName.substr(period + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
+    if (period != std::string_view::npos && extension.empty()) return std::nullopt;
+    Name name;
+    name.fill(' ');
+    for (std::size_t i = 0; i < base.size(); ++i) name[i] = static_cast<uint8_t>(base[i]);
+    for (std::size_t i = 0; i < extension.size(); ++i) name[8 + i] = static_cast<uint8_t>(extension[i]);
+    for (uint8_t& c : name) {
+        if (c != ' ' && !IsNameCharacter(c)) return std::nullopt;
+        c = Upper(c);
+    }
+    return name;
+}
+
+// The host name for a new file: the FCB's name and extension as the program wrote
+// them, blanks dropped; nothing when they cannot name a file.
+template <typename Name>
+std::optional<std::string> NewHostName(const Name& name) {
+    const auto part = [&](std::size_t from, std::size_t length) -> std::optional<std::string> {
+        std::string text;
+        for (std::size_t i = from; i < from + length; ++i) text += static_cast<char>(name[i]);
+        text.erase(text.find_last_not_of(' ') + 1);
+        for (const char c : text) {
+            if (!IsNameCharacter(static_cast<uint8_t>(c))) return std::nullopt;
+        }
+        return text;
+    };
+    const auto base = part(0, 8);
+    const auto extension = part(8, 3);
+    if (!base || !extension || base->empty()) return std::nullopt;
+    return extension->empty() ? *base : *base + "." + *extension;
+}
+
+template <typename Name>
+bool Matches(const Name& pattern, const Name& shortName) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '?' && Upper(pattern[i]) != shortName[i]) return false;
+    }
+    return true;
+}
+
+bool IsRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS || error == EBADF; }
+bool IsFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// The file's time of last change as DOS keeps it in the FCB.
+void StoreDateAndTime(Memory& m, FarAddress block, std::FILE* stream) {
+    struct stat status {};
+    std::tm local{};
+    if (fstat(fileno(stream), &status) != 0 || localtime_r(&status.st_mtime, &local) == nullptr) return;
+    const int year = std::clamp(local.tm_year + 1900 - 1980, 0, 127);
+    m.Write16(block.segment, static_cast<uint16_t>(block.offset + fcb::kDate),
+              static_cast<uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
+    m.Write16(block.segment, static_cast<uint16_t>(block.offset + fcb::kTime),
+              static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2));
+}
+
+uint16_t Field16(const Memory& m, FarAddress block, uint16_t field) {
+    return m.Read16(block.segment, static_cast<uint16_t>(block.offset + field));
+}
+void SetField16(Memory& m, FarAddress block, uint16_t field, uint16_t value) {
+    m.Write16(block.segment, static_cast<uint16_t>(block.offset + field), value);
+}
+uint32_t Field32(const Memory& m, FarAddress block, uint16_t field) {
+    return Field16(m, block, field) | uint32_t{Field16(m, block, static_cast<uint16_t>(field + 2))} << 16;
+}
+void SetField32(Memory& m, FarAddress block, uint16_t field, uint32_t value) {
+    SetField16(m, block, field, static_cast<uint16_t>(value));
+    SetField16(m, block, static_cast<uint16_t>(field + 2), static_cast<uint16_t>(value >> 16));
+}
+
+uint16_t RecordSize(const Memory& m, FarAddress block) {
+    const uint16_t size = Field16(m, block, fcb::kRecordSize);
+    return size == 0 ? kDefaultRecordSize : size;
+}
+
+}  // namespace
+
+FcbFiles::FcbFiles(Machine& machine)
+    : machine_(machine), transferArea_{Dos::kPspSegment, kDefaultTransferOffset} {}
+
+FcbFiles::~FcbFiles() = default;
+
+std::size_t FcbFiles::OpenHostFiles() const {
+    return static_cast<std::size_t>(std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f.has_value(); }));
+}
+
+void FcbFiles::CloseAll() {
+    files_.clear();
+    // The next program finds its transfer area in its own prefix.
+    transferArea_ = {Dos::kPspSegment, kDefaultTransferOffset};
+}
+
+std::optional<uint8_t> FcbFiles::DriveOf(FarAddress block) const {
+    const MachineConfig& config = machine_.Config();
+    const uint8_t named = machine_.memory.Read8(block.segment, block.offset);
+    const uint8_t drive = named == 0 ? static_cast<uint8_t>(config.defaultDrive + 1) : named;
+    if (drive < 1 || drive > config.drives.size() || !config.drives[drive - 1]) return std::nullopt;
+    return drive;
+}
+
+FcbFiles::Name FcbFiles::NameOf(FarAddress block) const {
+    Name name;
+    for (uint16_t i = 0; i < fcb::kNameBytes; ++i) {
+        name[i] = machine_.memory.Read8(block.segment, static_cast<uint16_t>(block.offset + fcb::kName + i));
+    }
+    return name;
+}
+
+const std::filesystem::path& FcbFiles::DirectoryOf(uint8_t drive) const {
+    return *machine_.Config().drives[drive - 1];
+}
+
+std::optional<FcbFiles::HostFailure> FcbFiles::List(uint8_t drive, std::vector<DirectoryEntry>& entries) const {
+    constexpr HostFailure kNotReady{CriticalError::DriveNotReady, false, true};
+    entries.clear();
+    std::error_code error;
+    std::filesystem::directory_iterator it(DirectoryOf(drive), error);
+    if (error) return kNotReady;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error) return kNotReady;
+        // A link could lead out of the directory, so only files that are in it count.
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
+        const std::string hostName = it->path().filename().string();
+        if (const auto shortName = ShortName<Name>(hostName)) entries.push_back({hostName, *shortName});
+    }
+    if (error) return kNotReady;
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.hostName < b.hostName; });
+    return std::nullopt;
+}
+
+std::optional<FcbFiles::HostFailure> FcbFiles::Open(uint8_t drive, const std::string& hostName, bool create,
+                                                    HostFile& file) const {
+    const std::filesystem::path path = DirectoryOf(drive) / hostName;
+    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+    int fd = ::open(path.c_str(), flags, 0666);
+    file.writable = fd >= 0;
+    if (fd < 0 && !create && IsRefusal(errno)) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // A full directory is DOS's answer to the create, not a critical error: the
+        // file stays without a stream.
+        if (create && IsFull(errno)) return std::nullopt;
+        if (errno == ENOENT) return HostFailure{CriticalError::DriveNotReady, create, true};
+        if (create && IsRefusal(errno)) return HostFailure{CriticalError::WriteProtected, true, true};
+        return HostFailure{CriticalError::GeneralFailure, create, true};
+    }
+    file.stream.reset(::fdopen(fd, file.writable ? "r+b" : "rb"));
+    if (!file.stream) {
+        ::close(fd);
+        return HostFailure{CriticalError::GeneralFailure, create, true};
+    }
+    return std::nullopt;
+}
+
+bool FcbFiles::Persist(uint8_t drive, const Step& step) {
+    for (;;) {
+        const std::optional<HostFailure> failure = step();
+        if (!failure) return true;
+        Registers r;
+        r.set_ah(static_cast<uint8_t>((failure->writing ? kCriticalWrite : 0) |
+                                      (failure->inDirectory ? kCriticalDirectoryArea : kCriticalDataArea) |
+                                      kCriticalFailAllowed | kCriticalRetryAllowed));
+        r.set_al(static_cast<uint8_t>(drive - 1));
+        r.di = static_cast<uint8_t>(failure->error);
+        machine_.Interrupt(0x24, r);
+        switch (static_cast<Answer>(r.al())) {
+            case Answer::Retry: continue;
+            case Answer::Abort: machine_.dos.Terminate(r);
+            // Ignore is not allowed here, and DOS turns it into fail.
+            default: return false;
+        }
+    }
+}
+
+FcbFiles::HostFile* FcbFiles::OpenedBy(FarAddress block) {
+    const uint16_t handle = Field16(machine_.memory, block, fcb::kHandle);
+    if (handle == 0 || handle > files_.size() || !files_[handle - 1]) return nullptr;
+    HostFile& file = *files_[handle - 1];
+    Name name = NameOf(block);
+    for (uint8_t& c : name) c = Upper(c);
+    // A handle left in a copied or reused block does not open someone else's file.
+    if (file.drive != machine_.memory.Read8(block.segment, block.offset) || file.name != name) return nullptr;
+    return &file;
+}
+
+void FcbFiles::Opened(FarAddress block, uint8_t drive, const Name& name, HostFile file) {
+    Memory& m = machine_.memory;
+    file.drive = drive;
+    for (std::size_t i = 0; i < name.size(); ++i) file.name[i] = Upper(name[i]);
+    m.Write8(block.segment, block.offset, drive);
+    SetField16(m, block, fcb::kCurrentBlock, 0);
+    SetField16(m, block, fcb::kRecordSize, kDefaultRecordSize);
+    std::fseek(file.stream.get(), 0, SEEK_END);
+    SetField32(m, block, fcb::kFileSize, static_cast<uint32_t>(std::ftell(file.stream.get())));
+    std::rewind(file.stream.get());
+    StoreDateAndTime(m, block, file.stream.get());
+
+    const auto free = std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.has_value(); });
+    const auto slot = free == files_.end() ? files_.insert(files_.end(), std::nullopt) : free;
+    *slot = std::move(file);
+    SetField16(m, block, fcb::kHandle, static_cast<uint16_t>(slot - files_.begin() + 1));
+}
+
+void FcbFiles::OpenFile(Registers& r) {
+    const FarAddress block{r.ds, r.dx};
+    r.set_al(kFailed);
+    const std::optional<uint8_t> drive = DriveOf(block);
+    if (!drive) return;
+    const Name pattern = NameOf(block);
+    std::vector<DirectoryEntry> entries;
+    if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const DirectoryEntry& e) { return Matches(pattern, e.shortName); });
+    if (found == entries.end()) return;
+    HostFile file;
+    if (!Persist(*drive, [&] { return Open(*drive, found->hostName, false, file); })) return;
+    Opened(block, *drive, found->shortName, std::move(file));
+    r.set_al(kSucceeded);
+}
+
+void FcbFiles::CreateFile(Registers& r) {
+    const FarAddress block{r.ds, r.dx};
+    r.set_al(kFailed);
+    const std::optional<uint8_t> drive = DriveOf(block);
+    const Name name = NameOf(block);
+    std::optional<std::string> hostName = NewHostName(name);
+    if (!drive || !hostName) return;
+    std::vector<DirectoryEntry> entries;
+    if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const DirectoryEntry& e) { return Matches(name, e.shortName); });
+    // A file of that name, whatever its case, is the one that is truncated.
+    if (found != entries.end()) hostName = found->hostName;
+    HostFile file;
+    if (!Persist(*drive, [&] { return Open(*drive, *hostName, true, file); }) || !file.stream) return;
+    Opened(block, *drive, name, std::move(file));
+    r.set_al(kSucceeded);
+}
+
+void FcbFiles::DeleteFile(Registers& r) {
+    const FarAddress block{r.ds, r.dx};
+    r.set_al(kFailed);
+    const std::optional<uint8_t> drive = DriveOf(block);
+    if (!drive) return;
+    const Name pattern = NameOf(block);
+    std::vector<DirectoryEntry> entries;
+    if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
+    bool deleted = false;
+    for (const DirectoryEntry& entry : entries) {
+        if (!Matches(pattern, entry.shortName)) continue;
+        const bool removed = Persist(*drive, [&]() -> std::optional<HostFailure> {
+            if (::unlink((DirectoryOf(*drive) / entry.hostName).c_str()) == 0 || errno == ENOENT) return std::nullopt;
+            return HostFailure{IsRefusal(errno) ? CriticalError::WriteProtected : CriticalError::GeneralFailure,
+                               true, true};
+        });
+        if (!removed) return;
+        deleted = true;
+    }
+    if (deleted) r.set_al(kSucceeded);
+}
+
+void FcbFiles::CloseFile(Registers& r) {
+    const FarAddress block{r.ds, r.dx};
+    HostFile* file = OpenedBy(block);
+    if (!file) {
+        r.set_al(kFailed);
+        return;
+    }
+    const uint16_t handle = Field16(machine_.memory, block, fcb::kHandle);
+    files_[handle - 1].reset();
+    r.set_al(kSucceeded);
+}
+
+void FcbFiles::GetCurrentDrive(Registers& r) { r.set_al(machine_.Config().defaultDrive); }
+
+void FcbFiles::SetDiskTransferAddress(Registers& r) { transferArea_ = {r.ds, r.dx}; }
+
+std::optional<uint64_t> FcbFiles::RecordOffset(FarAddress block, uint16_t recordSize) {
+    Memory& m = machine_.memory;
+    uint32_t record = Field32(m, block, fcb::kRandomRecord);
+    if (recordSize >= kThreeByteRecordSize) record &= 0x00FFFFFF;
+    SetField16(m, block, fcb::kCurrentBlock, static_cast<uint16_t>(record / kRecordsPerBlock));
+    m.Write8(block.segment, static_cast<uint16_t>(block.offset + fcb::kCurrentRecord),
+             static_cast<uint8_t>(record % kRecordsPerBlock));
+    if (uint32_t{transferArea_.offset} + recordSize > 0x10000) return std::nullopt;
+    return uint64_t{record} * recordSize;
+}
+
+void FcbFiles::RandomRead(Registers& r) {
+    const FarAddress block{r.ds, r.dx};
+    Memory& m = machine_.memory;
+    HostFile* file = OpenedBy(block);
+    if (!file) {
+        r.set_al(kFailed);
+        return;
+    }
+    const uint16_t recordSize = RecordSize(m, block);
+    const std::optional<uint64_t> offset = RecordOffset(block, recordSize);
+    if (!offset) {
+        r.set_al(kSegmentWrap);
+        return;
+    }
+    std::vector<uint8_t> record(recordSize, 0);
+    std::size_t got = 0;
+    const bool read = Persist(file->drive, [&]() -> std::optional<HostFailure> {
+        std::FILE* stream = file->stream.get();
+        if ((file->position != *offset || !file->lastWasRead) &&
+            fseeko(stream, static_cast<off_t>(*offset), SEEK_SET) != 0) {
+            return HostFailure{CriticalError::GeneralFailure, false, false};
+        }
+        got = std::fread(record.data(), 1, record.size(), stream);
+        file->position = *offset + got;
+        file->lastWasRead = true;
+        if (std::ferror(stream)) {
+            std::clearerr(stream);
+            file->lastWasRead = false;  // where the stream stands is not known
+            return HostFailure{CriticalError::GeneralFailure, false, false};
+        }
+        return std::nullopt;
+    });
+    if (!read) {
+        r.set_al(kFailed);
+        return;
+    }
+    if (got == 0) {
+        r.set_al(kEndOfFile);
+        return;
+    }
+    for (uint16_t i = 0; i < recordSize; ++i) {
+        m.Write8(transferArea_.segment, static_cast<uint16_t>(transferArea_.offset + i), record[i]);
+    }
+    r.set_al(got == recordSize ? kSucceeded : kPartialRecord);
+}
+
+void FcbFiles::RandomWrite(Registers& r) {
+    const FarAddress block{r.ds, r.dx};
+    Memory& m = machine_.memory;
+    HostFile* file = OpenedBy(block);
+    if (!file) {
+        r.set_al(kFailed);
+        return;
+    }
+    const uint16_t recordSize = RecordSize(m, block);
+    const std::optional<uint64_t> offset = RecordOffset(block, recordSize);
+    if (!offset) {
+        r.set_al(kSegmentWrap);
+        return;
+    }
+    std::vector<uint8_t> record(recordSize);
+    for (uint16_t i = 0; i < recordSize; ++i) {
+        record[i] = m.Read8(transferArea_.segment, static_cast<uint16_t>(transferArea_.offset + i));
+    }
+    bool full = false;
+    const bool written = Persist(file->drive, [&]() -> std::optional<HostFailure> {
+        constexpr HostFailure kRefused{CriticalError::WriteProtected, true, false};
+        constexpr HostFailure kFailure{CriticalError::GeneralFailure, true, false};
+        if (!file->writable) return kRefused;
+        std::FILE* stream = file->stream.get();
+        // Between a read and a write the stream must be positioned.
+        file->lastWasRead = false;
+        if (fseeko(stream, static_cast<off_t>(*offset), SEEK_SET) != 0) return kFailure;
+        const bool ok = std::fwrite(record.data(), 1, record.size(), stream) == record.size() &&
+                        std::fflush(stream) == 0;
+        file->position = *offset + recordSize;
+        if (ok) return std::nullopt;
+        const int error = errno;
+        std::clearerr(stream);
+        full = IsFull(error);
+        if (full) return std::nullopt;
+        return IsRefusal(error) ? kRefused : kFailure;
+    });
+    if (!written) {
+        r.set_al(kFailed);
+        return;
+    }
+    if (full) {
+        r.set_al(kDiskFull);
+        return;
+    }
+    const uint64_t end = *offset + recordSize;
+    if (end > Field32(m, block, fcb::kFileSize)) SetField32(m, block, fcb::kFileSize, static_cast<uint32_t>(end));
+    r.set_al(kSucceeded);
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+#include "platform/registers.h"
+
+namespace platform {
+
+class Machine;
+
+// The file control block, by byte offset: what the program fills in before a call and
+// what DOS keeps in it while the file is open.
+namespace fcb {
+inline constexpr uint16_t kDrive = 0x00;          // byte: 0 the default drive, 1 = A: ... 26 = Z:
+inline constexpr uint16_t kName = 0x01;           // 8 characters, blank-filled
+inline constexpr uint16_t kExtension = 0x09;      // 3 characters, blank-filled
+inline constexpr uint16_t kCurrentBlock = 0x0C;   // word: record / 128
+inline constexpr uint16_t kRecordSize = 0x0E;     // word: bytes a record; 0 counts as 128
+inline constexpr uint16_t kFileSize = 0x10;       // double word
+inline constexpr uint16_t kDate = 0x14;           // word: (year - 1980) << 9 | month << 5 | day
+inline constexpr uint16_t kTime = 0x16;           // word: hours << 11 | minutes << 5 | seconds / 2
+inline constexpr uint16_t kHandle = 0x18;         // word in DOS's reserved bytes: its open file
+inline constexpr uint16_t kCurrentRecord = 0x20;  // byte: record % 128
+inline constexpr uint16_t kRandomRecord = 0x21;   // double word; three bytes with records of 64 or more
+inline constexpr uint16_t kSize = 37;
+inline constexpr uint16_t kNameBytes = 11;        // name and extension
+}  // namespace fcb
+
+// The critical errors DOS reports through INT 24h, by the code in the low byte of DI.
+enum class CriticalError : uint8_t {
+    WriteProtected = 0x00,  // the host refused a write
+    DriveNotReady = 0x02,   // the drive's directory is missing or cannot be read
+    GeneralFailure = 0x0C,  // any other failure of the host
+};
+
+// DOS's file calls by file control block, on drives that are host directories.
+//
+// An FCB name is matched without regard to case against the 8.3 names of the regular
+// files in the drive's directory (host names that are no 8.3 name, and symbolic links,
+// are not seen). A path is only ever the drive's directory and one directory entry:
+// either a name the listing gave, or for a new file a name made of the FCB's name
+// characters, which cannot hold a separator or a period. So no FCB name reaches outside
+// its directory.
+//
+// Each open FCB has a host file of its own, found through DOS's reserved bytes of the
+// FCB. Records move as whole blocks through the host file's buffer: reads are served
+// from it, and a write is flushed at once so that a full disk or a refused write is
+// reported by the call that met it. When the host fails, DOS raises INT 24h; if the
+// handler answers retry, the step runs again; fail (what DOS's own handler answers)
+// fails the call; abort ends the program.
+class FcbFiles {
+public:
+    explicit FcbFiles(Machine& machine);
+    ~FcbFiles();
+    FcbFiles(const FcbFiles&) = delete;
+    FcbFiles& operator=(const FcbFiles&) = delete;
+
+    // INT 21h AH=0Fh: open file. DS:DX points at an unopened FCB (drive, name and
+    // extension; '?' matches any character). Returns AL=00h with the FCB's drive set to
+    // the actual drive, current block 0, record size 128, file size, date and time;
+    // AL=FFh when no file matches or the drive does not exist.
+    void OpenFile(Registers& r);
+    // INT 21h AH=10h: close file. DS:DX points at an opened FCB. Returns AL=00h, or
+    // AL=FFh when the FCB names no open file.
+    void CloseFile(Registers& r);
+    // INT 21h AH=13h: delete file. DS:DX points at an unopened FCB ('?' matches any
+    // character). Returns AL=00h when one or more files went, AL=FFh when none matched.
+    void DeleteFile(Registers& r);
+    // INT 21h AH=16h: create file. DS:DX points at an unopened FCB. Truncates the file
+    // that matches, or makes a new one with the FCB's name; opens it as AH=0Fh does.
+    // Returns AL=00h, or AL=FFh when the name cannot be a file's (blank, '?', a blank
+    // or a character DOS refuses in it), the drive does not exist or the directory is full.
+    void CreateFile(Registers& r);
+    // INT 21h AH=19h: get current drive. Returns AL = the default drive, 0 = A:.
+    void GetCurrentDrive(Registers& r);
+    // INT 21h AH=1Ah: set disk transfer address to DS:DX.
+    void SetDiskTransferAddress(Registers& r);
+    // INT 21h AH=21h: random read. DS:DX points at an opened FCB; reads the record its
+    // random record field names into the disk transfer area, and sets current block
+    // and record to it. Returns AL=00h a whole record; 01h no data (end of file); 02h the
+    // record would run past the end of the transfer area's segment (nothing read); 03h a
+    // partial last record, filled up with zeros; FFh the FCB names no open file.
+    void RandomRead(Registers& r);
+    // INT 21h AH=22h: random write. DS:DX points at an opened FCB; writes the disk
+    // transfer area as the record its random record field names, and sets current block
+    // and record to it. Returns AL=00h written (the file size grows to hold it); 01h
+    // disk full; 02h the record would run past the end of the segment (nothing
+    // written); FFh the FCB names no open file.
+    void RandomWrite(Registers& r);
+
+    // Closes every host file the program left open.
+    void CloseAll();
+
+    [[nodiscard]] FarAddress DiskTransferAddress() const { return transferArea_; }
+    [[nodiscard]] std::size_t OpenHostFiles() const;
+
+private:
+    using Name = std::array<uint8_t, fcb::kNameBytes>;
+
+    // A host failure as DOS reports it to the critical-error handler.
+    struct HostFailure {
+        CriticalError error;
+        bool writing;
+        bool inDirectory;  // the directory rather than the file's data
+    };
+    using Step = std::function<std::optional<HostFailure>()>;
+
+    struct StreamCloser {
+        void operator()(std::FILE* stream) const { std::fclose(stream); }
+    };
+    struct HostFile {
+        std::unique_ptr<std::FILE, StreamCloser> stream;
+        uint8_t drive = 0;  // 1 = A:
+        Name name{};        // the FCB's, upper case
+        bool writable = false;
+        uint64_t position = 0;  // where the stream stands
+        bool lastWasRead = false;
+    };
+    struct DirectoryEntry {
+        std::string hostName;
+        Name shortName;  // upper case, blank-filled
+    };
+
+    [[nodiscard]] std::optional<uint8_t> DriveOf(FarAddress block) const;
+    [[nodiscard]] Name NameOf(FarAddress block) const;
+    [[nodiscard]] const std::filesystem::path& DirectoryOf(uint8_t drive) const;
+    std::optional<HostFailure> List(uint8_t drive, std::vector<DirectoryEntry>& entries) const;
+    std::optional<HostFailure> Open(uint8_t drive, const std::string& hostName, bool create,
+                                    HostFile& file) const;
+    HostFile* OpenedBy(FarAddress block);
+    void Opened(FarAddress block, uint8_t drive, const Name& name, HostFile file);
+    // Runs `step` until it succeeds or the critical-error handler gives up on it;
+    // false when the call fails.
+    bool Persist(uint8_t drive, const Step& step);
+    // The random record field and the current block and record set from it; nothing
+    // when the record would wrap the transfer area's segment.
+    std::optional<uint64_t> RecordOffset(FarAddress block, uint16_t recordSize);
+
+    Machine& machine_;
+    FarAddress transferArea_;
+    std::vector<std::optional<HostFile>> files_;  // an FCB's handle is its index plus one
+};
+
+}  // namespace platform
