@@ -1,0 +1,337 @@
+#include "host/terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/bios_data_area.h"
+#include "platform/fault.h"
+#include "platform/machine.h"
+
+namespace host {
+namespace {
+
+using platform::KeyStroke;
+using SteadyClock = std::chrono::steady_clock;
+namespace bda = platform::bda;
+
+// A lone ESC is the Esc key once this long has passed without the rest of a sequence.
+constexpr auto kLoneEscapeWait = std::chrono::milliseconds(50);
+
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kClearAndHome = "\x1b[0m\x1b[2J\x1b[H";
+// What a crash leaves behind, when nothing is known of the screen: plain
+// attributes, no bracketed paste, auto-wrap, the user's cursor shape, shown, and a
+// fresh line for the shell's message.
+constexpr std::string_view kModesBack = "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[0 q\x1b[?25h\r\n";
+
+constexpr uint8_t kScanLineBits = 0x1F;
+constexpr std::size_t kReadBytes = 4096;
+
+// Signals that Wait acts on, and those after which the process cannot go on.
+constexpr std::array kForwardedSignals = {SIGINT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// What the signal handlers reach: it cannot live in the host object, which a handler
+// has no way to find.
+struct HandlerState {
+    int pipeRead = -1;
+    int pipeWrite = -1;
+    int input = -1;
+    int output = -1;
+    termios saved{};
+    volatile sig_atomic_t taken = 0;  // the terminal is in raw mode
+    std::array<struct sigaction, kForwardedSignals.size()> previousForwarded{};
+    std::array<struct sigaction, kCrashSignals.size()> previousCrash{};
+};
+
+HandlerState gHandlers;
+
+void OnForwardedSignal(int number) {
+    const int savedErrno = errno;
+    const auto byte = static_cast<uint8_t>(number);
+    (void)!write(gHandlers.pipeWrite, &byte, 1);
+    errno = savedErrno;
+}
+
+void OnCrashSignal(int number) {
+    if (gHandlers.taken) {
+        (void)!write(gHandlers.output, kModesBack.data(), kModesBack.size());
+        tcsetattr(gHandlers.input, TCSANOW, &gHandlers.saved);
+    }
+    // SA_RESETHAND has put the default action back and SA_NODEFER lets it act at once.
+    raise(number);
+}
+
+void Install(int number, void (*handler)(int), int flags, struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, &previous);
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (errno == EAGAIN) {
+            pollfd writable{fd, POLLOUT, 0};
+            poll(&writable, 1, -1);
+        } else if (errno != EINTR) {
+            return;  // the terminal has gone: there is nobody left to show anything to
+        }
+    }
+}
+
+// An unknown size counts as one that fits, so that the screen is drawn.
+TerminalSize Measure(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return {kMaxColumns, kScreenRows};
+    }
+    return {size.ws_col, size.ws_row};
+}
+
+timespec TimeLeft(SteadyClock::time_point until) {
+    const auto left = std::max(until - SteadyClock::now(), SteadyClock::duration::zero());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+[[noreturn]] void TerminalFault(const char* what) {
+    throw platform::PlatformFault(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+ColorDepth ColorDepthFor(const char* colorTerm, const char* noColor) {
+    if (noColor != nullptr && *noColor != '\0') return ColorDepth::Monochrome;
+    const std::string_view term = colorTerm != nullptr ? colorTerm : "";
+    return term == "truecolor" || term == "24bit" ? ColorDepth::TrueColor : ColorDepth::Palette256;
+}
+
+TextFrame ShownFrame(const platform::Memory& memory) {
+    TextFrame frame;
+    frame.mode = bda::VideoMode(memory);
+    const uint16_t columns = bda::Columns(memory);
+    frame.width = static_cast<uint8_t>(std::min<uint16_t>(columns, kMaxColumns));
+    if (bda::IsTextMode(frame.mode)) {
+        const uint16_t segment = bda::VideoSegment(frame.mode);
+        const uint16_t pageStart = bda::PageStart(memory);
+        for (int row = 0; row < kScreenRows; ++row) {
+            for (int column = 0; column < frame.width; ++column) {
+                const auto offset = static_cast<uint16_t>(pageStart + (row * columns + column) * 2);
+                frame.At(row, column) = {memory.Read8(segment, offset),
+                                         memory.Read8(segment, static_cast<uint16_t>(offset + 1))};
+            }
+        }
+    }
+    const bda::CursorPosition position = bda::Cursor(memory, bda::ActivePage(memory));
+    const uint8_t startLine = bda::CursorStartLine(memory);
+    frame.cursor = {position.row, position.column, (startLine & bda::kCursorHidden) == 0,
+                    static_cast<uint8_t>(startLine & kScanLineBits),
+                    static_cast<uint8_t>(bda::CursorEndLine(memory) & kScanLineBits)};
+    return frame;
+}
+
+TerminalSize NeededSize(uint8_t width) { return {std::min<uint16_t>(width, kMaxColumns), kScreenRows}; }
+
+bool Fits(TerminalSize needed, TerminalSize has) {
+    return has.columns >= needed.columns && has.rows >= needed.rows;
+}
+
+std::string SizeMessage(TerminalSize needed, TerminalSize has) {
+    const std::string message = "Terminal too small: the screen needs " + std::to_string(needed.columns) + "x" +
+                                std::to_string(needed.rows) + ", this one is " + std::to_string(has.columns) +
+                                "x" + std::to_string(has.rows);
+    return message.substr(0, has.columns);
+}
+
+bool ToneWatch::Started(const platform::SpeakerTimeline& speaker) {
+    const std::size_t sounds = speaker.Sounds().size() + (speaker.Playing() ? 1 : 0);
+    const bool started = sounds > seen_;
+    seen_ = sounds;
+    return started;
+}
+
+TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, int inputFd, int outputFd)
+    : clock_(clock), options_(options), input_(inputFd), output_(outputFd), renderer_(options.colorDepth) {
+    if (gHandlers.pipeWrite != -1) throw std::logic_error("a terminal host is already running");
+    if (tcgetattr(input_, &saved_) != 0) {
+        throw std::system_error(errno, std::generic_category(), "reading the terminal's modes");
+    }
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::system_error(errno, std::generic_category(), "making the signal pipe");
+    }
+    gHandlers.pipeRead = pipeEnds[0];
+    gHandlers.pipeWrite = pipeEnds[1];
+    gHandlers.input = input_;
+    gHandlers.output = output_;
+    gHandlers.saved = saved_;
+    for (std::size_t i = 0; i < kForwardedSignals.size(); ++i) {
+        Install(kForwardedSignals[i], OnForwardedSignal, SA_RESTART, gHandlers.previousForwarded[i]);
+    }
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+        Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_NODEFER, gHandlers.previousCrash[i]);
+    }
+    size_ = Measure(output_);
+    // The program's screen starts blank, as setting the video mode clears it; what
+    // the terminal showed scrolls into its scrollback instead of being wiped.
+    Write(std::string(size_.rows, '\n'));
+    Take();
+}
+
+TerminalHost::~TerminalHost() {
+    GiveBack();
+    for (std::size_t i = 0; i < kForwardedSignals.size(); ++i) {
+        sigaction(kForwardedSignals[i], &gHandlers.previousForwarded[i], nullptr);
+    }
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+        sigaction(kCrashSignals[i], &gHandlers.previousCrash[i], nullptr);
+    }
+    close(gHandlers.pipeRead);
+    close(gHandlers.pipeWrite);
+    gHandlers.pipeRead = gHandlers.pipeWrite = -1;
+}
+
+void TerminalHost::Take() {
+    termios raw = saved_;
+    cfmakeraw(&raw);
+    tcsetattr(input_, TCSANOW, &raw);
+    taken_ = true;
+    gHandlers.taken = 1;
+    Write(std::string(kPasteOn));
+}
+
+void TerminalHost::GiveBack(const std::string& before) {
+    if (!taken_) return;
+    Write(before + std::string(kPasteOff) + renderer_.Release());
+    tcsetattr(input_, TCSADRAIN, &saved_);
+    taken_ = false;
+    gHandlers.taken = 0;
+}
+
+void TerminalHost::Write(const std::string& bytes) const {
+    if (!bytes.empty()) WriteAll(output_, bytes);
+}
+
+std::string TerminalHost::Draw(const TextFrame& frame) {
+    const TerminalSize needed = NeededSize(frame.width);
+    if (Fits(needed, size_)) {
+        shownMessage_.clear();
+        return renderer_.Render(frame);
+    }
+    std::string message = SizeMessage(needed, size_);
+    if (message == shownMessage_) return {};
+    shownMessage_ = message;
+    renderer_.ForceFullRedraw();
+    return std::string(kClearAndHome) + message;
+}
+
+std::string TerminalHost::Frame(const platform::Machine& machine) {
+    std::string out;
+    if (tones_.Started(machine.speaker) && !options_.mute) out += '\a';
+    return out + Draw(ShownFrame(machine.memory));
+}
+
+void TerminalHost::Present(const platform::Machine& machine) { Write(Frame(machine)); }
+
+void TerminalHost::Close(const platform::Machine& machine) { GiveBack(Frame(machine)); }
+
+void TerminalHost::RedrawAll(const platform::Machine& machine) {
+    size_ = Measure(output_);
+    shownMessage_.clear();
+    renderer_.ForceFullRedraw();
+    Write(Draw(ShownFrame(machine.memory)));
+}
+
+void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
+    if (PressTypedKey(machine)) return;
+    SteadyClock::time_point until = clock_.TimeOf(deadline);
+    if (decoder_.Pending()) until = std::min(until, pendingSince_ + kLoneEscapeWait);
+    const timespec timeout = TimeLeft(until);
+    pollfd watched[] = {{input_, POLLIN, 0}, {gHandlers.pipeRead, POLLIN, 0}};
+    if (ppoll(watched, std::size(watched), &timeout, nullptr) < 0) {
+        if (errno == EINTR) return;
+        TerminalFault("waiting for the terminal");
+    }
+    if (watched[1].revents != 0) HandleSignals(machine);
+    if (watched[0].revents != 0) {
+        ReadInput();
+    } else if (decoder_.Pending() && SteadyClock::now() >= pendingSince_ + kLoneEscapeWait) {
+        std::vector<KeyStroke> keys;
+        decoder_.Flush(keys);
+        typed_.insert(typed_.end(), keys.begin(), keys.end());
+    }
+    (void)PressTypedKey(machine);
+}
+
+void TerminalHost::ReadInput() {
+    uint8_t bytes[kReadBytes];
+    const ssize_t count = read(input_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) throw EndedBySignal{SIGHUP};  // the terminal hung up
+    std::vector<KeyStroke> keys;
+    decoder_.Feed(std::span<const uint8_t>(bytes, static_cast<std::size_t>(count)), keys);
+    typed_.insert(typed_.end(), keys.begin(), keys.end());
+    if (decoder_.Pending()) pendingSince_ = SteadyClock::now();
+}
+
+bool TerminalHost::PressTypedKey(platform::Machine& machine) {
+    // One key at a time, as the program takes them, so that a paste longer than
+    // the BIOS's buffer of fifteen keys loses none.
+    if (typed_.empty() || !machine.keyboard.Idle() || !machine.bios.KeyBufferEmpty()) return false;
+    machine.PressKey(typed_.front());
+    typed_.pop_front();
+    return true;
+}
+
+void TerminalHost::HandleSignals(platform::Machine& machine) {
+    uint8_t numbers[64];
+    ssize_t count = 0;
+    while ((count = read(gHandlers.pipeRead, numbers, sizeof numbers)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            switch (const int number = numbers[i]) {
+                // A terminal has no Ctrl-Break key, so the interrupt from outside is it.
+                case SIGINT: machine.PressKey(KeyStroke::CtrlBreak()); break;
+                case SIGWINCH: RedrawAll(machine); break;
+                case SIGTSTP: Suspend(); break;
+                // After any stop, by SIGTSTP or SIGSTOP: the shell has had the terminal.
+                case SIGCONT:
+                    Take();
+                    RedrawAll(machine);
+                    break;
+                default: throw EndedBySignal{number};
+            }
+        }
+    }
+}
+
+void TerminalHost::Suspend() {
+    GiveBack();
+    // Stops as SIGTSTP's own action does; SIGCONT's handler then brings the process
+    // back into HandleSignals, which takes the terminal again.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace host

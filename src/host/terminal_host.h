@@ -1,0 +1,142 @@
+#pragma once
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "host/terminal_keys.h"
+#include "host/terminal_renderer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/keystroke.h"
+#include "platform/memory.h"
+#include "platform/speaker.h"
+
+namespace host {
+
+// The colours the terminal shows, as its environment says: NO_COLOR set and not
+// empty gives none; COLORTERM "truecolor" or "24bit" gives 24-bit colour; anything
+// else the 256 colours that every terminal of today has. Either may be null.
+[[nodiscard]] ColorDepth ColorDepthFor(const char* colorTerm, const char* noColor);
+
+// The shown page as the display adapter scans it out: the mode, the width and the
+// page start from the BIOS data area, the cells from the mode's video buffer, and
+// the cursor of the displayed page with its shape and visibility (bit 5 of the
+// start line hides it). A graphics mode shows as blank cells.
+[[nodiscard]] TextFrame ShownFrame(const platform::Memory& memory);
+
+struct TerminalSize {
+    uint16_t columns = 0;
+    uint16_t rows = 0;
+
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// The least terminal that holds a screen of `width` columns: a cell a column, 25 rows.
+[[nodiscard]] TerminalSize NeededSize(uint8_t width);
+[[nodiscard]] bool Fits(TerminalSize needed, TerminalSize has);
+
+// The one line shown in place of the screen while the terminal is too small, cut
+// to the terminal's width.
+[[nodiscard]] std::string SizeMessage(TerminalSize needed, TerminalSize has);
+
+// Tells whether the speaker started a tone since the last look.
+class ToneWatch {
+public:
+    [[nodiscard]] bool Started(const platform::SpeakerTimeline& speaker);
+
+private:
+    std::size_t seen_ = 0;  // sounds finished or playing at the last look
+};
+
+// The run was ended from outside: SIGTERM, SIGHUP or SIGQUIT came, or the terminal
+// hung up (reported as SIGHUP). Thrown from Wait, it unwinds the program wherever
+// it waits, as a machine switched off would stop; the caller closes the host.
+struct EndedBySignal {
+    int signal = 0;
+};
+
+struct TerminalOptions {
+    ColorDepth colorDepth = ColorDepth::Palette256;
+    bool mute = false;  // no bell when a tone starts
+};
+
+// The front end for a person at a terminal: the machine's screen drawn from video
+// memory, keys from the terminal's input, time from the wall clock.
+//
+// The terminal is taken in raw mode and drawn on in place, without the alternate
+// screen, so that the program's last screen stays in the terminal when it ends and
+// the shell's prompt comes on the row after the program's cursor, as DOS's came on
+// the real machine. The lines the terminal showed before are pushed into its
+// scrollback rather than wiped.
+//
+// Signals: SIGINT is Ctrl-Break, since a terminal has no such key (in raw mode
+// Ctrl-C is the byte 03h, the program's own Ctrl-C); SIGWINCH measures the terminal
+// again; SIGTERM, SIGHUP and SIGQUIT end the run (EndedBySignal); SIGTSTP gives the
+// terminal back and stops, SIGCONT takes it again and redraws everything. Their
+// handlers only write the signal's number into a pipe that Wait watches. Crash
+// signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) put the terminal's modes back
+// in the handler and then take their default action.
+//
+// One TerminalHost at a time per process: the signal handlers are the process's.
+class TerminalHost final : public platform::Host {
+public:
+    // Takes the terminal on `inputFd` (raw mode, bracketed paste) and installs the
+    // signal handlers. Throws std::system_error when `inputFd` is no terminal.
+    TerminalHost(platform::RealClock& clock, TerminalOptions options, int inputFd = STDIN_FILENO,
+                 int outputFd = STDOUT_FILENO);
+    // Hands the terminal back if Close has not, and puts the signal handlers back.
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Draws what changed since the last frame, in one write, with the bell first
+    // when a tone has started since.
+    void Present(const platform::Machine& machine) override;
+
+    // Presses a typed key when the BIOS key buffer is empty; otherwise blocks until
+    // terminal input, a signal or `deadline`, and acts on what came.
+    void Wait(platform::Machine& machine, uint64_t deadline) override;
+
+    // The end: presents the final screen and hands the terminal back with that
+    // screen left on it and the cursor, shown in the user's own shape, at the start
+    // of the row after the program's cursor.
+    void Close(const platform::Machine& machine);
+
+private:
+    void Take();
+    // Writes `before`, then hands the terminal back; nothing when it is not taken.
+    void GiveBack(const std::string& before = {});
+    void Write(const std::string& bytes) const;
+    // The bytes of one frame: the bell for a new tone, then the changed cells.
+    [[nodiscard]] std::string Frame(const platform::Machine& machine);
+    [[nodiscard]] std::string Draw(const TextFrame& frame);
+    void RedrawAll(const platform::Machine& machine);
+    void ReadInput();
+    void HandleSignals(platform::Machine& machine);
+    void Suspend();
+    [[nodiscard]] bool PressTypedKey(platform::Machine& machine);
+
+    platform::RealClock& clock_;
+    TerminalOptions options_;
+    int input_;
+    int output_;
+    termios saved_{};
+    bool taken_ = false;
+
+    TerminalRenderer renderer_;
+    TerminalSize size_;
+    std::string shownMessage_;  // the size message standing in for the screen, if any
+    ToneWatch tones_;
+
+    TerminalKeyDecoder decoder_;
+    std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending
+    std::deque<platform::KeyStroke> typed_;                 // decoded, not yet pressed
+};
+
+}  // namespace host
