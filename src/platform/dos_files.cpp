@@ -60,12 +60,14 @@ std::optional<Name> ShortName(std::string_view hostName) {
     if (period != std::string_view::npos && extension.empty()) return std::nullopt;
     Name name;
     name.fill(' ');
-    for (std::size_t i = 0; i < base.size(); ++i) name[i] = static_cast<uint8_t>(base[i]);
-    for (std::size_t i = 0; i < extension.size(); ++i) name[8 + i] = static_cast<uint8_t>(extension[i]);
-    for (uint8_t& c : name) {
-        if (c != ' ' && !IsNameCharacter(c)) return std::nullopt;
-        c = Upper(c);
-    }
+    const auto store = [&](std::string_view part, std::size_t at) {
+        for (const char c : part) {
+            if (!IsNameCharacter(static_cast<uint8_t>(c))) return false;
+            name[at++] = Upper(static_cast<uint8_t>(c));
+        }
+        return true;
+    };
+    if (!store(base, 0) || !store(extension, 8)) return std::nullopt;
     return name;
 }
 
@@ -272,7 +274,7 @@ void FcbFiles::OpenFile(Registers& r) {
     if (found == entries.end()) return;
     HostFile file;
     if (!Persist(*drive, [&] { return Open(*drive, found->hostName, false, file); })) return;
-    Opened(block, *drive, found->shortName, std::move(file));
+    Opened(block, *drive, pattern, std::move(file));
     r.set_al(kSucceeded);
 }
 
