@@ -408,6 +408,7 @@ Accumulator ParseNumber(std::span<const uint8_t> text, std::size_t& position, Va
             reader.Pass();
         }
         const DecimalDigits digits = ReadDecimalDigits(reader);
+        // A digit value that reached 2^24 went on in 64 bits and is worked in double.
         if (digits.value >= kSingleDigitLimit) {
             precision = ValueType::Double;
         }
