@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace console {
@@ -21,6 +22,14 @@ struct ConsoleState {
     uint8_t textAttribute = 0x07;
     uint8_t fillAttribute = 0x07;
     uint8_t insertMode = 0;       // the line editor inserts; the cursor shows it
+};
+
+// The cursor placement's arguments, collected one call at a time: `count` positions
+// so far (0 to 5), position 1 first. Empty between statements.
+struct ArgumentList {
+    static constexpr uint16_t kPositions = 5;
+    uint16_t count = 0;
+    std::array<uint8_t, kPositions> values{};
 };
 
 // A cell of the screen, counted from 1.

@@ -1,8 +1,9 @@
 #include "runtime/routines.h"
 
+#include "console/tone.h"
 #include "runtime/code_layout.h"
+#include "runtime/errors.h"
 #include "runtime/frame.h"
-#include "runtime/pending_services.h"
 
 namespace runtime {
 
@@ -19,6 +20,7 @@ void InstallRoutines(Runtime& rt) {
     install(RuntimeEntry::TickHook, "TickHook", [&rt](platform::Registers&) { TickHook(rt); });
     install(RuntimeEntry::MarkerHandler, "MarkerHandler", [&rt](platform::Registers&) { MarkerHandler(rt); });
     install(RuntimeEntry::KeyboardHook, "KeyboardHook", [&rt](platform::Registers&) { KeyboardHook(rt); });
+    install(RuntimeEntry::ToneTimerHook, "ToneTimerHook", [&rt](platform::Registers&) { console::ToneTimerHook(rt); });
 }
 
 }  // namespace runtime

@@ -84,6 +84,7 @@ struct Runtime {
     RuntimeFrame frame;
     EventTraps traps;
     console::ConsoleState console;
+    console::ArgumentList cursorArguments;
     console::ToneState tone;
     console::KeyboardState keyboard;
     console::EditorPositions editorPositions;

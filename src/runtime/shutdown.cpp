@@ -1,5 +1,7 @@
+#include "console/screen.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
+#include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/low_memory.h"
 #include "runtime/pending_services.h"
@@ -15,7 +17,7 @@ namespace bda = platform::bda;
 constexpr uint8_t kSerialLines = 0x18;
 
 [[noreturn]] void CloseAndEnd(Runtime& rt, EndKind kind, uint8_t endStatus) {
-    ReportNewLine(rt);
+    console::ReportNewLine(rt);
     CloseAllFiles(rt);
     EndDevices(rt);
     RestoreMachine(rt, kind, endStatus);
@@ -70,7 +72,7 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
     const bool monochrome = screen.startMode == 7;
     screen.cursorStart = monochrome ? 11 : 6;
     screen.cursorStop = monochrome ? 12 : 7;
-    ShowCursor(rt);
+    console::ShowCursor(rt);
     // 8.
     m.DisableInterrupts();
     m.Out(platform::port::kPicMask, m.In(platform::port::kPicMask) | kSerialLines);

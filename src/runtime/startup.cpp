@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include "console/screen.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
+#include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/low_memory.h"
 #include "runtime/pending_services.h"
@@ -127,7 +129,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     // 6. String space would be one free block here; nothing in this program uses it.
 
     // 7. The screen's first steps: the text mode set and the cursor hidden.
-    InitScreen(rt);
+    console::InitScreen(rt);
 
     // 8. Hooks, with interrupts off while vectors change.
     m.DisableInterrupts();
@@ -150,7 +152,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     // 9. Interrupts on; no tone waiting or sounding; the screen cleared.
     m.EnableInterrupts();
     rt.tone = {};
-    ClearScreen(rt);
+    console::ClearScreen(rt);
 
     // 10. The devices decide once whether they are there.
     StartDevices(rt);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/screen.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
 #include "runtime/code_layout.h"
@@ -145,8 +146,8 @@ void CallService(runtime::Runtime& rt, const Step& step) {
         case Service::ProgramStart: runtime::ProgramStart(rt); break;
         case Service::InitEventTraps: runtime::InitEventTraps(rt); break;
         case Service::LoadMemoryImage: runtime::LoadMemoryImage(rt, step.argument); break;
-        case Service::PlaceCursorArg: runtime::PlaceCursorArg(rt, static_cast<int16_t>(step.argument)); break;
-        case Service::PlaceCursorLast: runtime::PlaceCursorLast(rt, static_cast<int16_t>(step.argument)); break;
+        case Service::PlaceCursorArg: console::PlaceCursorArg(rt, static_cast<int16_t>(step.argument)); break;
+        case Service::PlaceCursorLast: console::PlaceCursorLast(rt, static_cast<int16_t>(step.argument)); break;
         case Service::InputPrompt: runtime::InputPrompt(rt, step.argument, 0); break;
         case Service::InputItems: {
             const uint8_t typeCode = static_cast<uint8_t>(step.argument);
