@@ -10,9 +10,6 @@ void StartDevices(Runtime& rt);
 void CloseAllFiles(Runtime& rt);
 void EndDevices(Runtime& rt);
 void LoadMemoryImage(Runtime& rt, uint16_t nameDescriptor);
-void InputPrompt(Runtime& rt, uint16_t promptDescriptor, uint8_t flags);
-void InputItems(Runtime& rt, uint8_t count, const uint8_t* typeCodes);
-void InputStore(Runtime& rt, uint16_t variable);
 // The write-character operation of the file or device that currentOutput names.
 void WriteCurrentOutput(Runtime& rt, uint8_t code);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/prompted_input.h"
 #include "console/screen.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
@@ -148,13 +149,13 @@ void CallService(runtime::Runtime& rt, const Step& step) {
         case Service::LoadMemoryImage: runtime::LoadMemoryImage(rt, step.argument); break;
         case Service::PlaceCursorArg: console::PlaceCursorArg(rt, static_cast<int16_t>(step.argument)); break;
         case Service::PlaceCursorLast: console::PlaceCursorLast(rt, static_cast<int16_t>(step.argument)); break;
-        case Service::InputPrompt: runtime::InputPrompt(rt, step.argument, 0); break;
+        case Service::InputPrompt: console::InputPrompt(rt, step.argument, 0); break;
         case Service::InputItems: {
             const uint8_t typeCode = static_cast<uint8_t>(step.argument);
-            runtime::InputItems(rt, 1, &typeCode);
+            console::InputItems(rt, {&typeCode, 1});
             break;
         }
-        case Service::InputStore: runtime::InputStore(rt, step.argument); break;
+        case Service::InputStore: console::InputStore(rt, step.argument); break;
         case Service::EndProgram: runtime::EndProgram(rt);
         case Service::ImplicitEnd: runtime::ImplicitEnd(rt, {rt.machine.cpu.cs, step.position});
     }
