@@ -86,12 +86,14 @@ void Tone(Runtime& rt, uint16_t hz, uint16_t ticks) {
     m.SetVector(0x08, runtime::EntryAddress(rt.loadSegment, runtime::RuntimeEntry::ToneTimerHook));
     m.Out(port::kTimerControl, platform::Pit::kControlChannel0);
     LoadDivisor(m, port::kTimer0, kFastTickDivisor);
+    // The divisor goes in before the gate opens, so that the speaker never sounds
+    // whatever channel 2 held before.
+    if (!speakerOn) m.Out(port::kTimerControl, platform::Pit::kControlChannel2);
+    StartWaitingTone(rt);
     if (!speakerOn) {
-        m.Out(port::kTimerControl, platform::Pit::kControlChannel2);
         m.Out(port::kSystemControl,
               static_cast<uint8_t>(m.In(port::kSystemControl) | platform::SystemControlPort::kSpeakerOn));
     }
-    StartWaitingTone(rt);
     m.EnableInterrupts();
 }
 
