@@ -4,10 +4,6 @@
 
 namespace runtime {
 
-void StartDevices(Runtime&) {}
-void CloseAllFiles(Runtime&) {}
-void EndDevices(Runtime&) {}
-void LoadMemoryImage(Runtime&, uint16_t) {}
 void WriteCurrentOutput(Runtime&, uint8_t) {}
 
 }  // namespace runtime

@@ -6,6 +6,7 @@
 #include "console/console_state.h"
 #include "console/line_editor.h"
 #include "console/prompted_input.h"
+#include "image/file_state.h"
 #include "platform/machine.h"
 #include "runtime/run_error.h"
 
@@ -90,6 +91,7 @@ struct Runtime {
     console::EditorPositions editorPositions;
     console::LineEditorState editor;
     console::PromptedInputState input;
+    image::FileLayerState files;
 };
 
 }  // namespace runtime

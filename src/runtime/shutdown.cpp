@@ -1,10 +1,10 @@
 #include "console/screen.h"
+#include "image/file_layer.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/low_memory.h"
-#include "runtime/pending_services.h"
 
 namespace runtime {
 namespace {
@@ -18,8 +18,8 @@ constexpr uint8_t kSerialLines = 0x18;
 
 [[noreturn]] void CloseAndEnd(Runtime& rt, EndKind kind, uint8_t endStatus) {
     console::ReportNewLine(rt);
-    CloseAllFiles(rt);
-    EndDevices(rt);
+    image::CloseAllFiles(rt);
+    image::EndDevices(rt);
     RestoreMachine(rt, kind, endStatus);
     ExitToDos(rt);
 }

@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "console/screen.h"
+#include "image/file_layer.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
 #include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/low_memory.h"
-#include "runtime/pending_services.h"
 
 namespace runtime {
 namespace {
@@ -155,7 +155,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     console::ClearScreen(rt);
 
     // 10. The devices decide once whether they are there.
-    StartDevices(rt);
+    image::StartDevices(rt);
 
     // 11.
     f.currentSegment = finalSegment;

@@ -5,11 +5,11 @@
 
 #include "console/prompted_input.h"
 #include "console/screen.h"
+#include "image/memory_image.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
 #include "runtime/code_layout.h"
 #include "runtime/frame.h"
-#include "runtime/pending_services.h"
 #include "runtime/routines.h"
 #include "runtime/service_scope.h"
 
@@ -146,7 +146,7 @@ void CallService(runtime::Runtime& rt, const Step& step) {
         case Service::StartupStub: runtime::StartupStub(rt); break;
         case Service::ProgramStart: runtime::ProgramStart(rt); break;
         case Service::InitEventTraps: runtime::InitEventTraps(rt); break;
-        case Service::LoadMemoryImage: runtime::LoadMemoryImage(rt, step.argument); break;
+        case Service::LoadMemoryImage: image::LoadMemoryImage(rt, step.argument); break;
         case Service::PlaceCursorArg: console::PlaceCursorArg(rt, static_cast<int16_t>(step.argument)); break;
         case Service::PlaceCursorLast: console::PlaceCursorLast(rt, static_cast<int16_t>(step.argument)); break;
         case Service::InputPrompt: console::InputPrompt(rt, step.argument, 0); break;

@@ -1,0 +1,379 @@
+#include "image/file_layer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/bios_data_area.h"
+#include "platform/dos_files.h"
+#include "runtime/run_error.h"
+
+namespace image {
+namespace {
+
+using runtime::RaiseError;
+using runtime::RunError;
+using runtime::Runtime;
+
+constexpr uint8_t kEndOfFileMark = 0x1A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kDiskWidth = 255;
+constexpr uint16_t kRandomRecordLength = 128;
+constexpr uint16_t kRecordBytes = record_block::kBufferBytes;
+constexpr uint8_t kDosFailed = 0xFF;
+
+// DOS's answers to a random read and write.
+constexpr uint8_t kTransferred = 0x00;
+constexpr uint8_t kPartialRecord = 0x03;
+constexpr uint8_t kWriteDeviceError = 0x03;
+constexpr uint8_t kWriteTooManyFiles = 0x05;
+
+// INT 21h functions.
+constexpr uint8_t kDosOpen = 0x0F;
+constexpr uint8_t kDosClose = 0x10;
+constexpr uint8_t kDosDelete = 0x13;
+constexpr uint8_t kDosCreate = 0x16;
+constexpr uint8_t kDosCurrentDrive = 0x19;
+constexpr uint8_t kDosSetTransferArea = 0x1A;
+constexpr uint8_t kDosRandomRead = 0x21;
+constexpr uint8_t kDosRandomWrite = 0x22;
+
+constexpr uint16_t Slot(DeviceSlot slot) { return static_cast<uint16_t>(1u << static_cast<int>(slot)); }
+
+// INT 21h with DS:DX at `offset` of the data segment, where every block lies; AL back.
+uint8_t Dos(Runtime& rt, uint8_t function, uint16_t offset) {
+    platform::Registers r;
+    r.set_ah(function);
+    r.ds = rt.frame.dataSegment;
+    r.dx = offset;
+    rt.machine.Interrupt(0x21, r);
+    return r.al();
+}
+
+void SetTransferArea(Runtime& rt, const FileRecord& record) { Dos(rt, kDosSetTransferArea, record.Buffer()); }
+
+platform::Memory& Memory(Runtime& rt) { return rt.machine.memory; }
+
+uint8_t BufferByte(Runtime& rt, const FileRecord& record, uint16_t at) {
+    return Memory(rt).Read8(rt.frame.dataSegment, static_cast<uint16_t>(record.Buffer() + at));
+}
+
+uint16_t FcbAddress(const FileRecord& record, uint16_t field) { return static_cast<uint16_t>(record.Fcb() + field); }
+
+uint32_t RandomRecord(Runtime& rt, const FileRecord& record) {
+    const platform::Memory& m = Memory(rt);
+    const uint16_t at = FcbAddress(record, platform::fcb::kRandomRecord);
+    return m.Read16(rt.frame.dataSegment, at) | uint32_t{m.Read16(rt.frame.dataSegment, static_cast<uint16_t>(at + 2))} << 16;
+}
+
+void SetRandomRecord(Runtime& rt, const FileRecord& record, uint32_t number) {
+    const uint16_t at = FcbAddress(record, platform::fcb::kRandomRecord);
+    Memory(rt).Write16(rt.frame.dataSegment, at, static_cast<uint16_t>(number));
+    Memory(rt).Write16(rt.frame.dataSegment, static_cast<uint16_t>(at + 2), static_cast<uint16_t>(number >> 16));
+}
+
+bool IsWritten(OpenMode mode) { return mode == OpenMode::Output || mode == OpenMode::Append; }
+
+// A record for a new open: a spare one whose block is large enough, taken whole, or a
+// new block from the top of string space, which then ends below it. Cleared, linked at
+// the head of openFiles, its mode still dead.
+FileRecord& ObtainRecord(Runtime& rt, uint8_t number, OpenMode mode, int8_t deviceCode, uint16_t recordLength) {
+    image::FileLayerState& files = rt.files;
+    runtime::RuntimeFrame& frame = rt.frame;
+    const uint32_t needed = record_block::kFieldBuffer + (mode == OpenMode::Random ? recordLength : 0u);
+    const auto spare = std::find_if(files.spareRecords.begin(), files.spareRecords.end(),
+                                    [&](const FileRecord& r) { return r.blockSize >= needed; });
+    if (spare != files.spareRecords.end()) {
+        files.openFiles.splice(files.openFiles.begin(), files.spareRecords, spare);
+    } else {
+        // Strings stored so far lie at the bottom of string space.
+        const uint32_t stringsEnd = uint32_t{frame.stringSpaceStart} + rt.input.stringSpaceUsed;
+        if (frame.stringSpaceEnd < stringsEnd || frame.stringSpaceEnd - stringsEnd < needed) {
+            RaiseError(RunError::OutOfMemory);
+        }
+        frame.stringSpaceEnd = static_cast<uint16_t>(frame.stringSpaceEnd - needed);
+        FileRecord fresh;
+        fresh.block = frame.stringSpaceEnd;
+        fresh.blockSize = static_cast<uint16_t>(needed);
+        files.openFiles.push_front(fresh);
+    }
+    FileRecord& record = files.openFiles.front();
+    for (uint16_t i = 0; i < record.blockSize; ++i) {
+        Memory(rt).Write8(frame.dataSegment, static_cast<uint16_t>(record.block + i), 0);
+    }
+    record = FileRecord{.number = number,
+                        .blockSize = record.blockSize,
+                        .block = record.block,
+                        .deviceCode = deviceCode,
+                        .width = kDiskWidth,
+                        .recordLength = recordLength};
+    return record;
+}
+
+// Output and append: the FCB's drive made actual, and no other open record of the
+// same file.
+void ClaimFile(Runtime& rt, FileRecord& record) {
+    platform::Memory& m = Memory(rt);
+    const uint16_t segment = rt.frame.dataSegment;
+    if (m.Read8(segment, record.Fcb()) == 0) {
+        m.Write8(segment, record.Fcb(), static_cast<uint8_t>(Dos(rt, kDosCurrentDrive, 0) + 1));
+    }
+    const auto sameFile = [&](const FileRecord& other) {
+        if (&other == &record || other.mode == OpenMode::Dead || other.deviceCode < 0) return false;
+        for (uint16_t i = 0; i < 1 + platform::fcb::kNameBytes; ++i) {
+            if (m.Read8(segment, static_cast<uint16_t>(other.Fcb() + i)) !=
+                m.Read8(segment, static_cast<uint16_t>(record.Fcb() + i))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (std::any_of(rt.files.openFiles.begin(), rt.files.openFiles.end(), sameFile)) {
+        RaiseError(RunError::FileAlreadyOpen);
+    }
+}
+
+void CreateFile(Runtime& rt, const FileRecord& record) {
+    if (Dos(rt, kDosCreate, record.Fcb()) == kDosFailed) RaiseError(RunError::TooManyFiles);
+}
+
+// Append goes on where the file's data ends: in its last record, before an end mark.
+void PositionAtEnd(Runtime& rt, FileRecord& record) {
+    const platform::Memory& m = Memory(rt);
+    const uint16_t sizeAt = FcbAddress(record, platform::fcb::kFileSize);
+    const uint32_t size = m.Read16(rt.frame.dataSegment, sizeAt) |
+                          uint32_t{m.Read16(rt.frame.dataSegment, static_cast<uint16_t>(sizeAt + 2))} << 16;
+    if (size == 0) return;
+    const uint32_t last = (size - 1) / kRecordBytes;
+    SetRandomRecord(rt, record, last);
+    ReadRecord(rt, record);
+    SetRandomRecord(rt, record, last);
+    const auto valid = static_cast<uint16_t>(std::min<uint32_t>(size - last * kRecordBytes, kRecordBytes));
+    uint16_t kept = 0;
+    while (kept < valid && BufferByte(rt, record, kept) != kEndOfFileMark) ++kept;
+    record.bufferCount = static_cast<uint8_t>(kept);
+    record.bufferRemaining = 0;
+}
+
+FileRecord& DiskOpen(Runtime& rt, uint8_t number, OpenMode mode, const ParsedName& name, uint16_t recordLength) {
+    if (mode == OpenMode::Random && recordLength == 0) recordLength = kRandomRecordLength;
+    FileRecord& record = ObtainRecord(rt, number, mode, name.DeviceCode(), recordLength);
+    platform::Memory& m = Memory(rt);
+    const uint16_t segment = rt.frame.dataSegment;
+    m.Write8(segment, record.Fcb(), name.drive);
+    for (std::size_t i = 0; i < name.name.size(); ++i) {
+        m.Write8(segment, FcbAddress(record, static_cast<uint16_t>(platform::fcb::kName + i)), name.name[i]);
+    }
+    for (std::size_t i = 0; i < name.extension.size(); ++i) {
+        m.Write8(segment, FcbAddress(record, static_cast<uint16_t>(platform::fcb::kExtension + i)), name.extension[i]);
+    }
+    SetTransferArea(rt, record);
+
+    if (mode == OpenMode::Output) {
+        ClaimFile(rt, record);
+        (void)Dos(rt, kDosDelete, record.Fcb());
+        CreateFile(rt, record);
+    } else {
+        if (mode == OpenMode::Append) ClaimFile(rt, record);
+        if (Dos(rt, kDosOpen, record.Fcb()) == kDosFailed) {
+            // Append to a file that is not there writes a new one; random makes one.
+            if (mode == OpenMode::Input) RaiseError(RunError::FileNotFound);
+            if (mode == OpenMode::Append) mode = OpenMode::Output;
+            CreateFile(rt, record);
+        }
+    }
+
+    record.mode = mode;
+    m.Write16(segment, FcbAddress(record, platform::fcb::kRecordSize), kRecordBytes);
+    if (mode == OpenMode::Input) ReadRecord(rt, record);
+    if (mode == OpenMode::Append) PositionAtEnd(rt, record);
+    return record;
+}
+
+void DiskClose(Runtime& rt, FileRecord& record) {
+    if (IsWritten(record.mode)) {
+        // The end mark always leaves something in the buffer to write.
+        WriteByte(rt, record, kEndOfFileMark);
+        WriteRecord(rt, record);
+    }
+    SetTransferArea(rt, record);
+    (void)Dos(rt, kDosClose, record.Fcb());
+}
+
+// A named device's open takes the modes the device accepts, and makes no DOS call.
+FileRecord& DeviceOpen(Runtime& rt, uint8_t number, OpenMode mode, const ParsedName& name, uint16_t recordLength) {
+    const Device& device = *DeviceOf(name.DeviceCode());
+    if ((device.acceptedModes & static_cast<uint8_t>(mode)) == 0) RaiseError(RunError::BadFileMode);
+    FileRecord& record = ObtainRecord(rt, number, mode, name.DeviceCode(), recordLength);
+    record.mode = mode == OpenMode::Random && device.randomAsOutput ? OpenMode::Output : mode;
+    return record;
+}
+
+void DeviceClose(Runtime&, FileRecord&) {}
+
+constexpr uint16_t kEverySlot = (1u << kDeviceSlots) - 1;
+
+// The disk fills every slot; the keyboard reads; the screen and the printers write.
+constexpr DeviceOperations kDiskOperations{kEverySlot, DiskOpen, DiskClose};
+constexpr DeviceOperations kKeyboardOperations{
+    Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) | Slot(DeviceSlot::PutBack) | Slot(DeviceSlot::ReadCharacter),
+    DeviceOpen, DeviceClose};
+constexpr DeviceOperations kWritingDeviceOperations{
+    Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) | Slot(DeviceSlot::SetWidth) |
+        Slot(DeviceSlot::WriteCharacter) | Slot(DeviceSlot::CurrentColumn) | Slot(DeviceSlot::Width),
+    DeviceOpen, DeviceClose};
+
+// The tables of the named devices, in the order of the DeviceTable; the cassette and
+// the serial ports have none in this program.
+constexpr std::array<const DeviceOperations*, kDeviceTable.size()> kNamedDeviceOperations = {
+    &kKeyboardOperations,        // KYBD
+    &kWritingDeviceOperations,   // SCRN
+    nullptr,                     // CAS1
+    nullptr,                     // COM1
+    nullptr,                     // COM2
+    &kWritingDeviceOperations,   // LPT1
+    &kWritingDeviceOperations,   // LPT2
+    &kWritingDeviceOperations,   // LPT3
+};
+static_assert(kNamedDeviceOperations.size() == 8);
+
+// The table of a device code, or none when the device is not there.
+const DeviceOperations* TableOf(const Runtime& rt, int8_t deviceCode) {
+    if (deviceCode >= 0) return &kDiskOperations;
+    const Device* device = DeviceOf(deviceCode);
+    if (!device) return nullptr;
+    const bool present = device->availability == Availability::Always ||
+                         (device->availability == Availability::Printer && rt.files.printerPresent[device->printer]);
+    return present ? kNamedDeviceOperations[static_cast<std::size_t>(device - kDeviceTable.data())] : nullptr;
+}
+
+// Random files read and write their field buffer, which ends at the record length.
+uint16_t FieldByteAddress(FileRecord& record) {
+    if (record.fieldPosition >= record.recordLength) RaiseError(RunError::FieldOverflow);
+    return static_cast<uint16_t>(record.FieldBuffer() + record.fieldPosition++);
+}
+
+}  // namespace
+
+const DeviceOperations& OperationsFor(const Runtime& rt, int8_t deviceCode, DeviceSlot slot) {
+    const DeviceOperations* table = TableOf(rt, deviceCode);
+    if (!table) RaiseError(RunError::DeviceUnavailable);
+    if ((table->filledSlots & Slot(slot)) == 0) RaiseError(RunError::IllegalFunctionCall);
+    return *table;
+}
+
+FileRecord& OpenFile(Runtime& rt, uint8_t number, OpenMode mode, const ParsedName& name, uint16_t recordLength) {
+    if (FindFile(rt, number)) RaiseError(RunError::FileAlreadyOpen);
+    return OperationsFor(rt, name.DeviceCode(), DeviceSlot::Open).open(rt, number, mode, name, recordLength);
+}
+
+FileRecord* FindFile(Runtime& rt, uint16_t number) {
+    std::list<FileRecord>& open = rt.files.openFiles;
+    const auto found = std::find_if(open.begin(), open.end(), [&](const FileRecord& r) { return r.number == number; });
+    if (found == open.end()) return nullptr;
+    if (found->mode == OpenMode::Dead) {
+        rt.files.spareRecords.splice(rt.files.spareRecords.begin(), open, found);
+        return nullptr;
+    }
+    return &*found;
+}
+
+void ReadRecord(Runtime& rt, FileRecord& record) {
+    ++record.recordCounter;
+    for (uint16_t i = 0; i < kRecordBytes; ++i) {
+        Memory(rt).Write8(rt.frame.dataSegment, static_cast<uint16_t>(record.Buffer() + i), 0);
+    }
+    SetTransferArea(rt, record);
+    const uint8_t result = Dos(rt, kDosRandomRead, record.Fcb());
+    SetRandomRecord(rt, record, RandomRecord(rt, record) + 1);
+    const bool read = result == kTransferred || result == kPartialRecord;
+    record.bufferCount = read ? kRecordBytes : 0;
+    record.bufferRemaining = record.bufferCount;
+}
+
+std::optional<uint8_t> ReadByte(Runtime& rt, FileRecord& record) {
+    if (IsWritten(record.mode)) RaiseError(RunError::BadFileMode);
+    if (record.mode == OpenMode::Random) {
+        return Memory(rt).Read8(rt.frame.dataSegment, FieldByteAddress(record));
+    }
+    if (record.bufferRemaining == 0) {
+        if (record.bufferCount == 0) return std::nullopt;
+        ReadRecord(rt, record);
+        if (record.bufferCount == 0) return std::nullopt;
+        if (BufferByte(rt, record, 0) == kEndOfFileMark) {
+            record.bufferCount = 0;
+            record.bufferRemaining = 0;
+            return std::nullopt;
+        }
+    }
+    const uint8_t byte = BufferByte(rt, record, static_cast<uint16_t>(record.bufferCount - record.bufferRemaining));
+    --record.bufferRemaining;
+    return byte;
+}
+
+void WriteByte(Runtime& rt, FileRecord& record, uint8_t byte) {
+    if (record.mode == OpenMode::Input) RaiseError(RunError::BadFileMode);
+    if (record.mode == OpenMode::Random) {
+        Memory(rt).Write8(rt.frame.dataSegment, FieldByteAddress(record), byte);
+    } else {
+        if (record.bufferCount == kRecordBytes) WriteRecord(rt, record);
+        Memory(rt).Write8(rt.frame.dataSegment, static_cast<uint16_t>(record.Buffer() + record.bufferCount), byte);
+        ++record.bufferCount;
+    }
+    if (byte == kCarriageReturn) {
+        record.column = 0;
+    } else if (byte >= kFirstPrintable) {
+        ++record.column;
+    }
+}
+
+void WriteRecord(Runtime& rt, FileRecord& record) {
+    record.bufferCount = 0;
+    SetTransferArea(rt, record);
+    const uint8_t result = Dos(rt, kDosRandomWrite, record.Fcb());
+    SetRandomRecord(rt, record, RandomRecord(rt, record) + 1);
+    switch (result) {
+        case kTransferred: ++record.recordCounter; return;
+        case kWriteDeviceError: RaiseError(RunError::DeviceIoError);
+        case kWriteTooManyFiles: RaiseError(RunError::TooManyFiles);
+        default:
+            // The file is given up: its record stays dead until its number is looked up.
+            record.mode = OpenMode::Dead;
+            (void)Dos(rt, kDosClose, record.Fcb());
+            RaiseError(RunError::DiskFull);
+    }
+}
+
+void CloseFile(Runtime& rt, uint16_t number) {
+    FileRecord* record = FindFile(rt, number);
+    if (!record) return;
+    OperationsFor(rt, record->deviceCode, DeviceSlot::Close).close(rt, *record);
+    std::list<FileRecord>& open = rt.files.openFiles;
+    const auto at = std::find_if(open.begin(), open.end(), [&](const FileRecord& r) { return &r == record; });
+    rt.files.spareRecords.splice(rt.files.spareRecords.begin(), open, at);
+}
+
+void CloseAllFiles(Runtime& rt) {
+    while (!rt.files.openFiles.empty()) CloseFile(rt, rt.files.openFiles.front().number);
+}
+
+void StartDevices(Runtime& rt) {
+    platform::Memory& m = Memory(rt);
+    // The devices decide from the last to the first; only the printers have anything
+    // to decide.
+    for (auto device = kDeviceTable.rbegin(); device != kDeviceTable.rend(); ++device) {
+        if (device->availability != Availability::Printer) continue;
+        const uint16_t port = m.Read16(platform::bda::kSegment,
+                                       static_cast<uint16_t>(platform::bda::kPrinterPorts + 2 * device->printer));
+        rt.files.printerPresent[device->printer] = port != 0;
+        if (port == 0) continue;
+        platform::Registers r;
+        r.set_ah(0x01);  // INT 17h AH=01h: initialise printer DX
+        r.dx = device->printer;
+        rt.machine.Interrupt(0x17, r);
+    }
+}
+
+void EndDevices(Runtime&) {}
+
+}  // namespace image
