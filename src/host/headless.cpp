@@ -14,7 +14,10 @@ constexpr uint64_t kMaximumCycles = 24ull * 3600 * platform::kPitHz;
 }  // namespace
 
 void HeadlessHost::Wait(platform::Machine& machine, uint64_t deadline) {
-    if (machine.bios.KeyAwaited() && machine.bios.KeyBufferEmpty() && machine.keyboard.Idle()) {
+    // The typist waits for a sounding tone to end, so that each sound has its full
+    // length whenever the keys come.
+    if (machine.bios.KeyAwaited() && machine.bios.KeyBufferEmpty() && machine.keyboard.Idle() &&
+        !machine.speaker.Playing()) {
         if (const auto key = keys_()) {
             machine.PressKey(*key);
             return;

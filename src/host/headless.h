@@ -20,8 +20,9 @@ public:
 
     void Present(const platform::Machine&) override {}
 
-    // A scripted key is pressed when the program waits for one and the BIOS key buffer
-    // is empty; once they are used up, Ctrl-Break is, so that every run ends.
+    // A scripted key is pressed when the program waits for one, the BIOS key buffer is
+    // empty and no tone sounds; once they are used up, Ctrl-Break is, so that every run
+    // ends.
     // Otherwise the clock jumps to the next timer interrupt.
     void Wait(platform::Machine& machine, uint64_t deadline) override;
 
