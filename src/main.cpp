@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,8 @@
 #include "host/key_notation.h"
 #include "host/report.h"
 #include "host/session.h"
+#include "host/terminal_host.h"
+#include "host/wav_writer.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
 
@@ -22,6 +25,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kPlatformFault = 70;
+// A run ended by a signal exits as a shell reports a process killed by it.
+constexpr int kSignalExitBase = 128;
 
 struct Options {
     bool headless = false;
@@ -33,6 +38,8 @@ struct Options {
     int memoryKb = 640;
     int printers = 0;
     std::optional<std::string> report;
+    bool mute = false;
+    std::optional<std::string> wav;
 };
 
 // "LETTER=DIR" of --drive: the drive, 0 = A:, and its host directory.
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", SLIDESHOW_VERSION);
     app.add_flag("--headless", options.headless,
                  "no terminal: scripted keys, virtual clock; implied when standard input or standard "
-                 "output is not a terminal");
+                 "output is not a terminal, and by --keys");
     app.add_option("--dir", options.dir, "host directory of the default drive (default: the current directory)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--drive", options.drives,
@@ -103,11 +110,20 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 3));
     app.add_option("--report", options.report,
                    "at the end, write a JSON report of the machine to FILE (\"-\": standard output)");
+    app.add_flag("--mute", options.mute, "in a terminal, no bell when a tone starts");
+    app.add_option("--wav", options.wav,
+                   "at the end, write the speaker's sound to FILE as a mono 16-bit PCM WAV file (44100 Hz)")
+        ->type_name("FILE");
     app.footer(
         "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
         "4 after an internal error); 70 after a platform fault; 2 for a usage error.\n"
         "Headless without --keys, standard input supplies the keys, a byte a key (CR and LF are\n"
-        "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.");
+        "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.\n"
+        "In a terminal a tone rings the bell. A terminal has no Ctrl-Break key: SIGINT sent from\n"
+        "outside (kill -INT PID) is Ctrl-Break. Ctrl-C typed in the terminal is the program's own\n"
+        "Ctrl-C key (03h), which stops the show at a prompt too. SIGTERM, SIGHUP and SIGQUIT end the\n"
+        "run with the terminal restored and exit status 128 + the signal's number (143 for SIGTERM);\n"
+        "SIGTSTP sent from outside gives the terminal back until SIGCONT.");
 
     try {
         app.parse(argc, argv);
@@ -146,16 +162,41 @@ int main(int argc, char** argv) {
             return keys[nextKey++];
         };
     }
-    platform::VirtualClock clock;
-    host::HeadlessHost frontEnd(clock, source);
-    host::Session run(session, clock, frontEnd);
-    const host::Outcome outcome = run.Run();
+    // A person at a terminal gets the terminal; scripts and pipes the headless front end.
+    const bool onTerminal = !options.headless && !options.keys && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    platform::VirtualClock virtualClock;
+    platform::RealClock realClock;
+    std::optional<host::HeadlessHost> headlessHost;
+    std::optional<host::TerminalHost> terminalHost;
+    platform::Clock* clock = &virtualClock;
+    platform::Host* frontEnd = nullptr;
+    if (onTerminal) {
+        clock = &realClock;
+        frontEnd = &terminalHost.emplace(
+            realClock, host::TerminalOptions{host::ColorDepthFor(std::getenv("COLORTERM"), std::getenv("NO_COLOR")),
+                                             options.mute});
+    } else {
+        frontEnd = &headlessHost.emplace(virtualClock, source);
+    }
+    host::Session run(session, *clock, *frontEnd);
     platform::Machine& machine = run.Machine();
+    host::Outcome outcome;
+    int endSignal = 0;
+    try {
+        outcome = run.Run();
+    } catch (const host::EndedBySignal& ended) {
+        endSignal = ended.signal;
+        machine.speaker.Finish(machine.Now());
+    }
+    if (terminalHost) terminalHost->Close(machine);
 
     if (options.report) {
         if (!WriteReport(*options.report, host::BuildReport(machine, outcome))) {
             std::cerr << "slideshow: cannot write the report to " << *options.report << '\n';
         }
+    }
+    if (options.wav && !host::WriteSpeakerWavFile(*options.wav, machine.speaker.Sounds())) {
+        std::cerr << "slideshow: cannot write the sound to " << *options.wav << '\n';
     }
     const bool reportOnStdout = options.report && *options.report == "-";
     if (!isatty(STDOUT_FILENO) && !reportOnStdout) PrintScreen(machine);
@@ -163,5 +204,6 @@ int main(int argc, char** argv) {
         std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
         return kPlatformFault;
     }
+    if (endSignal != 0) return kSignalExitBase + endSignal;
     return machine.memory.Read8(0, 0x0501);
 }

@@ -110,10 +110,12 @@ std::string TerminalRenderer::Release() {
     out += kResetAttributes;
     out += kDefaultCursor;
     out += kShowCursor;
-    // Onto the line below the screen: a new line from its last row gets there
-    // even on a terminal with no row below, which then scrolls.
+    // Onto the row after the program's cursor, where DOS puts its prompt: a new
+    // line from the cursor's row gets there even from the terminal's last row,
+    // which then scrolls.
+    const int cursorRow = presented_ ? std::min<int>(presented_->cursor.row, kScreenRows - 1) : kScreenRows - 1;
     out += kCsi;
-    AppendNumber(out, origin_.row + kScreenRows);
+    AppendNumber(out, origin_.row + cursorRow + 1);
     out += ";1H\r\n";
     ForceFullRedraw();
     bytesWritten_ += out.size();

@@ -98,8 +98,9 @@ public:
     void SetOrigin(ScreenOrigin origin);
 
     // The bytes that hand the terminal back to the shell: attributes reset,
-    // the terminal's own cursor shape, the cursor shown on the line below the
-    // screen. The screen stays as it was; the next Render draws everything.
+    // the terminal's own cursor shape, the cursor shown at the start of the row
+    // after the last frame's cursor (after the screen when none was presented).
+    // The screen stays as it was; the next Render draws everything.
     [[nodiscard]] std::string Release();
 
     // All bytes handed out by Render and Release so far.

@@ -320,7 +320,7 @@ TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
     frame.cursor = Shown(23, 4, 4, 7);
     TerminalRenderer renderer(ColorDepth::TrueColor, {3, 10});
     (void)renderer.Render(frame);
-    EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[28;1H)" "\r\n")));
+    EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[27;1H)" "\r\n")));
 
     // Afterwards nothing the terminal shows is trusted: a full draw, shape and visibility again.
     const std::string again = renderer.Render(frame);

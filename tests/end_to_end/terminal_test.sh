@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The terminal front end end to end: the real program in a tmux pane of its own,
+# typed at with send-keys, signalled from outside, read back with capture-pane.
+#   terminal_test.sh SLIDESHOW SCENARIO
+# Each scenario is one test; each has its own tmux server, which goes at the end.
+set -euo pipefail
+
+binary=$(realpath "$1")
+scenario=$2
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+socket="slideshow-$scenario-$$"
+
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=test_pictures.sh
+source "$here/test_pictures.sh"
+MakeTestPictures "$work/pictures"
+
+t() { tmux -L "$socket" "$@"; }
+
+fail() {
+  echo "FAIL [$scenario]: $*"
+  echo "--- the pane, row by row:"
+  t capture-pane -p 2>/dev/null | cat -n || true
+  exit 1
+}
+
+# Polls until the command succeeds, for up to 20 seconds.
+wait_until() {
+  local what=$1 tries
+  shift
+  for ((tries = 0; tries < 200; tries++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+row() { t capture-pane -p -N | sed -n "${1}p"; }          # a row of the pane, from 1
+# The colours in effect where TEXT starts on ROW, as "FOREGROUND BACKGROUND": xterm
+# colour numbers, or "default". capture-pane -e sends a colour only when it changes,
+# so the whole pane up to that place is read.
+colours_at() {
+  t capture-pane -p -e -N | awk -v row="$1" -v text="$2" '
+    function apply(parameters,   count, p, i) {
+      count = split(parameters, p, ";")
+      if (count == 0) foreground = background = "default"
+      for (i = 1; i <= count; i++) {
+        if (p[i] == "" || p[i] == 0) foreground = background = "default"
+        else if (p[i] == 38 && p[i + 1] == 5) { foreground = p[i + 2]; i += 2 }
+        else if (p[i] == 48 && p[i + 1] == 5) { background = p[i + 2]; i += 2 }
+        else if (p[i] == 38 && p[i + 1] == 2) { foreground = p[i + 2] "," p[i + 3] "," p[i + 4]; i += 4 }
+        else if (p[i] == 48 && p[i + 1] == 2) { background = p[i + 2] "," p[i + 3] "," p[i + 4]; i += 4 }
+        else if (p[i] == 39) foreground = "default"
+        else if (p[i] == 49) background = "default"
+      }
+    }
+    BEGIN { foreground = background = "default" }
+    {
+      line = $0
+      plain = ""
+      for (;;) {
+        escape = index(line, "\033[")
+        chunk = escape ? substr(line, 1, escape - 1) : line
+        if (NR == row && index(plain chunk, text)) { print foreground, background; exit }
+        plain = plain chunk
+        if (!escape) break
+        line = substr(line, escape + 2)
+        if (match(line, /^[0-9;]*m/)) apply(substr(line, 1, RLENGTH - 1))
+        if (match(line, /^[0-9;?]*[A-Za-z]/)) line = substr(line, RLENGTH + 1)
+      }
+    }'
+}
+row_starts_with() { [[ $(row "$1") == "$2"* ]]; }
+pane_shows() { t capture-pane -p | grep -qF -- "$1"; }
+ended() { [[ -e $work/status ]]; }
+program_pid() { pgrep -P "$(t display -p '#{pane_pid}')" -x slideshow; }
+program_running() { program_pid > /dev/null; }
+
+# Runs the program in a pane of COLUMNS x ROWS through a script that notes the
+# terminal's settings before and after and then shows a prompt of its own, where
+# the shell's would come.
+start() {
+  local columns=$1 rows=$2
+  shift 2
+  cat > "$work/run.sh" <<EOF
+ulimit -c 0
+stty -g > "$work/stty.before"
+"$binary" --dir "$work/pictures" $*
+echo \$? > "$work/status.part"
+stty -g > "$work/stty.after"
+mv "$work/status.part" "$work/status"
+printf 'shell\$ '
+exec sleep 600
+EOF
+  echo 'set -g status off' > "$work/tmux.conf"
+  t -f "$work/tmux.conf" new-session -d -x "$columns" -y "$rows" \
+    "env -u COLORTERM -u NO_COLOR TERM=xterm-256color bash --noprofile --norc $work/run.sh"
+  wait_until "the program to start" program_running
+}
+
+# An interactive shell with job control in a pane of 80x25, as a person has it;
+# `enter_line` then gives it a command line.
+start_shell() {
+  echo 'set -g status off' > "$work/tmux.conf"
+  printf '%s\n' "export PS1='shell\$ '" "exec bash --noprofile --norc -i" > "$work/shell.sh"
+  t -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
+    "env -u COLORTERM -u NO_COLOR TERM=xterm-256color bash --noprofile --norc $work/shell.sh"
+  wait_until "the shell's prompt" row_starts_with 1 'shell$ '
+}
+enter_line() { t send-keys -l "$1" && t send-keys Enter; }
+exists() { [[ -e $1 ]]; }
+
+at_first_prompt() { row_starts_with 5 "FIRST PICTURE" && row_starts_with 24 "press any key? "; }
+
+expect_colours() {
+  local found
+  found=$(colours_at "$1" "$2")
+  [[ $found == "$3" ]] || fail "'$2' on row $1 has colours '$found', expected '$3'"
+}
+
+expect_status() {
+  wait_until "the program to end" ended
+  local status
+  status=$(cat "$work/status")
+  [[ $status == "$1" ]] || fail "exit status $status, expected $1"
+}
+
+expect_terminal_restored() {
+  cmp -s "$work/stty.before" "$work/stty.after" ||
+    fail "stty -g changed: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
+  [[ $(t display -p '#{cursor_flag}') == 1 ]] || fail "the cursor is hidden after the end"
+}
+
+case $scenario in
+  show)
+    start 80 25
+    wait_until "the first picture and its prompt" at_first_prompt
+    # 256 colours: yellow on blue is 227 on 19, white on red 231 on 124, the grey on
+    # blue of the rest 248 on 19; the prompt is light grey on black, 248 on 16.
+    expect_colours 5 "FIRST PICTURE" "227 19"
+    expect_colours 6 " " "248 19"
+    [[ $(row 7) == "╔════╗"* ]] || fail "the box's CP437 glyphs: $(row 7)"
+    expect_colours 7 "╔════╗" "231 124"
+    expect_colours 24 "press any key? " "248 16"
+    t send-keys -l '12'
+    wait_until "the typed keys to echo" row_starts_with 24 "press any key? 12"
+    line=$(row 24)
+    [[ ${line:15:2} == 12 ]] || fail "the echo does not start at column 16: '$line'"
+    [[ $(t display -p '#{cursor_y},#{cursor_x}') == 23,17 ]] ||
+      fail "the cursor is at $(t display -p '#{cursor_y},#{cursor_x}') (from 0), not after the echo"
+    t send-keys Enter
+    wait_until "the second picture and its prompt" pane_shows "SECOND PICTURE"
+    wait_until "the second prompt" row_starts_with 24 "press any key? "
+    t send-keys Enter
+    expect_status 0
+    expect_terminal_restored
+    # The program's cursor ended on row 24, so the shell's prompt is on row 25, below
+    # the second picture, which stays on the screen.
+    wait_until "the shell's prompt on row 25" row_starts_with 25 'shell$ '
+    pane_shows "SECOND PICTURE" || fail "the last screen did not stay"
+    ;;
+
+  small_terminal)
+    start 70 20
+    wait_until "the size message" row_starts_with 1 \
+      "Terminal too small: the screen needs 80x25, this one is 70x20"
+    t resize-window -x 80 -y 25
+    wait_until "the screen once the terminal is large enough" at_first_prompt
+    t send-keys Enter
+    wait_until "the second picture" pane_shows "SECOND PICTURE"
+    t send-keys Enter
+    expect_status 0
+    expect_terminal_restored
+    ;;
+
+  sigterm)
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    t send-keys -l '34'
+    wait_until "the typed keys to echo" row_starts_with 24 "press any key? 34"
+    kill -TERM "$(program_pid)"
+    expect_status $((128 + 15))
+    expect_terminal_restored
+    ;;
+
+  sigint)
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    kill -INT "$(program_pid)"
+    wait_until "*Break*" pane_shows "*Break*"
+    expect_status 3
+    expect_terminal_restored
+    ;;
+
+  sigtstp)
+    # From an interactive shell, as job control is: a stop signal sent to a process
+    # whose parent is outside its session is discarded.
+    start_shell
+    enter_line "stty -g > $work/stty.before; clear"
+    enter_line "$binary --dir $work/pictures"
+    wait_until "the first prompt" at_first_prompt
+    kill -TSTP "$(program_pid)"
+    wait_until "the shell to report the stop" pane_shows "Stopped"
+    enter_line "stty -g > $work/stty.stopped"
+    wait_until "the stopped settings" exists "$work/stty.stopped"
+    cmp -s "$work/stty.before" "$work/stty.stopped" ||
+      fail "the stopped program did not give the terminal back: $(cat "$work/stty.stopped")"
+    enter_line "fg"
+    wait_until "the full redraw after SIGCONT" at_first_prompt
+    t send-keys -l '56'
+    wait_until "the typed keys to echo" row_starts_with 24 "press any key? 56"
+    t send-keys Enter
+    wait_until "the second picture" pane_shows "SECOND PICTURE"
+    t send-keys Enter
+    wait_until "the shell's prompt on row 25" row_starts_with 25 'shell$ '
+    enter_line "echo \$? > $work/status.part; stty -g > $work/stty.after; mv $work/status.part $work/status"
+    expect_status 0
+    expect_terminal_restored
+    ;;
+
+  crash)
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    kill -SEGV "$(program_pid)"
+    expect_status $((128 + 11))
+    expect_terminal_restored
+    ;;
+
+  idle_cpu)
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    pid=$(program_pid)
+    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    before=$(cpu_ticks)
+    sleep 5
+    after=$(cpu_ticks)
+    hertz=$(getconf CLK_TCK)
+    seconds=$(awk -v t=$((after - before)) -v hz="$hertz" 'BEGIN { printf "%.2f", t / hz }')
+    echo "CPU time while waiting 5 s at the prompt: ${seconds} s"
+    # Near zero: the host sleeps in poll() between the timer's 18.2 ticks a second.
+    awk -v s="$seconds" 'BEGIN { exit !(s < 0.25) }' || fail "${seconds} s of CPU in 5 s of waiting"
+    t send-keys Enter
+    wait_until "the second picture" pane_shows "SECOND PICTURE"
+    t send-keys Enter
+    expect_status 0
+    ;;
+
+  *)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+echo "PASS [$scenario]"

@@ -1,0 +1,42 @@
+# Pictures whose every cell is known, for the end-to-end tests of the terminal and
+# of the speaker: whole screens of 80x25 cells in the colour adapter's video buffer.
+# Source this file, then call MakeTestPictures DIR.
+
+# MakePicture FILE FILL [ROW ATTRIBUTE TEXT]...: a MemoryImage of 4000 bytes for
+# B800:0000, every cell a blank in attribute FILL (two hex digits) but TEXT, whose
+# bytes are CP437 codes, written from column 1 of ROW (from 1) in ATTRIBUTE.
+MakePicture() {
+  local file=$1 fill=$((16#$2))
+  shift 2
+  local -a codes attributes
+  local cell
+  for ((cell = 0; cell < 2000; cell++)); do
+    codes[cell]=32
+    attributes[cell]=$fill
+  done
+  local LC_ALL=C
+  while (($# >= 3)); do
+    local row=$1 attribute=$((16#$2)) text=$3 column
+    shift 3
+    for ((column = 0; column < ${#text}; column++)); do
+      printf -v 'codes[(row - 1) * 80 + column]' '%d' "'${text:column:1}"
+      attributes[(row - 1) * 80 + column]=$attribute
+    done
+  done
+  # Marker FDh, segment B800h, offset 0, length 4000 (0FA0h), all low byte first.
+  local bytes='\375\000\270\000\000\240\017' escaped
+  for ((cell = 0; cell < 2000; cell++)); do
+    printf -v escaped '\\%03o\\%03o' "${codes[cell]}" "${attributes[cell]}"
+    bytes+=$escaped
+  done
+  printf '%b' "$bytes" > "$file"
+}
+
+# demo1.pic: grey on blue, a yellow title on row 5 and a white-on-red double box
+# (CP437 C9h CDh BBh) on row 7. demo2.pic: black on green with a white title on row 5.
+MakeTestPictures() {
+  local dir=$1
+  mkdir -p "$dir"
+  MakePicture "$dir/demo1.pic" 17 5 1E "FIRST PICTURE" 7 4F $'\xC9\xCD\xCD\xCD\xCD\xBB'
+  MakePicture "$dir/demo2.pic" 20 5 2F "SECOND PICTURE"
+}
