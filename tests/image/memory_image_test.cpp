@@ -1,0 +1,266 @@
+#include "image/memory_image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/file_layer.h"
+#include "image/file_rig.h"
+#include "platform/bios_data_area.h"
+
+namespace image {
+namespace {
+
+using runtime::RunError;
+
+constexpr uint16_t kTarget = 0x3000;
+
+std::string Word(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+
+std::string Picture(uint16_t segment, uint16_t offset, uint16_t length, const std::string& payload) {
+    return "\xFD" + Word(segment) + Word(offset) + Word(length) + payload;
+}
+
+std::string Pattern(std::size_t length) {
+    std::string bytes;
+    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(i * 13 + 1);
+    return bytes;
+}
+
+// `length` bytes of memory from segment:offset, the offset wrapping.
+std::string MemoryAt(const FileRig& rig, uint16_t segment, uint16_t offset, std::size_t length) {
+    std::string bytes;
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes += static_cast<char>(rig.m.memory.Read8(segment, static_cast<uint16_t>(offset + i)));
+    }
+    return bytes;
+}
+
+TEST(MemoryImageTest, OneLoadMakesTheListedDosCallsAndLeavesTheCursorAlone) {
+    FileRig rig;
+    const std::string payload = Pattern(293);  // 300 bytes of file: three records
+    rig.drive.Write("demo1.pic", Picture(kTarget, 0x0100, 293, payload));
+    const platform::bda::CursorPosition cursor = rig.started.BiosCursor();
+    const console::ConsoleState screen = rig.rt.console;
+
+    LoadMemoryImage(rig.rt, rig.Name("demo1.pic"));
+    EXPECT_EQ(rig.NewDosCalls(),
+              (std::vector<uint8_t>{0x1A, 0x0F, 0x1A, 0x21, 0x1A, 0x21, 0x1A, 0x21, 0x1A, 0x10}));
+    EXPECT_EQ(MemoryAt(rig, kTarget, 0x0100, 293), payload);
+    EXPECT_EQ(rig.m.memory.Read8(kTarget, 0x0100 + 293), 0) << "nothing beyond the payload";
+    EXPECT_EQ(rig.started.BiosCursor().row, cursor.row);
+    EXPECT_EQ(rig.started.BiosCursor().column, cursor.column);
+    EXPECT_EQ(rig.rt.console.row, screen.row);
+    EXPECT_EQ(rig.rt.console.column, screen.column);
+    EXPECT_TRUE(rig.rt.files.openFiles.empty());
+}
+
+TEST(MemoryImageTest, TheSecondLoadTakesBackTheRecordOfTheFirst) {
+    FileRig rig;
+    rig.drive.Write("demo1.pic", Picture(kTarget, 0, 4, "abcd"));
+    rig.drive.Write("demo2.pic", Picture(kTarget, 4, 4, "efgh"));
+    LoadMemoryImage(rig.rt, rig.Name("demo1.pic"));
+    ASSERT_EQ(rig.rt.files.spareRecords.size(), 1u);
+    const uint16_t block = rig.rt.files.spareRecords.front().block;
+    const uint16_t spaceEnd = rig.rt.frame.stringSpaceEnd;
+
+    LoadMemoryImage(rig.rt, rig.Name("demo2.pic"));
+    EXPECT_EQ(rig.rt.frame.stringSpaceEnd, spaceEnd) << "no new block";
+    ASSERT_EQ(rig.rt.files.spareRecords.size(), 1u);
+    EXPECT_EQ(rig.rt.files.spareRecords.front().block, block);
+    EXPECT_TRUE(rig.rt.files.openFiles.empty());
+    EXPECT_EQ(MemoryAt(rig, kTarget, 0, 8), "abcdefgh");
+}
+
+TEST(MemoryImageTest, ThePayloadWrapsInsideItsSegment) {
+    FileRig rig;
+    const std::string payload = Pattern(32);
+    rig.drive.Write("wrap.pic", Picture(kTarget, 0xFFF0, 32, payload));
+    LoadMemoryImage(rig.rt, rig.Name("wrap.pic"));
+    EXPECT_EQ(MemoryAt(rig, kTarget, 0xFFF0, 16), payload.substr(0, 16));
+    EXPECT_EQ(MemoryAt(rig, kTarget, 0x0000, 16), payload.substr(16));
+    EXPECT_EQ(MemoryAt(rig, kTarget + 0x1000, 0, 16), std::string(16, '\0')) << "never the next segment";
+}
+
+TEST(MemoryImageTest, ALengthOfZeroIsAWholeSegment) {
+    FileRig rig;
+    const std::string payload = Pattern(0x10000);
+    rig.drive.Write("full.pic", Picture(kTarget, 0x8000, 0, payload));
+    LoadMemoryImage(rig.rt, rig.Name("full.pic"));
+    EXPECT_EQ(MemoryAt(rig, kTarget, 0x8000, 0x10000), payload);
+
+    // 65,343 bytes of file read as 511 records: 65,401 payload bytes before the end.
+    FileRig shortRig;
+    shortRig.drive.Write("full.pic", Picture(kTarget, 0, 0, payload.substr(0, 65336)));
+    shortRig.m.memory.Write8(kTarget, 65401, 0xEE);
+    EXPECT_EQ(shortRig.Raised([&] { LoadMemoryImage(shortRig.rt, shortRig.Name("full.pic")); }),
+              RunError::InputPastEnd);
+    EXPECT_EQ(MemoryAt(shortRig, kTarget, 0, 65336), payload.substr(0, 65336));
+    EXPECT_EQ(MemoryAt(shortRig, kTarget, 65336, 65), std::string(65, '\0'));
+    EXPECT_EQ(shortRig.m.memory.Read8(kTarget, 65401), 0xEE) << "no byte stored past the end";
+    EXPECT_TRUE(shortRig.rt.files.openFiles.empty()) << "the file is closed";
+}
+
+TEST(MemoryImageTest, AShortPayloadIsFilledFromTheLastRecordOrEndsTheLoad) {
+    struct Row {
+        const char* name;
+        std::string file;
+        std::optional<RunError> raised;
+        std::string stored;  // memory from the target on; EEh was there before
+    };
+    const auto withMark = [](std::string bytes, std::size_t fileOffset) {
+        bytes[fileOffset] = '\x1A';
+        return bytes;
+    };
+    const Row rows[] = {
+        {"the zeros of the record stand in", Picture(kTarget, 0, 20, "0123456789"), std::nullopt,
+         "0123456789" + std::string(10, '\0') + "\xEE"},
+        {"up to the record's end, then Input past end", Picture(kTarget, 0, 200, "0123456789"),
+         RunError::InputPastEnd, "0123456789" + std::string(111, '\0') + "\xEE"},
+        {"1Ah beginning the second record ends the file", withMark(Picture(kTarget, 0, 200, Pattern(200)), 128),
+         RunError::InputPastEnd, Pattern(121) + "\xEE"},
+        {"1Ah elsewhere is a payload byte", withMark(Picture(kTarget, 0, 200, Pattern(200)), 127), std::nullopt,
+         withMark(Pattern(200), 120) + "\xEE"},
+        {"bytes after the payload are never read", Picture(kTarget, 0, 3, "abc" + std::string(500, 'x')),
+         std::nullopt, "abc\xEE"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileRig rig;
+        rig.drive.Write("demo1.pic", row.file);
+        for (uint16_t i = 0; i < 256; ++i) rig.m.memory.Write8(kTarget, i, 0xEE);
+        EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), row.raised);
+        EXPECT_EQ(MemoryAt(rig, kTarget, 0, row.stored.size()), row.stored);
+        EXPECT_TRUE(rig.rt.files.openFiles.empty()) << "the file is closed";
+    }
+}
+
+TEST(MemoryImageTest, FailuresRaiseTheirErrorsAndLeaveMemoryAlone) {
+    struct Row {
+        const char* name;
+        std::string fileName;
+        std::string file;  // demo1.pic's bytes, or nothing written when empty and not `empty`
+        bool writeFile;
+        uint8_t printers;
+        RunError raised;
+        std::size_t spareRecords;  // the record of an open that went as far as the device
+        bool deadRecord;
+    };
+    const std::string good = Picture(kTarget, 0, 4, "abcd");
+    const Row rows[] = {
+        {"a malformed name", "1:demo1.pic", good, true, 0, RunError::BadFileNumber, 0, false},
+        {"a malformed name in the extension", "demo1.p.c", good, true, 0, RunError::BadFileNumber, 0, false},
+        {"long options after COM1:", "COM1:" + std::string(65, 'x'), good, true, 0, RunError::BadFileName, 0, false},
+        {"a serial port", "COM2:", good, true, 0, RunError::DeviceUnavailable, 0, false},
+        {"the cassette", "CAS1:", good, true, 0, RunError::DeviceUnavailable, 0, false},
+        {"a printer without a port", "LPT1:", good, true, 0, RunError::DeviceUnavailable, 0, false},
+        {"the screen, which only writes", "SCRN:", good, true, 0, RunError::BadFileMode, 0, false},
+        {"a printer that is there", "LPT1:", good, true, 1, RunError::BadFileMode, 0, false},
+        {"the keyboard is opened and closed again", "KYBD:", good, true, 0, RunError::BadFileName, 1, false},
+        {"in any case", "kybd:", good, true, 0, RunError::BadFileName, 1, false},
+        {"a missing file", "demo1.pic", "", false, 0, RunError::FileNotFound, 0, true},
+        {"a first byte other than FDh", "demo1.pic", "\xFE" + good.substr(1), true, 0, RunError::BadFileMode, 1,
+         false},
+        {"an empty file", "demo1.pic", "", true, 0, RunError::BadFileMode, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileRig rig(row.printers);
+        if (row.writeFile) rig.drive.Write("demo1.pic", row.file);
+        EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name(row.fileName)); }), row.raised);
+        EXPECT_EQ(MemoryAt(rig, kTarget, 0, 4), std::string(4, '\0'));
+        EXPECT_EQ(rig.rt.files.spareRecords.size(), row.spareRecords);
+        ASSERT_EQ(rig.rt.files.openFiles.size(), row.deadRecord ? 1u : 0u);
+        if (row.deadRecord) {
+            EXPECT_EQ(rig.rt.files.openFiles.front().mode, OpenMode::Dead);
+        }
+        EXPECT_EQ(rig.m.dos.Files().OpenHostFiles(), 0u);
+    }
+}
+
+TEST(MemoryImageTest, NoMemoryForTheRecordIsOutOfMemory) {
+    FileRig rig;
+    rig.drive.Write("demo1.pic", Picture(kTarget, 0, 4, "abcd"));
+    rig.rt.frame.stringSpaceEnd = static_cast<uint16_t>(rig.rt.frame.stringSpaceStart + 100);
+    EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), RunError::OutOfMemory);
+    EXPECT_TRUE(rig.rt.files.openFiles.empty());
+    EXPECT_TRUE(rig.NewDosCalls().empty());
+}
+
+TEST(MemoryImageTest, ADriveThatIsNotReadyIsRaisedByTheCriticalErrorHook) {
+    FileRig rig;
+    std::filesystem::remove_all(rig.drive.Path());
+    EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), RunError::DiskNotReady);
+    ASSERT_EQ(rig.rt.files.openFiles.size(), 1u) << "the open was abandoned with its record";
+    CloseAllFiles(rig.rt);
+    EXPECT_TRUE(rig.rt.files.openFiles.empty());
+}
+
+TEST(MemoryImageTest, ANameWithoutPeriodGetsTheBasExtension) {
+    struct Row {
+        const char* name;
+        const char* hostFile;
+    };
+    const Row rows[] = {
+        {"pic1", "pic1.BAS"},
+        {"demo1.", "demo1"},
+        {"ABCDEFGHIJK", "ABCDEFGH.BAS"},
+        {"KYBD", "KYBD.BAS"},
+        {"demo1.pic", "demo1.pic"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileRig rig;
+        rig.drive.Write(row.hostFile, Picture(kTarget, 0, 2, "ok"));
+        EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name(row.name)); }), std::nullopt);
+        EXPECT_EQ(MemoryAt(rig, kTarget, 0, 2), "ok");
+    }
+}
+
+TEST(MemoryImageTest, LoadAtTakesTheCurrentSegmentAndTheGivenOffset) {
+    FileRig rig;
+    rig.drive.Write("demo1.pic", Picture(0xB800, 0, 3, "abc"));
+    const std::string screen = MemoryAt(rig, 0xB800, 0, 3);
+    LoadMemoryImageAt(rig.rt, rig.Name("demo1.pic"), 0x0A80);
+    EXPECT_EQ(MemoryAt(rig, rig.rt.frame.currentSegment, 0x0A80, 3), "abc");
+    EXPECT_EQ(MemoryAt(rig, 0xB800, 0, 3), screen) << "the header's address is not used";
+}
+
+TEST(MemoryImageTest, SaveWritesHeaderPayloadEndMarkAndFillerToTheRecord) {
+    FileRig rig;
+    const std::string screen = Pattern(4000);
+    for (uint16_t i = 0; i < 4000; ++i) rig.m.memory.Write8(0xB800, i, static_cast<uint8_t>(screen[i]));
+    rig.rt.frame.currentSegment = 0xB800;
+    SaveMemoryImage(rig.rt, rig.Name("shot.pic"), 0, 4000);
+
+    const std::string file = rig.drive.Read("shot.pic");
+    ASSERT_EQ(file.size(), 4096u) << "32 whole records";
+    const std::string written = Picture(0xB800, 0, 4000, screen) + "\x1A";
+    EXPECT_EQ(file.substr(0, written.size()), written);
+    // The last record's buffer still held the record before it.
+    EXPECT_EQ(file.substr(written.size()), file.substr(written.size() - 128, 4096 - written.size()));
+
+    for (uint16_t i = 0; i < 4000; ++i) rig.m.memory.Write8(0xB800, i, 0);
+    LoadMemoryImage(rig.rt, rig.Name("shot.pic"));
+    EXPECT_EQ(MemoryAt(rig, 0xB800, 0, 4000), screen);
+}
+
+TEST(MemoryImageTest, SaveToADeviceIsRefused) {
+    struct Row {
+        const char* name;
+        RunError raised;
+    };
+    const Row rows[] = {{"KYBD:", RunError::BadFileMode}, {"SCRN:", RunError::BadFileName}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileRig rig;
+        EXPECT_EQ(rig.Raised([&] { SaveMemoryImage(rig.rt, rig.Name(row.name), 0, 16); }), row.raised);
+        EXPECT_TRUE(rig.rt.files.openFiles.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(rig.drive.Path()));
+    }
+}
+
+}  // namespace
+}  // namespace image
