@@ -198,6 +198,8 @@ void CriticalErrorHook(Runtime& rt, platform::Registers& r) {
 void BreakHook(Runtime& rt) {
     rt.machine.EnableInterrupts();
     StopSound(rt);
+    // The function keys carry no text in this program, so none is being delivered
+    // that the break would drop.
     rt.keyboard.breakFlag = 0xFF;
 }
 
