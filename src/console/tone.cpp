@@ -59,7 +59,7 @@ void Tone(Runtime& rt, uint16_t hz, uint16_t ticks) {
     Machine& m = rt.machine;
     ToneState& tone = rt.tone;
 
-    // 1. One tone at a time. Waiting for the sounding one asks the timer hook to leave
+    // One tone at a time. Waiting for the sounding one asks the timer hook to leave
     // the speaker on at its end, so that this one follows without a gap.
     while (tone.waiting || tone.ticksLeft != 0) {
         tone.keepSpeakerOn = true;
@@ -68,16 +68,15 @@ void Tone(Runtime& rt, uint16_t hz, uint16_t ticks) {
     const bool speakerOn = tone.keepSpeakerOn;
     tone.keepSpeakerOn = false;
 
-    // 2. A break waits for the next key read or tone wait.
+    // A break waits for the next key read or tone wait.
     if (rt.keyboard.breakFlag != 0) {
         rt.keyboard.breakFlag = 0;
         runtime::BreakStop(rt);
     }
 
-    // 3.
     const uint16_t divisor = DivisorFor(hz);
 
-    // 4. From the slot to the hardware with interrupts off, so that the hook never
+    // From the slot to the hardware with interrupts off, so that the hook never
     // sees half a tone.
     m.DisableInterrupts();
     tone.waiting = true;
