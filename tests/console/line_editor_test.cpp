@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
+#include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "runtime/low_memory.h"
 #include "console/prompt_machine.h"
@@ -179,9 +180,11 @@ TEST(LineEditorTest, InsertModeShowsTheTallerCursorUntilAKeyEndsIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         PromptMachine pm;
+        // The BIOS cursor start line each time the editor waits for a key.
+        std::vector<uint8_t> shapes;
+        pm.onKeyWait = [&] { shapes.push_back(platform::bda::CursorStartLine(pm.machine.memory)); };
         pm.Type(std::string("12345{Left}{Left}{Ins}") + row.key + "{Enter}");
         EditAtPrompt(pm);
-        const std::vector<uint8_t>& shapes = pm.cursorStartAtKeys;
         ASSERT_EQ(shapes.size(), kWaitAfterIns + 2);
         EXPECT_EQ(shapes[kWaitAfterIns - 1], kNormalCursor) << "a visible cursor while waiting";
         EXPECT_EQ(shapes[kWaitAfterIns], kInsertCursor);

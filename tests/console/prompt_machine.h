@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,8 @@ namespace console_testing {
 // A run-time as the script finds it at a prompt: the real start-up run, as
 // testing_support::StartedRuntime runs it, the prompt "press any key" in the data
 // segment, and the script's far return on the stack. Keys are typed one at a time as
-// the program waits for them, and the cursor shape is noted at each wait; once the
-// keys run out Ctrl-Break is pressed, so a test that forgets its Enter ends rather
-// than hangs.
+// the program waits for them; once they run out Ctrl-Break is pressed, so a test that
+// forgets its Enter ends rather than hangs.
 struct PromptMachine {
     static constexpr uint16_t kLoadSegment = 0x0110;
     static constexpr uint16_t kPsp = platform::Dos::kPspSegment;
@@ -118,7 +118,7 @@ struct PromptMachine {
     }
 
     std::optional<platform::KeyStroke> NextKey() {
-        cursorStartAtKeys.push_back(platform::bda::CursorStartLine(machine.memory));
+        if (onKeyWait) onKeyWait();
         if (keys.empty()) return std::nullopt;
         const platform::KeyStroke key = keys.front();
         keys.pop_front();
@@ -127,9 +127,7 @@ struct PromptMachine {
 
     platform::VirtualClock clock;
     std::deque<platform::KeyStroke> keys;
-    // The BIOS cursor start line each time the program waited for a key: 6 normally,
-    // 4 in insert mode.
-    std::vector<uint8_t> cursorStartAtKeys;
+    std::function<void()> onKeyWait;  // called each time the program waits for a key
     host::HeadlessHost host;
     platform::Machine machine;
     runtime::Runtime rt;
