@@ -21,13 +21,11 @@ source "$here/test_pictures.sh"
 source "$here/measure_tones.sh"
 MakeTestPictures "$work/pictures"
 
-# The virtual clock runs only while the program waits, and a scripted key comes as
-# soon as the program asks for one: the second {Up} lets the first refusal sound to
-# its end, as its first tone waits for the sounding one; the end then cuts the
-# second refusal short.
+# The headless typist lets a sounding tone end before the next key, as a person
+# would.
 status=0
-"$binary" --headless --dir "$work/pictures" --keys '{Up}{Up}{Enter}{Enter}' --wav "$work/sound.wav" \
-  > /dev/null || status=$?
+"$binary" --headless --dir "$work/pictures" --keys '{Up}{Enter}{Enter}' --wav "$work/sound.wav" > /dev/null ||
+  status=$?
 [[ $status == 0 ]] || fail "the show ended with status $status"
 [[ $(soxi -t "$work/sound.wav") == wav && $(soxi -c "$work/sound.wav") == 1 && $(soxi -b "$work/sound.wav") == 16 ]] ||
   fail "not a mono 16-bit WAV file: $(soxi "$work/sound.wav")"

@@ -19,6 +19,8 @@ trap cleanup EXIT
 
 # shellcheck source=test_pictures.sh
 source "$here/test_pictures.sh"
+# shellcheck source=measure_tones.sh
+source "$here/measure_tones.sh"
 MakeTestPictures "$work/pictures"
 
 t() { tmux -L "$socket" "$@"; }
@@ -81,6 +83,7 @@ pane_shows() { t capture-pane -p | grep -qF -- "$1"; }
 ended() { [[ -e $work/status ]]; }
 program_pid() { pgrep -P "$(t display -p '#{pane_pid}')" -x slideshow; }
 program_running() { program_pid > /dev/null; }
+bell_rang() { [[ $(t display -p '#{window_bell_flag}') == 1 ]]; }
 
 # Runs the program in a pane of COLUMNS x ROWS through a script that notes the
 # terminal's settings before and after and then shows a prompt of its own, where
@@ -222,6 +225,34 @@ case $scenario in
     enter_line "echo \$? > $work/status.part; stty -g > $work/stty.after; mv $work/status.part $work/status"
     expect_status 0
     expect_terminal_restored
+    ;;
+
+  sound)
+    start 80 25 --wav "$work/sound.wav"
+    wait_until "the first prompt" at_first_prompt
+    ! bell_rang || fail "the bell rang before any tone"
+    t send-keys Up
+    wait_until "the bell of the refusal sound" bell_rang
+    sleep 0.5  # the refusal sounds for 110 ms of wall-clock time
+    t send-keys Enter
+    wait_until "the second picture" pane_shows "SECOND PICTURE"
+    t send-keys Enter
+    expect_status 0
+    ExpectRefusal "$work/sound.wav" || fail "the WAV file holds no refusal sound"
+    ;;
+
+  mute)
+    start 80 25 --mute
+    wait_until "the first prompt" at_first_prompt
+    t send-keys Up
+    sleep 0.5  # the refusal's time, and more
+    t send-keys -l '7'
+    wait_until "the key after the refused one" row_starts_with 24 "press any key? 7"
+    ! bell_rang || fail "the bell rang with --mute"
+    t send-keys Enter
+    wait_until "the second picture" pane_shows "SECOND PICTURE"
+    t send-keys Enter
+    expect_status 0
     ;;
 
   crash)

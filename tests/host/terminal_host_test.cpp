@@ -1,9 +1,33 @@
 #include "host/terminal_host.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/pc_keys.h"
+#include "platform/bios_data_area.h"
+#include "platform/machine.h"
 
 namespace host {
 namespace {
+
+namespace bda = platform::bda;
+using platform::KeyStroke;
+using platform::Memory;
 
 struct ColorDepthCase {
     const char* name;
@@ -25,6 +49,373 @@ TEST(TerminalHostTest, ColorDepthFromTheEnvironment) {
     for (const ColorDepthCase& c : kColorDepthCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ColorDepthFor(c.colorTerm, c.noColor), c.depth);
+    }
+}
+
+// The BIOS data area as the adapter reads it, and one cell written into the buffer.
+struct Display {
+    uint8_t mode = 3;
+    uint16_t columns = 80;
+    uint16_t pageStart = 0;
+    uint8_t page = 0;
+    bda::CursorPosition cursor;
+    uint8_t startLine = 6;
+    uint8_t endLine = 7;
+};
+
+struct ShownFrameCase {
+    const char* name;
+    Display display;
+    uint16_t cellSegment;  // where the test writes 'A' in attribute 1Eh
+    uint16_t cellOffset;
+    int row, column;  // where the frame must show it; -1: nowhere
+    uint8_t width;
+    Cursor cursor;
+};
+
+const ShownFrameCase kShownFrameCases[] = {
+    {"mode 3, page 0: row 2, column 3", {}, 0xB800, (2 * 80 + 3) * 2, 2, 3, 80, {0, 0, true, 6, 7}},
+    {"the page start word picks page 1",
+     {3, 80, 0x1000, 1, {5, 9}},
+     0xB800,
+     0x1000 + 80 * 2,
+     1,
+     0,
+     80,
+     {5, 9, true, 6, 7}},
+    {"mode 7 reads the monochrome buffer", {7, 80, 0, 0, {}, 11, 12}, 0xB000, 4, 0, 2, 80, {0, 0, true, 11, 12}},
+    {"40 columns: rows 40 cells apart", {1, 40, 0, 0, {24, 39}}, 0xB800, 40 * 2, 1, 0, 40, {24, 39, true, 6, 7}},
+    {"bit 5 of the start line hides the cursor",
+     {3, 80, 0, 0, {3, 4}, 0x26, 7},
+     0xB800,
+     0,
+     0,
+     0,
+     80,
+     {3, 4, false, 6, 7}},
+    {"the scan lines keep their low five bits, bits 6 and 7 do not hide",
+     {3, 80, 0, 0, {}, 0xC4, 0xE7},
+     0xB800,
+     0,
+     0,
+     0,
+     80,
+     {0, 0, true, 4, 7}},
+    {"a graphics mode shows blank cells", {4, 40, 0, 0, {}}, 0xB800, 0, -1, -1, 40, {0, 0, true, 6, 7}},
+    {"a width past 80 counts as 80", {3, 132, 0, 0, {}}, 0xB800, 132 * 2, 1, 0, 80, {0, 0, true, 6, 7}},
+};
+
+TEST(TerminalHostTest, ShownFrameFromVideoMemory) {
+    for (const ShownFrameCase& c : kShownFrameCases) {
+        SCOPED_TRACE(c.name);
+        const auto memory = std::make_unique<Memory>();
+        const Display& d = c.display;
+        memory->Write8(bda::kSegment, bda::kVideoMode, d.mode);
+        memory->Write16(bda::kSegment, bda::kColumns, d.columns);
+        memory->Write16(bda::kSegment, bda::kPageStart, d.pageStart);
+        memory->Write8(bda::kSegment, bda::kActivePage, d.page);
+        bda::SetCursor(*memory, d.page, d.cursor);
+        memory->Write8(bda::kSegment, bda::kCursorStartLine, d.startLine);
+        memory->Write8(bda::kSegment, bda::kCursorEndLine, d.endLine);
+        memory->Write16(c.cellSegment, c.cellOffset, 0x1E41);
+
+        const TextFrame frame = ShownFrame(*memory);
+        EXPECT_EQ(frame.mode, d.mode);
+        EXPECT_EQ(frame.width, c.width);
+        EXPECT_EQ(frame.cursor, c.cursor);
+        int found = 0;
+        for (int row = 0; row < kScreenRows; ++row) {
+            for (int column = 0; column < frame.width; ++column) {
+                if (frame.At(row, column) == Cell{'A', 0x1E}) {
+                    ++found;
+                    EXPECT_EQ(row, c.row);
+                    EXPECT_EQ(column, c.column);
+                }
+            }
+        }
+        EXPECT_EQ(found, c.row < 0 ? 0 : 1);
+    }
+}
+
+struct SizeCase {
+    const char* name;
+    uint8_t width;
+    TerminalSize has;
+    bool fits;
+    std::string message;
+};
+
+const SizeCase kSizeCases[] = {
+    {"80x25 fits 80 columns", 80, {80, 25}, true, ""},
+    {"larger fits", 80, {200, 60}, true, ""},
+    {"a column short", 80, {79, 25}, false, "Terminal too small: the screen needs 80x25, this one is 79x25"},
+    {"a row short", 80, {80, 24}, false, "Terminal too small: the screen needs 80x25, this one is 80x24"},
+    {"40 columns fit a narrower terminal", 40, {40, 25}, true, ""},
+    {"the message is cut to the terminal's width", 40, {30, 20}, false, "Terminal too small: the screen"},
+};
+
+TEST(TerminalHostTest, SizeNeededAndTheMessage) {
+    for (const SizeCase& c : kSizeCases) {
+        SCOPED_TRACE(c.name);
+        const TerminalSize needed = NeededSize(c.width);
+        EXPECT_EQ(needed, (TerminalSize{c.width, 25}));
+        EXPECT_EQ(Fits(needed, c.has), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(SizeMessage(needed, c.has), c.message);
+        }
+    }
+}
+
+TEST(TerminalHostTest, ToneWatchSeesEachNewTone) {
+    platform::SpeakerTimeline speaker;
+    ToneWatch watch;
+    EXPECT_FALSE(watch.Started(speaker)) << "silence";
+    speaker.Update(true, 1193, 1, 100);
+    EXPECT_TRUE(watch.Started(speaker)) << "a tone began";
+    EXPECT_FALSE(watch.Started(speaker)) << "the same tone sounds on";
+    speaker.Update(false, 1193, 1, 200);
+    EXPECT_FALSE(watch.Started(speaker)) << "the tone ended";
+    speaker.Update(true, 2386, 2, 300);
+    speaker.Update(true, 1193, 3, 400);
+    EXPECT_TRUE(watch.Started(speaker)) << "two tones, one after the other, since the last look";
+    speaker.Update(false, 0, 3, 500);
+    speaker.Update(true, 1193, 4, 600);
+    speaker.Update(false, 0, 4, 700);
+    EXPECT_TRUE(watch.Started(speaker)) << "a tone that began and ended between two looks";
+}
+
+// A pseudo-terminal for the host to take: the test types into the master side and
+// collects what the host writes to the terminal.
+class Pty {
+public:
+    explicit Pty(uint16_t columns = 80, uint16_t rows = 25) {
+        winsize size{};
+        size.ws_col = columns;
+        size.ws_row = rows;
+        if (openpty(&master_, &terminal_, nullptr, nullptr, &size) != 0) {
+            ADD_FAILURE() << "openpty: " << std::strerror(errno);
+            return;
+        }
+        reader_ = std::thread([this] {
+            char bytes[4096];
+            ssize_t count = 0;
+            // Ends once the terminal side is closed and the master reads EIO.
+            while ((count = read(master_, bytes, sizeof bytes)) > 0) {
+                const std::lock_guard lock(mutex_);
+                output_.append(bytes, static_cast<std::size_t>(count));
+            }
+        });
+    }
+    ~Pty() {
+        close(terminal_);
+        if (reader_.joinable()) reader_.join();
+        close(master_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    [[nodiscard]] int Terminal() const { return terminal_; }
+
+    void Type(std::string_view bytes) const { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    void Resize(uint16_t columns, uint16_t rows) const {
+        winsize size{};
+        size.ws_col = columns;
+        size.ws_row = rows;
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    [[nodiscard]] std::string Output() {
+        const std::lock_guard lock(mutex_);
+        return output_;
+    }
+
+    // What the host wrote, once it holds `text` after `from`; waits up to two seconds.
+    [[nodiscard]] bool Shows(std::string_view text, std::size_t from = 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string output = Output();
+            if (output.size() > from && output.find(text, from) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+private:
+    int master_ = -1;
+    int terminal_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string output_;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios ModesOf(int fd) {
+    termios modes{};
+    EXPECT_EQ(tcgetattr(fd, &modes), 0);
+    return modes;
+}
+
+// A machine on the wall clock whose front end is a host on the pty.
+struct TerminalMachine {
+    explicit TerminalMachine(Pty& pty, TerminalOptions options = {})
+        : host(clock, options, pty.Terminal(), pty.Terminal()), machine({}, clock, host) {
+        machine.cpu.ss = 0x4000;
+        machine.cpu.sp = 0x1000;
+    }
+
+    // One Wait with a deadline `ms` from now.
+    void WaitFor(int ms) {
+        host.Wait(machine, clock.Now() + static_cast<uint64_t>(ms) * platform::kPitHz / 1000);
+    }
+
+    // Waits until a key is latched in the keyboard controller, for up to a second.
+    std::optional<KeyStroke> NextKey() {
+        for (int tries = 0; tries < 20 && machine.keyboard.Idle(); ++tries) WaitFor(50);
+        return machine.keyboard.Latched();
+    }
+
+    // Lets the BIOS take the latched key and the program read it from the buffer.
+    void TakeKey() {
+        machine.Poll();
+        platform::Registers r;  // INT 16h AH=00h: read key
+        machine.Interrupt(0x16, r);
+    }
+
+    platform::RealClock clock;
+    TerminalHost host;
+    platform::Machine machine;
+};
+
+TEST(TerminalHostTest, TakesTheTerminalAndGivesItBackAsItWas) {
+    Pty pty;
+    const termios before = ModesOf(pty.Terminal());
+    {
+        TerminalMachine t(pty);
+        const termios raw = ModesOf(pty.Terminal());
+        EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG)) << "keys come one by one, unechoed, Ctrl-C as 03h";
+        EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL)) << "Ctrl-S and Ctrl-Q are keys, CR stays CR";
+        t.host.Close(t.machine);
+        EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
+    }
+    EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
+    EXPECT_TRUE(pty.Shows("\x1b[?2004h")) << "bracketed paste on";
+    EXPECT_TRUE(pty.Shows("\x1b[?2004l\x1b[0m\x1b[0 q\x1b[?25h")) << "paste off, the user's cursor, shown";
+}
+
+TEST(TerminalHostTest, GivesTheTerminalBackWhenDestroyedWithoutClosing) {
+    Pty pty;
+    const termios before = ModesOf(pty.Terminal());
+    { TerminalMachine t(pty); }
+    EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
+}
+
+TEST(TerminalHostTest, CloseLeavesTheShellOnTheRowAfterTheCursor) {
+    Pty pty;
+    TerminalMachine t(pty);
+    bda::SetCursor(t.machine.memory, 0, {23, 0});
+    const std::size_t from = pty.Output().size();
+    t.host.Close(t.machine);
+    EXPECT_TRUE(pty.Shows("\x1b[24;1H\r\n", from)) << "to the cursor's row 24, then a new line";
+}
+
+TEST(TerminalHostTest, TypedBytesArePressedAsKeysOneAtATime) {
+    Pty pty;
+    TerminalMachine t(pty);
+    pty.Type("a\x1b[A\r");
+    for (const KeyStroke expected : {KeyForAscii('a'), kUpKey, kEnterKey}) {
+        EXPECT_EQ(t.NextKey(), expected);
+        t.WaitFor(10);
+        EXPECT_EQ(t.machine.keyboard.Latched(), expected) << "no key is pressed before the BIOS took this one";
+        t.TakeKey();
+    }
+}
+
+TEST(TerminalHostTest, ALoneEscapeIsTheEscKeyAfterAShortWait) {
+    Pty pty;
+    TerminalMachine t(pty);
+    pty.Type("\x1b");
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<KeyStroke> key;
+    for (int waits = 0; waits < 10 && !key; ++waits) {
+        t.host.Wait(t.machine, t.clock.Now() + 10 * platform::kPitHz);  // a deadline far off
+        key = t.machine.keyboard.Latched();
+    }
+    EXPECT_EQ(key, kEscKey);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "not at the deadline";
+}
+
+TEST(TerminalHostTest, InterruptSignalIsCtrlBreak) {
+    Pty pty;
+    TerminalMachine t(pty);
+    raise(SIGINT);
+    EXPECT_EQ(t.NextKey(), KeyStroke::CtrlBreak());
+}
+
+TEST(TerminalHostTest, TerminationSignalsEndTheRun) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        Pty pty;
+        const termios before = ModesOf(pty.Terminal());
+        std::optional<int> ended;
+        {
+            TerminalMachine t(pty);
+            raise(signal);
+            try {
+                t.WaitFor(1000);
+            } catch (const EndedBySignal& e) {
+                ended = e.signal;
+            }
+            t.host.Close(t.machine);
+        }
+        EXPECT_EQ(ended, signal);
+        EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
+    }
+}
+
+TEST(TerminalHostTest, TooSmallATerminalShowsTheMessageUntilItGrows) {
+    Pty pty(70, 20);
+    TerminalMachine t(pty);
+    t.machine.memory.Write16(0xB800, 0, 0x1E58);  // 'X', yellow on blue, at the top left
+    t.host.Present(t.machine);
+    ASSERT_TRUE(pty.Shows("\x1b[2J\x1b[HTerminal too small: the screen needs 80x25, this one is 70x20"));
+    const std::size_t from = pty.Output().size();
+    t.host.Present(t.machine);
+    pty.Resize(80, 25);
+    raise(SIGWINCH);
+    t.WaitFor(100);
+    EXPECT_TRUE(pty.Shows("X", from)) << "the screen, once the terminal is large enough";
+    EXPECT_EQ(pty.Output().find("Terminal too small", from), std::string::npos) << "the message is not repeated";
+}
+
+struct BellCase {
+    const char* name;
+    bool mute;
+    std::size_t bells;
+};
+
+const BellCase kBellCases[] = {
+    {"a tone rings the bell once", false, 1},
+    {"muted, it rings none", true, 0},
+};
+
+TEST(TerminalHostTest, ATonesStartRingsTheBell) {
+    for (const BellCase& c : kBellCases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        TerminalMachine t(pty, {ColorDepth::Palette256, c.mute});
+        t.host.Present(t.machine);
+        t.machine.speaker.Update(true, 1193, 1, t.machine.Now());
+        t.host.Present(t.machine);
+        t.host.Present(t.machine);
+        t.host.Close(t.machine);
+        ASSERT_TRUE(pty.Shows("\x1b[0 q"));
+        const std::string output = pty.Output();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), '\a')), c.bells);
     }
 }
 
