@@ -10,6 +10,7 @@
 #include "runtime/low_memory.h"
 #include "runtime/routines.h"
 #include "script/script.h"
+#include "support/temp_directory.h"
 #include "support/test_machine.h"
 
 namespace runtime {
@@ -42,8 +43,23 @@ private:
     int keys_ = 0;
 };
 
+// A picture of one cell at the top left of the colour screen.
+constexpr char kOneCellPicture[] = "\xFD\x00\xB8\x00\x00\x02\x00*\x1E";
+
+// The show on drive C: with two small pictures.
 struct ShowRun {
-    explicit ShowRun(platform::MachineConfig config = {}) : host(clock), session({config, {}}, clock, host) {}
+    explicit ShowRun(platform::MachineConfig config = {})
+        : host(clock), session({WithPictures(config), {}}, clock, host) {}
+
+    platform::MachineConfig WithPictures(platform::MachineConfig config) {
+        pictures.Write("DEMO1.PIC", std::string(kOneCellPicture, sizeof kOneCellPicture - 1));
+        pictures.Write("DEMO2.PIC", std::string(kOneCellPicture, sizeof kOneCellPicture - 1));
+        config.drives[2] = pictures.Path();
+        config.defaultDrive = 2;
+        return config;
+    }
+
+    testing_support::TempDirectory pictures;
     platform::VirtualClock clock;
     PatientHost host;
     host::Session session;
@@ -64,7 +80,9 @@ TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
         {64, 0x051E, 0xAD20},
     };
     for (const Row& row : rows) {
-        ShowRun run({.videoMode = 3, .memoryKb = row.memoryKb, .printerPorts = 0});
+        platform::MachineConfig config;
+        config.memoryKb = row.memoryKb;
+        ShowRun run(config);
         run.session.Run();
         const Runtime& rt = *run.session.Runtime();
         const platform::Memory& m = run.session.Machine().memory;
@@ -74,7 +92,10 @@ TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
         EXPECT_EQ(rt.frame.stackTop, row.stackTop);
         EXPECT_EQ(rt.frame.segmentEnd, row.memoryKb * 64 - 0x10);
         EXPECT_EQ(rt.frame.stringSpaceStart, 0x0940);
-        EXPECT_EQ(rt.frame.stringSpaceEnd, static_cast<uint16_t>(row.stackTop - 0x201));
+        // String space ends 201h bytes below the top; the file records of the loads
+        // have since been taken from its end.
+        EXPECT_LT(rt.frame.stringSpaceEnd, static_cast<uint16_t>(row.stackTop - 0x201));
+        EXPECT_GT(rt.frame.stringSpaceEnd, static_cast<uint16_t>(row.stackTop - 0x401));
         // The script's frame sits one push below the top: from offset 0 the first push
         // wraps to FFFEh.
         EXPECT_EQ(rt.frame.frameMark, static_cast<uint16_t>(row.stackTop - 2));
@@ -100,7 +121,8 @@ TEST(FrameTest, EverythingStartUpSavesIsBackAfterTheEnd) {
     for (int n = 0; n < 256; ++n) vectors[n] = m.Vector(static_cast<uint8_t>(n));
     const uint16_t equipment = m.memory.Read16(bda::kSegment, bda::kEquipment);
 
-    run.session.Run();
+    EXPECT_EQ(run.session.Run().stop, host::Outcome::Stop::Exit);
+    EXPECT_EQ(m.memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusNormal);
     for (int n = 0; n < 256; ++n) {
         if (n == low_memory::kStartKeyboardSlot || n == low_memory::kStartTimerSlot) continue;
         EXPECT_EQ(m.Vector(static_cast<uint8_t>(n)), vectors[n]) << "INT " << std::hex << n;
@@ -164,7 +186,9 @@ TEST(FrameTest, KeysReachTheKeyboardHandlerFoundAtStartUnchanged) {
 
 TEST(FrameTest, PrintersAreInitialisedOnlyWhenTheirPortsAreListed) {
     for (const uint8_t printers : {0, 1, 3}) {
-        ShowRun run({.videoMode = 3, .memoryKb = 640, .printerPorts = printers});
+        platform::MachineConfig config;
+        config.printerPorts = printers;
+        ShowRun run(config);
         run.session.Run();
         EXPECT_EQ(run.session.Machine().bios.PrinterInitialisations(), printers);
     }
