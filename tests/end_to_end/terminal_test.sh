@@ -21,7 +21,8 @@ trap cleanup EXIT
 source "$here/test_pictures.sh"
 # shellcheck source=measure_tones.sh
 source "$here/measure_tones.sh"
-MakeTestPictures "$work/pictures"
+pictures=$work/pictures
+MakeTestPictures "$pictures"
 
 t() { tmux -L "$socket" "$@"; }
 
@@ -94,7 +95,7 @@ start() {
   cat > "$work/run.sh" <<EOF
 ulimit -c 0
 stty -g > "$work/stty.before"
-"$binary" --dir "$work/pictures" $*
+"$binary" --dir "$pictures" $*
 echo \$? > "$work/status.part"
 stty -g > "$work/stty.after"
 mv "$work/status.part" "$work/status"
@@ -206,7 +207,7 @@ case $scenario in
     # whose parent is outside its session is discarded.
     start_shell
     enter_line "stty -g > $work/stty.before; clear"
-    enter_line "$binary --dir $work/pictures"
+    enter_line "$binary --dir $pictures"
     wait_until "the first prompt" at_first_prompt
     kill -TSTP "$(program_pid)"
     wait_until "the shell to report the stop" pane_shows "Stopped"
@@ -225,6 +226,35 @@ case $scenario in
     enter_line "echo \$? > $work/status.part; stty -g > $work/stty.after; mv $work/status.part $work/status"
     expect_status 0
     expect_terminal_restored
+    ;;
+
+  bundled_pictures | bundled_break)
+    # The show's own pictures: what the terminal shows at the end is the headless
+    # run's final screen, row for row, after the same keys.
+    pictures=$(realpath "$here/../../pictures")
+    [[ -e $pictures/demo1.pic && -e $pictures/demo2.pic ]] || fail "the bundled pictures are missing"
+    start 80 25
+    wait_until "the first prompt" row_starts_with 24 "press any key? "
+    if [[ $scenario == bundled_pictures ]]; then
+      keys='{Enter}{Enter}'
+      first_screen=$(t capture-pane -p)
+      at_second_prompt() { [[ $(t capture-pane -p) != "$first_screen" ]] && row_starts_with 24 "press any key? "; }
+      t send-keys Enter
+      wait_until "the second picture and its prompt" at_second_prompt
+      t send-keys Enter
+      expect_status 0
+    else
+      keys='{Ctrl-Break}'
+      kill -INT "$(program_pid)"
+      expect_status 3
+    fi
+    status=0
+    "$binary" --headless --dir "$pictures" --keys "$keys" > "$work/headless.screen" || status=$?
+    [[ $status == "$(cat "$work/status")" ]] || fail "the headless run ended with status $status"
+    sed -n '1,24p' "$work/headless.screen" > "$work/headless.txt"
+    t capture-pane -p | sed -n '1,24p' > "$work/pane.txt"
+    diff "$work/headless.txt" "$work/pane.txt" > "$work/differences" ||
+      fail "the pane differs from the headless screen after $keys:$(echo; cat "$work/differences")"
     ;;
 
   sound)
