@@ -1,0 +1,203 @@
+// make_picture: turns a picture source into a memory-image file for the slide show.
+//
+//   make_picture SOURCE OUTPUT
+//
+// The picture is drawn into the colour adapter's video buffer of a small PC of its own,
+// and the run-time's SaveMemoryImage writes it from there (B800:0000, 4000 bytes) to
+// OUTPUT, on a drive C: that is OUTPUT's directory. OUTPUT's file name must be one DOS
+// knows: up to eight characters, a period and up to three more.
+//
+// A source is UTF-8 text in three sections, each begun by a line that holds only its
+// name; lines outside the grids that are blank or begin with '#' are comments.
+//
+//   glyphs    the next 25 lines are the screen's rows: up to 80 characters each,
+//             every one a glyph of the adapter's character set (code page 437); a
+//             shorter row is filled up with blanks
+//   colours   the next 25 lines give each cell's colour: exactly 80 keys a row
+//   legend    one line a key: the key character, its attribute as two hexadecimal
+//             digits (background, then foreground), and any words describing it
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/cp437.h"
+#include "host/headless.h"
+#include "host/pc_keys.h"
+#include "image/memory_image.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "runtime/errors.h"
+#include "runtime/run_error.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr uint16_t kVideoSegment = 0xB800;
+constexpr uint16_t kScreenBytes = kRows * kColumns * 2;
+
+// Where the small PC keeps the run-time's data and stack while it saves.
+constexpr uint16_t kLoadSegment = 0x0110;
+constexpr uint16_t kDataSegment = 0x2000;
+constexpr uint16_t kNameDescriptor = 0x0A00;
+constexpr uint16_t kStringSpaceStart = 0x0940;
+constexpr uint16_t kStringSpaceEnd = 0xFDFF;
+constexpr uint16_t kStackTop = 0xFFF0;
+
+struct SourceError : std::runtime_error {
+    SourceError(int line, const std::string& what) : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
+};
+
+// The code points of a UTF-8 line.
+std::u32string Decode(const std::string& text, int line) {
+    host::Utf8Decoder decoder;
+    std::u32string characters;
+    for (const char byte : text) {
+        switch (decoder.Step(static_cast<uint8_t>(byte))) {
+            case host::Utf8Decoder::Status::NeedMore: break;
+            case host::Utf8Decoder::Status::Complete: characters += decoder.CodePoint(); break;
+            default: throw SourceError(line, "not UTF-8");
+        }
+    }
+    if (decoder.InCharacter()) throw SourceError(line, "not UTF-8");
+    return characters;
+}
+
+// The 25 rows of a section, with the line each is on.
+struct Grid {
+    std::vector<std::string> rows;
+    int firstLine = 0;
+};
+
+// The screen as the video buffer holds it: a character and an attribute a cell.
+std::vector<uint8_t> ReadSource(std::istream& in) {
+    Grid glyphs, colours;
+    std::map<char, uint8_t> legend;
+    std::string text;
+    int line = 0;
+    const auto readGrid = [&](Grid& grid, const std::string& name) {
+        if (!grid.rows.empty()) throw SourceError(line, "a second " + name + " section");
+        grid.firstLine = line + 1;
+        for (int row = 0; row < kRows; ++row) {
+            if (!std::getline(in, text)) throw SourceError(line, name + " needs 25 rows");
+            ++line;
+            grid.rows.push_back(text);
+        }
+    };
+    bool inLegend = false;
+    while (std::getline(in, text)) {
+        ++line;
+        if (text == "glyphs" || text == "colours") {
+            readGrid(text == "glyphs" ? glyphs : colours, text);
+            inLegend = false;
+        } else if (text == "legend") {
+            inLegend = true;
+        } else if (text.empty() || text[0] == '#') {
+            continue;
+        } else if (inLegend) {
+            std::istringstream entry(text);
+            std::string key, attribute;
+            entry >> key >> attribute;
+            if (key.size() != 1 || attribute.size() != 2 ||
+                attribute.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+                throw SourceError(line, "a legend line is a key, two hexadecimal digits and a description");
+            }
+            if (!legend.emplace(key[0], static_cast<uint8_t>(std::stoi(attribute, nullptr, 16))).second) {
+                throw SourceError(line, "the key '" + key + "' is in the legend twice");
+            }
+        } else {
+            throw SourceError(line, "expected glyphs, colours, legend or a comment");
+        }
+    }
+    if (glyphs.rows.empty() || colours.rows.empty() || legend.empty()) {
+        throw SourceError(line, "a picture needs glyphs, colours and a legend");
+    }
+
+    std::vector<uint8_t> cells;
+    for (int row = 0; row < kRows; ++row) {
+        const int glyphLine = glyphs.firstLine + row;
+        const int colourLine = colours.firstLine + row;
+        const std::u32string characters = Decode(glyphs.rows[row], glyphLine);
+        if (characters.size() > static_cast<std::size_t>(kColumns)) throw SourceError(glyphLine, "more than 80 glyphs");
+        if (colours.rows[row].size() != static_cast<std::size_t>(kColumns)) {
+            throw SourceError(colourLine, "not 80 colour keys");
+        }
+        for (int column = 0; column < kColumns; ++column) {
+            const char32_t glyph = static_cast<std::size_t>(column) < characters.size() ? characters[column] : U' ';
+            const std::optional<uint8_t> code = host::UnicodeToCp437(glyph);
+            const auto key = legend.find(colours.rows[row][column]);
+            const std::string where = " in column " + std::to_string(column + 1);
+            if (!code) throw SourceError(glyphLine, "no character of code page 437 draws the glyph" + where);
+            if (key == legend.end()) throw SourceError(colourLine, "a key that is not in the legend" + where);
+            cells.push_back(*code);
+            cells.push_back(key->second);
+        }
+    }
+    return cells;
+}
+
+// Saves `cells` from the video buffer of a small PC whose drive C: is `output`'s
+// directory. Returns the run-time's message when the save failed.
+std::optional<std::string> Save(const std::vector<uint8_t>& cells, const std::filesystem::path& output) {
+    platform::MachineConfig config;
+    config.drives[config.defaultDrive] = output.parent_path().empty() ? "." : output.parent_path();
+    platform::VirtualClock clock;
+    host::HeadlessHost host(clock, [] { return std::nullopt; });
+    platform::Machine machine(config, clock, host);
+    runtime::Runtime rt(machine, kLoadSegment);
+    machine.cpu.ss = machine.cpu.ds = kDataSegment;
+    machine.cpu.sp = kStackTop;
+    rt.frame.dataSegment = kDataSegment;
+    rt.frame.stringSpaceStart = kStringSpaceStart;
+    rt.frame.stringSpaceEnd = kStringSpaceEnd;
+    // The picture is saved from where it shows.
+    rt.frame.currentSegment = kVideoSegment;
+    for (uint16_t i = 0; i < kScreenBytes; ++i) machine.memory.Write8(kVideoSegment, i, cells[i]);
+
+    const std::string name = output.filename().string();
+    machine.memory.Write16(kDataSegment, kNameDescriptor, static_cast<uint16_t>(name.size()));
+    machine.memory.Write16(kDataSegment, kNameDescriptor + 2, kNameDescriptor + 4);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        machine.memory.Write8(kDataSegment, static_cast<uint16_t>(kNameDescriptor + 4 + i), static_cast<uint8_t>(name[i]));
+    }
+    try {
+        image::SaveMemoryImage(rt, kNameDescriptor, 0, kScreenBytes);
+    } catch (const runtime::RaisedError& raised) {
+        std::string message;
+        for (const uint8_t c : runtime::MessageFor(raised.code)) message += static_cast<char>(c & 0x7F);
+        return message;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_picture SOURCE OUTPUT\n");
+        return 2;
+    }
+    std::ifstream source(argv[1]);
+    if (!source) {
+        std::fprintf(stderr, "make_picture: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    try {
+        if (const auto failure = Save(ReadSource(source), argv[2])) {
+            std::fprintf(stderr, "make_picture: %s: %s\n", argv[2], failure->c_str());
+            return 1;
+        }
+    } catch (const SourceError& e) {
+        std::fprintf(stderr, "make_picture: %s: %s\n", argv[1], e.what());
+        return 1;
+    }
+    return 0;
+}
