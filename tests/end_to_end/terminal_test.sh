@@ -88,10 +88,14 @@ bell_rang() { [[ $(t display -p '#{window_bell_flag}') == 1 ]]; }
 
 # Runs the program in a pane of COLUMNS x ROWS through a script that notes the
 # terminal's settings before and after and then shows a prompt of its own, where
-# the shell's would come.
+# the shell's would come. The pane's environment has neither COLORTERM nor
+# NO_COLOR, but what pane_environment adds.
+pane_environment=
 start() {
   local columns=$1 rows=$2
   shift 2
+  t kill-server 2>/dev/null || true
+  rm -f "$work/status"
   cat > "$work/run.sh" <<EOF
 ulimit -c 0
 stty -g > "$work/stty.before"
@@ -104,7 +108,7 @@ exec sleep 600
 EOF
   echo 'set -g status off' > "$work/tmux.conf"
   t -f "$work/tmux.conf" new-session -d -x "$columns" -y "$rows" \
-    "env -u COLORTERM -u NO_COLOR TERM=xterm-256color bash --noprofile --norc $work/run.sh"
+    "env -u COLORTERM -u NO_COLOR $pane_environment TERM=xterm-256color bash --noprofile --norc $work/run.sh"
   wait_until "the program to start" program_running
 }
 
@@ -168,6 +172,25 @@ case $scenario in
     # the second picture, which stays on the screen.
     wait_until "the shell's prompt on row 25" row_starts_with 25 'shell$ '
     pane_shows "SECOND PICTURE" || fail "the last screen did not stay"
+    ;;
+
+  colour_depths)
+    # 24-bit colour where COLORTERM says so: the adapter's exact yellow on blue.
+    pane_environment=COLORTERM=truecolor
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    expect_colours 5 "FIRST PICTURE" "255,255,85 0,0,170"
+    expect_colours 7 "╔════╗" "255,255,255 170,0,0"
+    t send-keys Enter Enter
+    expect_status 0
+    # NO_COLOR: no colour at all, the glyphs as they are.
+    pane_environment="COLORTERM=truecolor NO_COLOR=1"
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    expect_colours 5 "FIRST PICTURE" "default default"
+    expect_colours 7 "╔════╗" "default default"
+    t send-keys Enter Enter
+    expect_status 0
     ;;
 
   small_terminal)
