@@ -1,0 +1,98 @@
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_directory.h"
+
+extern char** environ;
+
+// Runs the built programs as a person or a script would, for the end-to-end tests.
+// The paths of the programs come from the build: SLIDESHOW_BINARY, MAKE_PICTURE_BINARY
+// and the bundled pictures' directory, PICTURES_DIR.
+namespace end_to_end {
+
+struct Finished {
+    int exitStatus = -1;  // -1 when the program did not exit by itself
+    std::string output;   // standard output
+    std::string errors;   // standard error
+};
+
+// Runs `program` with `arguments` (no shell in between), standard input empty,
+// and waits for it to end.
+inline Finished RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    const testing_support::TempDirectory capture;
+    const std::string outPath = (capture / "stdout").string();
+    const std::string errPath = (capture / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot run " + program);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Finished finished;
+    finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    finished.output = capture.Read("stdout");
+    finished.errors = capture.Read("stderr");
+    return finished;
+}
+
+// A headless run of the slide show and the report it wrote at the end.
+struct ShowRun {
+    Finished finished;
+    nlohmann::json report;
+
+    // Screen row `row` (from 1) as text, without trailing blanks.
+    [[nodiscard]] std::string Row(int row) const {
+        std::string text = report.at("text").at(static_cast<std::size_t>(row - 1)).get<std::string>();
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    // The first row (from 1) that holds `text`, or 0.
+    [[nodiscard]] int RowWith(const std::string& text) const {
+        for (int row = 1; row <= 25; ++row) {
+            if (Row(row).find(text) != std::string::npos) return row;
+        }
+        return 0;
+    }
+    // Character and attribute of a cell (both from 1), as the report's four hex digits.
+    [[nodiscard]] std::string Cell(int row, int column) const {
+        const std::string cells = report.at("cells").at(static_cast<std::size_t>(row - 1)).get<std::string>();
+        return cells.substr(static_cast<std::size_t>(column - 1) * 4, 4);
+    }
+};
+
+// Runs the slide show with --headless, the report to a file, and `arguments`.
+inline ShowRun RunSlideshow(const std::vector<std::string>& arguments) {
+    const testing_support::TempDirectory reportDirectory;
+    const std::string reportPath = (reportDirectory / "report.json").string();
+    std::vector<std::string> all{"--headless", "--report", reportPath};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    ShowRun run;
+    run.finished = RunProgram(SLIDESHOW_BINARY, all);
+    std::ifstream report(reportPath);
+    if (!report) throw std::runtime_error("no report; standard error was: " + run.finished.errors);
+    run.report = nlohmann::json::parse(report);
+    return run;
+}
+
+}  // namespace end_to_end
