@@ -104,16 +104,12 @@ struct PromptMachine {
 
     [[nodiscard]] std::pair<int, int> Cursor() const { return {rt.console.row, rt.console.column}; }
 
-    // The frequency of every sound, rounded, once the last has played out. A sound
-    // that lasted no time, as when the speaker goes on just before its divisor is
-    // loaded, is not heard.
+    // The frequency of every sound, rounded, once the last has played out.
     [[nodiscard]] std::vector<long> Tones() {
         while (rt.tone.waiting || rt.tone.ticksLeft != 0) machine.Halt();
         machine.speaker.Finish(machine.Now());
         std::vector<long> hz;
-        for (const platform::Sound& sound : machine.speaker.Sounds()) {
-            if (sound.end > sound.start) hz.push_back(std::lround(sound.Hz()));
-        }
+        for (const platform::Sound& sound : machine.speaker.Sounds()) hz.push_back(std::lround(sound.Hz()));
         return hz;
     }
 
