@@ -50,15 +50,14 @@ uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c 
 
 // The 8.3 name of a host name, upper case and blank-filled, when it has one: one to
 // eight name characters, then optionally a period and one to three more.
-template <typename Name>
-std::optional<Name> ShortName(std::string_view hostName) {
+std::optional<FcbName> ShortName(std::string_view hostName) {
     const std::size_t period = hostName.find('.');
     const std::string_view base = hostName.substr(0, period);
     const std::string_view extension =
         period == std::string_view::npos ? std::string_view{} : hostName.substr(period + 1);
     if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
     if (period != std::string_view::npos && extension.empty()) return std::nullopt;
-    Name name;
+    FcbName name;
     name.fill(' ');
     const auto store = [&](std::string_view part, std::size_t at) {
         for (const char c : part) {
@@ -73,8 +72,7 @@ std::optional<Name> ShortName(std::string_view hostName) {
 
 // The host name for a new file: the FCB's name and extension as the program wrote
 // them, blanks dropped; nothing when they cannot name a file.
-template <typename Name>
-std::optional<std::string> NewHostName(const Name& name) {
+std::optional<std::string> NewHostName(const FcbName& name) {
     const auto part = [&](std::size_t from, std::size_t length) -> std::optional<std::string> {
         std::string text;
         for (std::size_t i = from; i < from + length; ++i) text += static_cast<char>(name[i]);
@@ -90,8 +88,7 @@ std::optional<std::string> NewHostName(const Name& name) {
     return extension->empty() ? *base : *base + "." + *extension;
 }
 
-template <typename Name>
-bool Matches(const Name& pattern, const Name& shortName) {
+bool Matches(const FcbName& pattern, const FcbName& shortName) {
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '?' && Upper(pattern[i]) != shortName[i]) return false;
     }
@@ -157,8 +154,8 @@ std::optional<uint8_t> FcbFiles::DriveOf(FarAddress block) const {
     return drive;
 }
 
-FcbFiles::Name FcbFiles::NameOf(FarAddress block) const {
-    Name name;
+FcbName FcbFiles::NameOf(FarAddress block) const {
+    FcbName name;
     for (uint16_t i = 0; i < fcb::kNameBytes; ++i) {
         name[i] = machine_.memory.Read8(block.segment, static_cast<uint16_t>(block.offset + fcb::kName + i));
     }
@@ -181,7 +178,7 @@ std::optional<FcbFiles::HostFailure> FcbFiles::List(uint8_t drive, std::vector<D
         std::error_code ignored;
         if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
         const std::string hostName = it->path().filename().string();
-        if (const auto shortName = ShortName<Name>(hostName)) entries.push_back({hostName, *shortName});
+        if (const auto shortName = ShortName(hostName)) entries.push_back({hostName, *shortName});
     }
     if (error) return kNotReady;
     std::sort(entries.begin(), entries.end(),
@@ -236,14 +233,14 @@ FcbFiles::HostFile* FcbFiles::OpenedBy(FarAddress block) {
     const uint16_t handle = Field16(machine_.memory, block, fcb::kHandle);
     if (handle == 0 || handle > files_.size() || !files_[handle - 1]) return nullptr;
     HostFile& file = *files_[handle - 1];
-    Name name = NameOf(block);
+    FcbName name = NameOf(block);
     for (uint8_t& c : name) c = Upper(c);
     // A handle left in a copied or reused block does not open someone else's file.
     if (file.drive != machine_.memory.Read8(block.segment, block.offset) || file.name != name) return nullptr;
     return &file;
 }
 
-void FcbFiles::Opened(FarAddress block, uint8_t drive, const Name& name, HostFile file) {
+void FcbFiles::Opened(FarAddress block, uint8_t drive, const FcbName& name, HostFile file) {
     Memory& m = machine_.memory;
     file.drive = drive;
     for (std::size_t i = 0; i < name.size(); ++i) file.name[i] = Upper(name[i]);
@@ -266,7 +263,7 @@ void FcbFiles::OpenFile(Registers& r) {
     r.set_al(kFailed);
     const std::optional<uint8_t> drive = DriveOf(block);
     if (!drive) return;
-    const Name pattern = NameOf(block);
+    const FcbName pattern = NameOf(block);
     std::vector<DirectoryEntry> entries;
     if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
     const auto found = std::find_if(entries.begin(), entries.end(),
@@ -282,7 +279,7 @@ void FcbFiles::CreateFile(Registers& r) {
     const FarAddress block{r.ds, r.dx};
     r.set_al(kFailed);
     const std::optional<uint8_t> drive = DriveOf(block);
-    const Name name = NameOf(block);
+    const FcbName name = NameOf(block);
     std::optional<std::string> hostName = NewHostName(name);
     if (!drive || !hostName) return;
     std::vector<DirectoryEntry> entries;
@@ -302,7 +299,7 @@ void FcbFiles::DeleteFile(Registers& r) {
     r.set_al(kFailed);
     const std::optional<uint8_t> drive = DriveOf(block);
     if (!drive) return;
-    const Name pattern = NameOf(block);
+    const FcbName pattern = NameOf(block);
     std::vector<DirectoryEntry> entries;
     if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
     bool deleted = false;

@@ -35,6 +35,9 @@ inline constexpr uint16_t kSize = 37;
 inline constexpr uint16_t kNameBytes = 11;        // name and extension
 }  // namespace fcb
 
+// An FCB's name and extension, blank-filled.
+using FcbName = std::array<uint8_t, fcb::kNameBytes>;
+
 // The critical errors DOS reports through INT 24h, by the code in the low byte of DI.
 enum class CriticalError : uint8_t {
     WriteProtected = 0x00,  // the host refused a write
@@ -104,8 +107,6 @@ public:
     [[nodiscard]] std::size_t OpenHostFiles() const;
 
 private:
-    using Name = std::array<uint8_t, fcb::kNameBytes>;
-
     // A host failure as DOS reports it to the critical-error handler.
     struct HostFailure {
         CriticalError error;
@@ -120,24 +121,24 @@ private:
     struct HostFile {
         std::unique_ptr<std::FILE, StreamCloser> stream;
         uint8_t drive = 0;  // 1 = A:
-        Name name{};        // the FCB's, upper case
+        FcbName name{};     // the FCB's, upper case
         bool writable = false;
         uint64_t position = 0;  // where the stream stands
         bool lastWasRead = false;
     };
     struct DirectoryEntry {
         std::string hostName;
-        Name shortName;  // upper case, blank-filled
+        FcbName shortName;  // upper case, blank-filled
     };
 
     [[nodiscard]] std::optional<uint8_t> DriveOf(FarAddress block) const;
-    [[nodiscard]] Name NameOf(FarAddress block) const;
+    [[nodiscard]] FcbName NameOf(FarAddress block) const;
     [[nodiscard]] const std::filesystem::path& DirectoryOf(uint8_t drive) const;
     std::optional<HostFailure> List(uint8_t drive, std::vector<DirectoryEntry>& entries) const;
     std::optional<HostFailure> Open(uint8_t drive, const std::string& hostName, bool create,
                                     HostFile& file) const;
     HostFile* OpenedBy(FarAddress block);
-    void Opened(FarAddress block, uint8_t drive, const Name& name, HostFile file);
+    void Opened(FarAddress block, uint8_t drive, const FcbName& name, HostFile file);
     // Runs `step` until it succeeds or the critical-error handler gives up on it;
     // false when the call fails.
     bool Persist(uint8_t drive, const Step& step);
