@@ -1,0 +1,101 @@
+// Arbitrary text as a file name: parsed in both flavours, and opened for input on a
+// drive directory of its own. Besides running clean under the sanitizers, a name that
+// parses keeps the shape of a file control block's first twelve bytes, and no open
+// finds a file outside the drive's directory.
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "host/headless.h"
+#include "image/file_layer.h"
+#include "image/file_names.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "runtime/run_error.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+void Require(bool condition, const char* property) {
+    if (!condition) {
+        std::fprintf(stderr, "property broken: %s\n", property);
+        abort();
+    }
+}
+
+// A drive directory with one file in it, inside a directory that holds a file of its
+// own, which no name may reach.
+const std::filesystem::path& Drive() {
+    static const std::filesystem::path drive = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-names-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) abort();
+        const std::filesystem::path root = pattern;
+        std::ofstream(root / "OUTSIDE.PIC") << "outside";
+        std::filesystem::create_directory(root / "drive");
+        std::ofstream(root / "drive" / "INSIDE.PIC") << "inside";
+        return root / "drive";
+    }();
+    return drive;
+}
+
+std::optional<image::ParsedName> Parse(std::string_view text, image::NameFlavour flavour) {
+    try {
+        return image::ParseFileName(text, flavour);
+    } catch (const runtime::RaisedError& raised) {
+        const bool expected = raised.code == runtime::RunError::BadFileName ||
+                              (flavour == image::NameFlavour::Open && raised.code == runtime::RunError::BadFileNumber);
+        Require(expected, "a parse raises only its flavour's errors");
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto open = Parse(text, image::NameFlavour::Open);
+    const auto directory = Parse(text, image::NameFlavour::Directory);
+    Require(open.has_value() == directory.has_value(), "the flavours fault alike");
+    if (!open) return 0;
+
+    const image::ParsedName& name = *open;
+    const image::Device* device = image::DeviceOf(name.DeviceCode());
+    Require(name.DeviceCode() >= 0 ? name.drive <= 26 : device != nullptr, "the drive byte is a drive or a device");
+    const bool serial = device && (device->name == "COM1" || device->name == "COM2");
+    for (const uint8_t c : name.name) Require(serial || c >= 0x20, "name characters are printable");
+    for (const uint8_t c : name.extension) Require(serial || c >= 0x20, "extension characters are printable");
+
+    platform::MachineConfig config;
+    config.drives[config.defaultDrive] = Drive();
+    config.drives[0] = Drive();  // A: too
+    platform::VirtualClock clock;
+    host::HeadlessHost front(clock, [] { return std::nullopt; });
+    platform::Machine machine(config, clock, front);
+    runtime::Runtime rt(machine, 0x0110);
+    machine.cpu.ss = machine.cpu.ds = 0x2000;
+    machine.cpu.sp = 0xFFF0;
+    rt.frame.dataSegment = rt.frame.currentSegment = 0x2000;
+    rt.frame.stringSpaceStart = 0x0940;
+    rt.frame.stringSpaceEnd = 0xFDFF;
+    image::StartDevices(rt);
+    try {
+        image::FileRecord& record = image::OpenFile(rt, 1, image::OpenMode::Input, name, 0);
+        std::string bytes;
+        for (int i = 0; i < 16; ++i) {
+            if (const auto byte = image::ReadByte(rt, record)) bytes += static_cast<char>(*byte);
+        }
+        Require(bytes.rfind("outside", 0) != 0, "no name opens a file outside the drive's directory");
+        image::CloseAllFiles(rt);
+    } catch (const runtime::RaisedError&) {
+        // Not found, a device refused, and so on: what a program is told.
+    }
+    Require(machine.dos.Files().OpenHostFiles() <= 1, "one open at most");
+    return 0;
+}
