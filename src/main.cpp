@@ -20,11 +20,14 @@
 #include "host/wav_writer.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
+#include "runtime/low_memory.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kPlatformFault = 70;
+// The report or the sound could not be written at the end.
+constexpr int kOutputError = 74;
 // A run ended by a signal exits as a shell reports a process killed by it.
 constexpr int kSignalExitBase = 128;
 
@@ -64,15 +67,15 @@ void PrintScreen(const platform::Machine& machine) {
     }
 }
 
-bool WriteReport(const std::string& path, const nlohmann::json& report) {
-    const std::string text = report.dump(2) + "\n";
-    if (path == "-") {
-        std::cout << text;
-        return true;
+// Opens an output file named on the command line before the show runs, so that a
+// path that cannot be written is a usage error rather than a lost result.
+std::optional<std::ofstream> OpenOutput(const std::string& path, std::ios::openmode mode) {
+    std::ofstream file(path, mode);
+    if (!file) {
+        std::cerr << "slideshow: cannot write " << path << '\n';
+        return std::nullopt;
     }
-    std::ofstream file(path);
-    file << text;
-    return static_cast<bool>(file);
+    return file;
 }
 
 }  // namespace
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.footer(
         "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
-        "4 after an internal error); 70 after a platform fault; 2 for a usage error.\n"
+        "4 after an internal error); 70 after a platform fault; 2 for a usage error; 74 when the\n"
+        "report or the sound could not be written.\n"
         "Headless without --keys, standard input supplies the keys, a byte a key (CR and LF are\n"
         "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.\n"
         "In a terminal a tone rings the bell. A terminal has no Ctrl-Break key: SIGINT sent from\n"
@@ -152,6 +156,17 @@ int main(int argc, char** argv) {
     } catch (const host::KeyNotationError& e) {
         std::cerr << "slideshow: " << e.what() << '\n';
         return kUsageError;
+    }
+
+    std::optional<std::ofstream> reportFile;
+    std::optional<std::ofstream> wavFile;
+    if (options.report && *options.report != "-") {
+        reportFile = OpenOutput(*options.report, std::ios::out | std::ios::trunc);
+        if (!reportFile) return kUsageError;
+    }
+    if (options.wav) {
+        wavFile = OpenOutput(*options.wav, std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!wavFile) return kUsageError;
     }
 
     std::size_t nextKey = 0;
@@ -190,20 +205,23 @@ int main(int argc, char** argv) {
     }
     if (terminalHost) terminalHost->Close(machine);
 
+    int status = outcome.stop == host::Outcome::Stop::Fault ? kPlatformFault
+                 : endSignal != 0                               ? kSignalExitBase + endSignal
+                                                                : machine.memory.Read8(0, runtime::low_memory::kEndStatus);
     if (options.report) {
-        if (!WriteReport(*options.report, host::BuildReport(machine, outcome))) {
+        std::ostream& out = reportFile ? *reportFile : std::cout;
+        out << host::BuildReport(machine, outcome).dump(2) << '\n';
+        if (!out.flush()) {
             std::cerr << "slideshow: cannot write the report to " << *options.report << '\n';
+            status = kOutputError;
         }
     }
-    if (options.wav && !host::WriteSpeakerWavFile(*options.wav, machine.speaker.Sounds())) {
+    if (wavFile && !host::WriteSpeakerWav(*wavFile, machine.speaker.Sounds())) {
         std::cerr << "slideshow: cannot write the sound to " << *options.wav << '\n';
+        status = kOutputError;
     }
     const bool reportOnStdout = options.report && *options.report == "-";
     if (!isatty(STDOUT_FILENO) && !reportOnStdout) PrintScreen(machine);
-    if (outcome.stop == host::Outcome::Stop::Fault) {
-        std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
-        return kPlatformFault;
-    }
-    if (endSignal != 0) return kSignalExitBase + endSignal;
-    return machine.memory.Read8(0, 0x0501);
+    if (outcome.stop == host::Outcome::Stop::Fault) std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
+    return status;
 }

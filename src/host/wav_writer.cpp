@@ -1,7 +1,6 @@
 #include "host/wav_writer.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -100,11 +99,6 @@ bool WriteSpeakerWav(std::ostream& out, std::span<const platform::Sound> sounds,
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     out.flush();
     return static_cast<bool>(out);
-}
-
-bool WriteSpeakerWavFile(const std::string& path, std::span<const platform::Sound> sounds) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    return file && WriteSpeakerWav(file, sounds);
 }
 
 }  // namespace host

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
-#include <string>
 
 #include "platform/speaker.h"
 
@@ -18,8 +17,5 @@ inline constexpr uint32_t kWavSampleRate = 44100;
 // Returns false when the stream failed.
 [[nodiscard]] bool WriteSpeakerWav(std::ostream& out, std::span<const platform::Sound> sounds,
                                    uint32_t sampleRate = kWavSampleRate);
-
-// The same into the file at `path`, which is created or replaced.
-[[nodiscard]] bool WriteSpeakerWavFile(const std::string& path, std::span<const platform::Sound> sounds);
 
 }  // namespace host

@@ -119,9 +119,5 @@ TEST(WavWriterTest, ReportsAFailedStream) {
     EXPECT_FALSE(WriteSpeakerWav(out, std::vector<Sound>{{4, 1, 0, 8}}, platform::kPitHz));
 }
 
-TEST(WavWriterTest, ReportsAFileThatCannotBeMade) {
-    EXPECT_FALSE(WriteSpeakerWavFile("/nonexistent-folder/sound.wav", std::vector<Sound>{}));
-}
-
 }  // namespace
 }  // namespace host
