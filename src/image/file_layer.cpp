@@ -60,9 +60,10 @@ uint8_t BufferByte(Runtime& rt, const FileRecord& record, uint16_t at) {
 
 uint16_t FcbAddress(const FileRecord& record, uint16_t field) { return static_cast<uint16_t>(record.Fcb() + field); }
 
-uint32_t RandomRecord(Runtime& rt, const FileRecord& record) {
+// A double word of the record's FCB.
+uint32_t FcbField32(Runtime& rt, const FileRecord& record, uint16_t field) {
     const platform::Memory& m = Memory(rt);
-    const uint16_t at = FcbAddress(record, platform::fcb::kRandomRecord);
+    const uint16_t at = FcbAddress(record, field);
     return m.Read16(rt.frame.dataSegment, at) | uint32_t{m.Read16(rt.frame.dataSegment, static_cast<uint16_t>(at + 2))} << 16;
 }
 
@@ -72,13 +73,17 @@ void SetRandomRecord(Runtime& rt, const FileRecord& record, uint32_t number) {
     Memory(rt).Write16(rt.frame.dataSegment, static_cast<uint16_t>(at + 2), static_cast<uint16_t>(number >> 16));
 }
 
+void NextRandomRecord(Runtime& rt, const FileRecord& record) {
+    SetRandomRecord(rt, record, FcbField32(rt, record, platform::fcb::kRandomRecord) + 1);
+}
+
 bool IsWritten(OpenMode mode) { return mode == OpenMode::Output || mode == OpenMode::Append; }
 
 // A record for a new open: a spare one whose block is large enough, taken whole, or a
 // new block from the top of string space, which then ends below it. Cleared, linked at
 // the head of openFiles, its mode still dead.
 FileRecord& ObtainRecord(Runtime& rt, uint8_t number, OpenMode mode, int8_t deviceCode, uint16_t recordLength) {
-    image::FileLayerState& files = rt.files;
+    FileLayerState& files = rt.files;
     runtime::RuntimeFrame& frame = rt.frame;
     const uint32_t needed = record_block::kFieldBuffer + (mode == OpenMode::Random ? recordLength : 0u);
     const auto spare = std::find_if(files.spareRecords.begin(), files.spareRecords.end(),
@@ -139,10 +144,7 @@ void CreateFile(Runtime& rt, const FileRecord& record) {
 
 // Append goes on where the file's data ends: in its last record, before an end mark.
 void PositionAtEnd(Runtime& rt, FileRecord& record) {
-    const platform::Memory& m = Memory(rt);
-    const uint16_t sizeAt = FcbAddress(record, platform::fcb::kFileSize);
-    const uint32_t size = m.Read16(rt.frame.dataSegment, sizeAt) |
-                          uint32_t{m.Read16(rt.frame.dataSegment, static_cast<uint16_t>(sizeAt + 2))} << 16;
+    const uint32_t size = FcbField32(rt, record, platform::fcb::kFileSize);
     if (size == 0) return;
     const uint32_t last = (size - 1) / kRecordBytes;
     SetRandomRecord(rt, record, last);
@@ -209,6 +211,7 @@ FileRecord& DeviceOpen(Runtime& rt, uint8_t number, OpenMode mode, const ParsedN
     return record;
 }
 
+// A named device has nothing to finish before its record goes to the spare ones.
 void DeviceClose(Runtime&, FileRecord&) {}
 
 constexpr uint16_t kEverySlot = (1u << kDeviceSlots) - 1;
@@ -285,7 +288,7 @@ void ReadRecord(Runtime& rt, FileRecord& record) {
     }
     SetTransferArea(rt, record);
     const uint8_t result = Dos(rt, kDosRandomRead, record.Fcb());
-    SetRandomRecord(rt, record, RandomRecord(rt, record) + 1);
+    NextRandomRecord(rt, record);
     const bool read = result == kTransferred || result == kPartialRecord;
     record.bufferCount = read ? kRecordBytes : 0;
     record.bufferRemaining = record.bufferCount;
@@ -331,7 +334,7 @@ void WriteRecord(Runtime& rt, FileRecord& record) {
     record.bufferCount = 0;
     SetTransferArea(rt, record);
     const uint8_t result = Dos(rt, kDosRandomWrite, record.Fcb());
-    SetRandomRecord(rt, record, RandomRecord(rt, record) + 1);
+    NextRandomRecord(rt, record);
     switch (result) {
         case kTransferred: ++record.recordCounter; return;
         case kWriteDeviceError: RaiseError(RunError::DeviceIoError);
