@@ -6,10 +6,11 @@
 namespace host {
 namespace {
 
-// A program that goes on waiting after this many Ctrl-Breaks, or for longer than a
-// day of machine time, will not end by itself.
+// A program that goes on waiting after this many Ctrl-Breaks, or runs for longer than
+// an hour of machine time (the show takes seconds even with thousands of refused
+// keys), will not end by itself: a picture may have loaded over the key buffer.
 constexpr int kMaximumBreaks = 100;
-constexpr uint64_t kMaximumCycles = 24ull * 3600 * platform::kPitHz;
+constexpr uint64_t kMaximumCycles = 3600ull * platform::kPitHz;
 
 }  // namespace
 
@@ -28,7 +29,7 @@ void HeadlessHost::Wait(platform::Machine& machine, uint64_t deadline) {
         machine.PressKey(platform::KeyStroke::CtrlBreak());
         return;
     }
-    if (deadline > kMaximumCycles) throw platform::PlatformFault("the program waited for more than a day");
+    if (deadline > kMaximumCycles) throw platform::PlatformFault("the program ran for more than an hour of machine time");
     clock_.AdvanceTo(deadline);
 }
 

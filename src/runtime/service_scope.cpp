@@ -2,9 +2,9 @@
 
 namespace runtime {
 
-bool RunGuarded(Runtime& rt, const std::function<void()>& body) {
+bool RunGuarded(Runtime& rt, const std::function<void()>& body, StatementMark mark) {
     platform::Machine& m = rt.machine;
-    rt.frame.statementMark = m.cpu.sp;
+    if (mark == StatementMark::Record) rt.frame.statementMark = m.cpu.sp;
     try {
         body();
         return true;

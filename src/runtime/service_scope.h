@@ -6,14 +6,19 @@
 
 namespace runtime {
 
-// Runs `body` the way every service begins: statementMark records the stack, with
-// the far return into the script on top. A RunError raised inside drops the stack
-// back to statementMark and goes, with its failure position, to the routine that
-// errorVector names. This is the one place that catches a raised error.
+// Whether a guarded piece of code records statementMark on entry, as every service
+// that reports errors does, or leaves the mark of the last such service, as the
+// statement markers and the start and end calls do.
+enum class StatementMark { Record, Keep };
+
+// Runs `body` so that a RunError raised inside drops the stack back to statementMark
+// and goes, with its failure position, to the routine that errorVector names. With
+// StatementMark::Record, statementMark first records the stack, with the far return
+// into the script on top. This is the one place that catches a raised error.
 //
 // Returns true when the body ran to its end, false when an error was raised and the
 // error routine returned (only a recovery routine does; the default one ends the
 // program).
-bool RunGuarded(Runtime& rt, const std::function<void()>& body);
+bool RunGuarded(Runtime& rt, const std::function<void()>& body, StatementMark mark = StatementMark::Record);
 
 }  // namespace runtime

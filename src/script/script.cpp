@@ -128,7 +128,7 @@ FarAddress ServiceAddress(uint16_t load, Service service) {
     return {};
 }
 
-// Services that report errors record statementMark; the start and end calls raise none.
+// Services that report errors record statementMark; the start and end calls leave it.
 bool RecordsStatementMark(Service service) {
     switch (service) {
         case Service::LoadMemoryImage:
@@ -170,11 +170,9 @@ void FarCall(runtime::Runtime& rt, const Step& step) {
     const FarAddress target = ServiceAddress(rt.loadSegment, step.service);
     m.cpu.cs = target.segment;
     m.cpu.ip = target.offset;
-    if (RecordsStatementMark(step.service)) {
-        runtime::RunGuarded(rt, [&] { CallService(rt, step); });
-    } else {
-        CallService(rt, step);
-    }
+    runtime::RunGuarded(rt, [&] { CallService(rt, step); },
+                        RecordsStatementMark(step.service) ? runtime::StatementMark::Record
+                                                           : runtime::StatementMark::Keep);
     const FarAddress returned = m.PopFar();
     if (returned != back) {
         char text[96];
@@ -197,8 +195,10 @@ void RunScript(runtime::Runtime& rt) {
                 m.cpu.sp = static_cast<uint16_t>(m.cpu.sp - m.memory.Read16(m.cpu.cs, kFrameSize));
                 break;
             case StepKind::Marker:
+                // A marker only enters INT 3; whatever the vector names may still raise
+                // an error there, as a picture that loaded over the vector table can.
                 m.cpu.ip = static_cast<uint16_t>(step.position + 1);  // after the one-byte INT 3
-                m.Interrupt(0x03);
+                runtime::RunGuarded(rt, [&] { m.Interrupt(0x03); }, runtime::StatementMark::Keep);
                 break;
         }
     }

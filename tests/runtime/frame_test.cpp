@@ -48,17 +48,19 @@ constexpr char kOneCellPicture[] = "\xFD\x00\xB8\x00\x00\x02\x00*\x1E";
 
 // The show on drive C: with two small pictures.
 struct ShowRun {
-    explicit ShowRun(platform::MachineConfig config = {})
-        : host(clock), session({WithPictures(config), {}}, clock, host) {}
+    explicit ShowRun(platform::MachineConfig config = {},
+                     std::string firstPicture = std::string(kOneCellPicture, sizeof kOneCellPicture - 1))
+        : firstPicture(std::move(firstPicture)), host(clock), session({WithPictures(config), {}}, clock, host) {}
 
     platform::MachineConfig WithPictures(platform::MachineConfig config) {
-        pictures.Write("DEMO1.PIC", std::string(kOneCellPicture, sizeof kOneCellPicture - 1));
+        pictures.Write("DEMO1.PIC", firstPicture);
         pictures.Write("DEMO2.PIC", std::string(kOneCellPicture, sizeof kOneCellPicture - 1));
         config.drives[2] = pictures.Path();
         config.defaultDrive = 2;
         return config;
     }
 
+    std::string firstPicture;
     testing_support::TempDirectory pictures;
     platform::VirtualClock clock;
     PatientHost host;
@@ -154,6 +156,20 @@ TEST(FrameTest, OtherProgramsTickHandlersGetNoTicksWhileTheShowRuns) {
 
     for (int i = 0; i < 3; ++i) m.Halt();
     EXPECT_EQ(userTicks, 3) << "the chain has its ticks back after the end";
+}
+
+TEST(FrameTest, AnErrorRaisedAtAStatementMarkerIsReportedInItsLine) {
+    // A picture loaded over the vector table points INT 3 at the divide-error hook:
+    // the next marker, the second statement of line 10, raises "Division by zero".
+    const FarAddress hook = EntryAddress(0x0110, RuntimeEntry::DivideErrorHook);
+    const std::string picture = {'\xFD', 0x00, 0x00, 0x0C, 0x00, 0x04, 0x00,
+                                 static_cast<char>(hook.offset & 0xFF), static_cast<char>(hook.offset >> 8),
+                                 static_cast<char>(hook.segment & 0xFF), static_cast<char>(hook.segment >> 8)};
+    ShowRun run({}, picture);
+    EXPECT_EQ(run.session.Run().stop, host::Outcome::Stop::Exit);
+    EXPECT_EQ(run.session.Machine().memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusError);
+    const std::vector<std::string> screen = host::ScreenText(run.session.Machine());
+    EXPECT_EQ(screen[1].substr(0, 27), "Division by zero in line 10");
 }
 
 TEST(FrameTest, KeysReachTheKeyboardHandlerFoundAtStartUnchanged) {
