@@ -4,7 +4,7 @@
 
 #include "console/tone.h"
 #include "platform/bios_data_area.h"
-#include "runtime/pending_services.h"
+#include "image/file_layer.h"
 
 namespace console {
 namespace {
@@ -214,7 +214,7 @@ void PutChar(Runtime& rt, uint8_t code) {
     if (rt.frame.currentOutput == 0) {
         ConsolePutChar(rt, code);
     } else {
-        runtime::WriteCurrentOutput(rt, code);
+        image::WriteCharacter(rt, rt.frame.currentOutput, code);
     }
 }
 
@@ -259,7 +259,14 @@ void HideCursor(Runtime& rt) { SetCursorShape(rt, false); }
 
 void ScrollUp(Runtime& rt) { ScrollWindow(rt, 1, kScrollRows, rt.console.width); }
 
-void PutNewLine(Runtime& rt) { PutChar(rt, kCarriageReturn); }
+void PutNewLine(Runtime& rt) {
+    PutChar(rt, kCarriageReturn);
+    // The screen and the devices make a new line of the CR alone; a disk file keeps
+    // lines as CR and LF.
+    if (rt.frame.currentOutput == 0) return;
+    const image::FileRecord* file = image::FindFile(rt, rt.frame.currentOutput);
+    if (file && file->deviceCode >= 0) PutChar(rt, kLineFeed);
+}
 
 void PutString(Runtime& rt, uint16_t descriptor) {
     const platform::Memory& memory = rt.machine.memory;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/screen.h"
 #include "platform/bios_data_area.h"
 #include "platform/dos_files.h"
 #include "runtime/run_error.h"
@@ -214,29 +215,42 @@ FileRecord& DeviceOpen(Runtime& rt, uint8_t number, OpenMode mode, const ParsedN
 // A named device has nothing to finish before its record goes to the spare ones.
 void DeviceClose(Runtime&, FileRecord&) {}
 
+// The screen device writes as the console does.
+void ScreenWrite(Runtime& rt, FileRecord&, uint8_t code) { console::ConsolePutChar(rt, code); }
+
+// A printer gets the character through the BIOS; its status is not looked at.
+void PrinterWrite(Runtime& rt, FileRecord& record, uint8_t code) {
+    platform::Registers r;
+    r.set_ah(0x00);  // INT 17h AH=00h: print character AL on printer DX
+    r.set_al(code);
+    r.dx = DeviceOf(record.deviceCode)->printer;
+    rt.machine.Interrupt(0x17, r);
+}
+
 constexpr uint16_t kEverySlot = (1u << kDeviceSlots) - 1;
 
 // The disk fills every slot; the keyboard reads; the screen and the printers write.
-constexpr DeviceOperations kDiskOperations{kEverySlot, DiskOpen, DiskClose};
+constexpr DeviceOperations kDiskOperations{kEverySlot, DiskOpen, DiskClose, WriteByte};
 constexpr DeviceOperations kKeyboardOperations{
     Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) | Slot(DeviceSlot::PutBack) | Slot(DeviceSlot::ReadCharacter),
-    DeviceOpen, DeviceClose};
-constexpr DeviceOperations kWritingDeviceOperations{
-    Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) | Slot(DeviceSlot::SetWidth) |
-        Slot(DeviceSlot::WriteCharacter) | Slot(DeviceSlot::CurrentColumn) | Slot(DeviceSlot::Width),
-    DeviceOpen, DeviceClose};
+    DeviceOpen, DeviceClose, nullptr};
+constexpr uint16_t kWritingDeviceSlots = Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) |
+                                         Slot(DeviceSlot::SetWidth) | Slot(DeviceSlot::WriteCharacter) |
+                                         Slot(DeviceSlot::CurrentColumn) | Slot(DeviceSlot::Width);
+constexpr DeviceOperations kScreenOperations{kWritingDeviceSlots, DeviceOpen, DeviceClose, ScreenWrite};
+constexpr DeviceOperations kPrinterOperations{kWritingDeviceSlots, DeviceOpen, DeviceClose, PrinterWrite};
 
 // The tables of the named devices, in the order of the DeviceTable; the cassette and
 // the serial ports have none in this program.
 constexpr std::array<const DeviceOperations*, kDeviceTable.size()> kNamedDeviceOperations = {
     &kKeyboardOperations,        // KYBD
-    &kWritingDeviceOperations,   // SCRN
+    &kScreenOperations,          // SCRN
     nullptr,                     // CAS1
     nullptr,                     // COM1
     nullptr,                     // COM2
-    &kWritingDeviceOperations,   // LPT1
-    &kWritingDeviceOperations,   // LPT2
-    &kWritingDeviceOperations,   // LPT3
+    &kPrinterOperations,         // LPT1
+    &kPrinterOperations,         // LPT2
+    &kPrinterOperations,         // LPT3
 };
 static_assert(kNamedDeviceOperations.size() == 8);
 
@@ -354,6 +368,12 @@ void CloseFile(Runtime& rt, uint16_t number) {
     std::list<FileRecord>& open = rt.files.openFiles;
     const auto at = std::find_if(open.begin(), open.end(), [&](const FileRecord& r) { return &r == record; });
     rt.files.spareRecords.splice(rt.files.spareRecords.begin(), open, at);
+}
+
+void WriteCharacter(Runtime& rt, uint8_t number, uint8_t code) {
+    FileRecord* record = FindFile(rt, number);
+    if (!record) RaiseError(RunError::BadFileNumber);
+    OperationsFor(rt, record->deviceCode, DeviceSlot::WriteCharacter).writeCharacter(rt, *record, code);
 }
 
 void CloseAllFiles(Runtime& rt) {

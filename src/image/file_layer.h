@@ -31,14 +31,16 @@ enum class DeviceSlot : uint8_t {
 };
 inline constexpr int kDeviceSlots = 12;
 
-// A device's table of operations: which slots it fills, and the two that this program
-// calls through the table, open and close. The other filled slots serve the general
-// file statements, which this program has none of.
+// A device's table of operations: which slots it fills, and the ones that this program
+// calls through the table: open, close, and the character output of a file or device
+// made the current output. The other filled slots serve the general file statements,
+// which this program has none of.
 struct DeviceOperations {
     uint16_t filledSlots;  // bit n: slot n
     FileRecord& (*open)(runtime::Runtime& rt, uint8_t number, OpenMode mode, const ParsedName& name,
                         uint16_t recordLength);
     void (*close)(runtime::Runtime& rt, FileRecord& record);
+    void (*writeCharacter)(runtime::Runtime& rt, FileRecord& record, uint8_t code);
 };
 
 // The table that serves `slot` for a device code: raises 68 "Device Unavailable" for
@@ -62,6 +64,11 @@ FileRecord& OpenFile(runtime::Runtime& rt, uint8_t number, OpenMode mode, const 
 // field buffer.
 [[nodiscard]] std::optional<uint8_t> ReadByte(runtime::Runtime& rt, FileRecord& record);
 void WriteByte(runtime::Runtime& rt, FileRecord& record, uint8_t byte);
+
+// One character to the file or device open as `number`, through its device's
+// write-character operation; the console's output when the current output is a file.
+// Raises 52 "Bad file number" when nothing is open under the number.
+void WriteCharacter(runtime::Runtime& rt, uint8_t number, uint8_t code);
 
 // One 128-byte record between the record's buffer and the disk, at the random record
 // number, which then advances.

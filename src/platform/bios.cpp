@@ -273,18 +273,24 @@ void Bios::PeekKey(Registers& r) {
 
 void Bios::Printer(Registers& r) {
     switch (r.ah()) {
+        case 0x00: PrintCharacter(r); break;
         case 0x01: InitialisePrinter(r); break;
         default: Unhandled("INT 17h", r.ah());
     }
 }
 
-void Bios::InitialisePrinter(Registers& r) {
-    ++printerInitialisations_;
-    const uint16_t printer = r.dx;
+uint8_t Bios::PrinterStatus(uint16_t printer) const {
     const bool present =
         printer < 3 &&
         machine_.memory.Read16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts + 2 * printer)) != 0;
-    r.set_ah(present ? kPrinterSelected | kPrinterNotBusy : kPrinterTimeOut);
+    return present ? kPrinterSelected | kPrinterNotBusy : kPrinterTimeOut;
+}
+
+void Bios::PrintCharacter(Registers& r) { r.set_ah(PrinterStatus(r.dx)); }
+
+void Bios::InitialisePrinter(Registers& r) {
+    ++printerInitialisations_;
+    r.set_ah(PrinterStatus(r.dx));
 }
 
 }  // namespace platform

@@ -65,8 +65,12 @@ private:
     // return it, the key staying in the buffer.
     void PeekKey(Registers& r);
 
+    // INT 17h AH=00h: print character AL on printer DX (0-2). Returns AH status. No
+    // printer hangs on the host's ports: what a listed port is sent goes nowhere.
+    void PrintCharacter(Registers& r);
     // INT 17h AH=01h: initialise printer DX (0-2). Returns AH status.
     void InitialisePrinter(Registers& r);
+    [[nodiscard]] uint8_t PrinterStatus(uint16_t printer) const;
 
     void StoreKey(uint8_t character, uint8_t scan);
     void EndOfInterrupt();

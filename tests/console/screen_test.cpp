@@ -8,13 +8,17 @@
 
 #include "console/fixed_text.h"
 #include "host/cp437.h"
+#include "image/file_layer.h"
+#include "image/file_names.h"
 #include "platform/bios_data_area.h"
 #include "support/started_runtime.h"
+#include "support/temp_directory.h"
 
 namespace console {
 namespace {
 
 using testing_support::StartedRuntime;
+using testing_support::TempDirectory;
 using testing_support::TestRuntime;
 namespace bda = platform::bda;
 
@@ -336,10 +340,16 @@ TEST(ScreenTest, ReportTextClearsBit7AndEndsAtTheMarkedCharacter) {
     EXPECT_EQ(t.Row(1), "*Break*ok");
 }
 
-TEST(ScreenTest, ReportsReachTheScreenWhateverOutputIsCurrent) {
-    StartedRuntime t;
-    t.rt.frame.currentOutput = 2;  // a file
+TEST(ScreenTest, OutputGoesToTheCurrentFileAndReportsToTheScreen) {
+    TempDirectory drive;
+    platform::MachineConfig config;
+    config.drives[2] = drive.Path();
+    StartedRuntime t(config);
+    constexpr uint8_t kFile = 2;
+    image::OpenFile(t.rt, kFile, image::OpenMode::Output, image::ParseFileName("LOG.TXT", image::NameFlavour::Open), 0);
+    t.rt.frame.currentOutput = kFile;
     PutChar(t.rt, 'f');
+    PutNewLine(t.rt);
     EXPECT_EQ(t.Row(1), "") << "ordinary output goes to the current file";
 
     constexpr FixedText kText("Overflow");
@@ -349,8 +359,25 @@ TEST(ScreenTest, ReportsReachTheScreenWhateverOutputIsCurrent) {
     ReportDecimal(t.rt, 42);
     ReportNewLine(t.rt);
     EXPECT_EQ(t.Row(1), "Overflow!3C42");
+    EXPECT_EQ(t.rt.console.row, 2) << "a single CR on the screen";
+    EXPECT_EQ(t.rt.frame.currentOutput, kFile) << "each report helper puts the current output back";
+
+    image::CloseFile(t.rt, kFile);
+    EXPECT_EQ(drive.Read("LOG.TXT").substr(0, 4), "f\r\n\x1A") << "a disk file keeps lines as CR and LF";
+}
+
+TEST(ScreenTest, OutputToTheScreenDeviceIsConsoleOutput) {
+    StartedRuntime t;
+    constexpr uint8_t kFile = 3;
+    image::OpenFile(t.rt, kFile, image::OpenMode::Output, image::ParseFileName("SCRN:", image::NameFlavour::Open), 0);
+    t.rt.frame.currentOutput = kFile;
+    PutChar(t.rt, 'A');
+    PutChar(t.rt, '\t');
+    PutChar(t.rt, 'B');
+    PutNewLine(t.rt);
+    EXPECT_EQ(t.Row(1), "A       B");
     EXPECT_EQ(t.rt.console.row, 2);
-    EXPECT_EQ(t.rt.frame.currentOutput, 2) << "each report helper puts the current output back";
+    EXPECT_EQ(t.rt.console.column, 1) << "no line feed after the CR for a device";
 }
 
 }  // namespace
