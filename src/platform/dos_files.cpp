@@ -343,30 +343,39 @@ std::optional<uint64_t> FcbFiles::RecordOffset(FarAddress block, uint16_t record
     return uint64_t{record} * recordSize;
 }
 
-void FcbFiles::RandomRead(Registers& r) {
+std::optional<FcbFiles::RandomTransfer> FcbFiles::BeginRandomTransfer(Registers& r) {
     const FarAddress block{r.ds, r.dx};
-    Memory& m = machine_.memory;
     HostFile* file = OpenedBy(block);
     if (!file) {
         r.set_al(kFailed);
-        return;
+        return std::nullopt;
     }
-    const uint16_t recordSize = RecordSize(m, block);
+    const uint16_t recordSize = RecordSize(machine_.memory, block);
     const std::optional<uint64_t> offset = RecordOffset(block, recordSize);
     if (!offset) {
         r.set_al(kSegmentWrap);
-        return;
+        return std::nullopt;
     }
+    return RandomTransfer{file, recordSize, *offset};
+}
+
+void FcbFiles::RandomRead(Registers& r) {
+    const std::optional<RandomTransfer> transfer = BeginRandomTransfer(r);
+    if (!transfer) return;
+    Memory& m = machine_.memory;
+    HostFile* file = transfer->file;
+    const uint16_t recordSize = transfer->recordSize;
+    const uint64_t offset = transfer->offset;
     std::vector<uint8_t> record(recordSize, 0);
     std::size_t got = 0;
     const bool read = Persist(file->drive, [&]() -> std::optional<HostFailure> {
         std::FILE* stream = file->stream.get();
-        if ((file->position != *offset || !file->lastWasRead) &&
-            fseeko(stream, static_cast<off_t>(*offset), SEEK_SET) != 0) {
+        if ((file->position != offset || !file->lastWasRead) &&
+            fseeko(stream, static_cast<off_t>(offset), SEEK_SET) != 0) {
             return HostFailure{CriticalError::GeneralFailure, false, false};
         }
         got = std::fread(record.data(), 1, record.size(), stream);
-        file->position = *offset + got;
+        file->position = offset + got;
         file->lastWasRead = true;
         if (std::ferror(stream)) {
             std::clearerr(stream);
@@ -390,19 +399,13 @@ void FcbFiles::RandomRead(Registers& r) {
 }
 
 void FcbFiles::RandomWrite(Registers& r) {
+    const std::optional<RandomTransfer> transfer = BeginRandomTransfer(r);
+    if (!transfer) return;
     const FarAddress block{r.ds, r.dx};
     Memory& m = machine_.memory;
-    HostFile* file = OpenedBy(block);
-    if (!file) {
-        r.set_al(kFailed);
-        return;
-    }
-    const uint16_t recordSize = RecordSize(m, block);
-    const std::optional<uint64_t> offset = RecordOffset(block, recordSize);
-    if (!offset) {
-        r.set_al(kSegmentWrap);
-        return;
-    }
+    HostFile* file = transfer->file;
+    const uint16_t recordSize = transfer->recordSize;
+    const uint64_t offset = transfer->offset;
     std::vector<uint8_t> record(recordSize);
     for (uint16_t i = 0; i < recordSize; ++i) {
         record[i] = m.Read8(transferArea_.segment, static_cast<uint16_t>(transferArea_.offset + i));
@@ -415,10 +418,10 @@ void FcbFiles::RandomWrite(Registers& r) {
         std::FILE* stream = file->stream.get();
         // Between a read and a write the stream must be positioned.
         file->lastWasRead = false;
-        if (fseeko(stream, static_cast<off_t>(*offset), SEEK_SET) != 0) return kFailure;
+        if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) != 0) return kFailure;
         const bool ok = std::fwrite(record.data(), 1, record.size(), stream) == record.size() &&
                         std::fflush(stream) == 0;
-        file->position = *offset + recordSize;
+        file->position = offset + recordSize;
         if (ok) return std::nullopt;
         const int error = errno;
         std::clearerr(stream);
@@ -434,7 +437,7 @@ void FcbFiles::RandomWrite(Registers& r) {
         r.set_al(kDiskFull);
         return;
     }
-    const uint64_t end = *offset + recordSize;
+    const uint64_t end = offset + recordSize;
     if (end > Field32(m, block, fcb::kFileSize)) SetField32(m, block, fcb::kFileSize, static_cast<uint32_t>(end));
     r.set_al(kSucceeded);
 }

@@ -145,6 +145,15 @@ private:
     // The random record field and the current block and record set from it; nothing
     // when the record would wrap the transfer area's segment.
     std::optional<uint64_t> RecordOffset(FarAddress block, uint16_t recordSize);
+    // What a random read or write of the FCB at DS:DX moves: its host file, the record
+    // size and the record's offset in the file. Nothing, with the result in AL, when
+    // the FCB names no open file or the record would wrap the transfer area.
+    struct RandomTransfer {
+        HostFile* file;
+        uint16_t recordSize;
+        uint64_t offset;
+    };
+    std::optional<RandomTransfer> BeginRandomTransfer(Registers& r);
 
     Machine& machine_;
     FarAddress transferArea_;
