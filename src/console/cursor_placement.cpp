@@ -10,11 +10,11 @@ using runtime::Runtime;
 
 // The cursor group of ConsoleState in the order of the placement's positions: an
 // omitted position takes the value of the field at the same place.
-constexpr std::array<uint8_t ConsoleState::*, ArgumentList::kPositions> kCursorGroup = {
+constexpr auto kCursorGroup = std::to_array<uint8_t ConsoleState::*>({
     &ConsoleState::row, &ConsoleState::column, &ConsoleState::cursorVisible, &ConsoleState::cursorStart,
     &ConsoleState::cursorStop,
-};
-static_assert(kCursorGroup.size() == 5);
+});
+static_assert(kCursorGroup.size() == ArgumentList::kPositions);
 
 // Scan lines 0 to 31 fit the five bits of the cursor type.
 constexpr uint8_t kScanLines = 32;

@@ -18,7 +18,7 @@ struct ExtendedKey {
 
 // Searched in this order. The editor codes are those of the control keys that do
 // the same thing, so that Left works as code 1Dh and End as Ctrl-N.
-constexpr std::array<ExtendedKey, 14> kExtendedKeyTable = {{
+constexpr auto kExtendedKeyTable = std::to_array<ExtendedKey>({
     {0x4B, 0x1D},  // Left
     {0x4D, 0x1C},  // Right
     {0x1C, 0x0A},  // Enter arriving with character code 0
@@ -33,7 +33,7 @@ constexpr std::array<ExtendedKey, 14> kExtendedKeyTable = {{
     {0x77, 0x0C},  // Ctrl-Home
     {0x48, 0x1E},  // Up
     {0x50, 0x1F},  // Down
-}};
+});
 static_assert(kExtendedKeyTable.size() == 14);
 
 }  // namespace

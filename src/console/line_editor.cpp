@@ -33,7 +33,7 @@ struct EditorKey {
 
 // Searched in this order; a code that is not here is a character of the line. The
 // extended keys arrive here as the codes that the ExtendedKeyTable gives them.
-constexpr std::array<EditorKey, 17> kKeyTable = {{
+constexpr auto kKeyTable = std::to_array<EditorKey>({
     {0x05, EditAction::EraseToEnd},      // Ctrl-E, Ctrl-End
     {0x0E, EditAction::CursorToEnd},     // Ctrl-N, End
     {0x1B, EditAction::EraseLine},       // Esc
@@ -51,7 +51,7 @@ constexpr std::array<EditorKey, 17> kKeyTable = {{
     {0x0B, EditAction::Refuse},          // Ctrl-K, Home
     {0x0C, EditAction::Refuse},          // Ctrl-L, Ctrl-Home
     {0x0A, EditAction::Refuse},          // Ctrl-J, Enter with character code 0
-}};
+});
 static_assert(kKeyTable.size() == 17);
 // The keys that move the cursor, erase or end the line come first and end insert mode.
 constexpr std::size_t kKeysEndingInsertMode = 7;

@@ -17,13 +17,13 @@ namespace {
 using runtime::Runtime;
 
 // The script's type codes as value-type codes. Codes 0-3 translate to 0: no item has them.
-constexpr std::array<uint8_t, 8> kTypeCodeTable = {
+constexpr auto kTypeCodeTable = std::to_array<uint8_t>({
     0, 0, 0, 0,
     2,  // 4: 16-bit integer
     4,  // 5: single precision
     8,  // 6: double precision
     3,  // 7: string
-};
+});
 static_assert(kTypeCodeTable.size() == 8);
 
 constexpr FixedText kRedoText("?Redo from start");

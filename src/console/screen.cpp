@@ -45,7 +45,7 @@ struct ModeChoice {
 
 // ModeTable, by the BIOS mode found at start. The graphics modes give way to the text
 // mode of the same width, so the program always runs in a text mode.
-constexpr std::array<ModeChoice, 8> kModeTable = {{
+constexpr auto kModeTable = std::to_array<ModeChoice>({
     {0, 40},  // 0: 40x25 text, grey
     {1, 40},  // 1: 40x25 text, colour
     {2, 80},  // 2: 80x25 text, grey
@@ -54,7 +54,7 @@ constexpr std::array<ModeChoice, 8> kModeTable = {{
     {0, 40},  // 5: 320x200 graphics, grey
     {2, 80},  // 6: 640x200 graphics
     {7, 80},  // 7: 80x25 text, monochrome adapter
-}};
+});
 static_assert(kModeTable.size() == 8);
 // A later adapter's mode beyond the table gets the 80-column colour text mode.
 constexpr ModeChoice kModeBeyondTable{3, 80};
