@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/fault.h"
@@ -136,7 +137,12 @@ void Machine::Out(uint16_t port, uint8_t value) {
     switch (port) {
         case port::kPicCommand: pic.Command(value); break;
         case port::kPicMask: pic.SetMask(value); break;
-        case port::kTimer0: pit.WriteData(0, value, Now()); break;
+        case port::kTimer0:
+            // A new count starts the channel afresh: periods of the old one still owed
+            // are not delivered.
+            pit.WriteData(0, value, Now());
+            ticksDue_ = 0;
+            break;
         case port::kTimer2:
             pit.WriteData(2, value, Now());
             UpdateSpeaker();
@@ -173,9 +179,13 @@ void Machine::UpdateSpeaker() {
 }
 
 bool Machine::Poll() {
-    if (pit.TakeTick(Now())) pic.Request(0);
+    ticksDue_ = std::min(ticksDue_ + pit.TakeTicks(Now()), kTicksCaughtUp);
     bool delivered = false;
     while (cpu.interruptFlag) {
+        if (ticksDue_ > 0 && !pic.Requested(0)) {
+            pic.Request(0);
+            --ticksDue_;
+        }
         const auto line = pic.NextDeliverable();
         if (!line) break;
         pic.Acknowledge(*line);

@@ -137,6 +137,12 @@ private:
     Clock& clock_;
     Host& host_;
     std::unordered_map<uint32_t, Entry> routines_;
+    // Timer periods that have ended but are not delivered yet. A host that was late to
+    // look (a busy machine, a slow terminal) gets them one after another, so that
+    // tones and the time of day keep to the wall clock; a longer stall, such as a
+    // stopped process, loses the rest, as ticks with interrupts off would be.
+    static constexpr uint64_t kTicksCaughtUp = 32;
+    uint64_t ticksDue_ = 0;
     uint8_t systemControl_ = 0;
 };
 

@@ -17,6 +17,7 @@ public:
     static constexpr uint8_t kEndOfInterrupt = 0x20;
 
     void Request(int line) { requests_ |= Bit(line); }
+    [[nodiscard]] bool Requested(int line) const { return (requests_ & Bit(line)) != 0; }
     void SetMask(uint8_t mask) { mask_ = mask; }  // port 21h
     [[nodiscard]] uint8_t Mask() const { return mask_; }
     [[nodiscard]] uint8_t InService() const { return inService_; }

@@ -57,11 +57,12 @@ void Pit::Load(int channel, uint16_t divisor, uint64_t now) {
     if (channel == 2) ++channel2Loads_;
 }
 
-bool Pit::TakeTick(uint64_t now) {
-    if (now < nextTick_) return false;
+uint64_t Pit::TakeTicks(uint64_t now) {
+    if (now < nextTick_) return 0;
     const uint64_t period = Period(0);
-    nextTick_ += (now - nextTick_) / period * period + period;
-    return true;
+    const uint64_t ended = (now - nextTick_) / period + 1;
+    nextTick_ += ended * period;
+    return ended;
 }
 
 }  // namespace platform

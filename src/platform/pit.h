@@ -33,9 +33,8 @@ public:
     [[nodiscard]] uint8_t Mode(int channel) const { return channels_[channel].mode; }
     // When channel 0 next raises IRQ 0.
     [[nodiscard]] uint64_t NextTick() const { return nextTick_; }
-    // True once per period of channel 0 that has ended by `now`; periods missed while
-    // nobody looked count once, as the interrupt controller latches one request.
-    [[nodiscard]] bool TakeTick(uint64_t now);
+    // How many periods of channel 0 have ended by `now` since the last call.
+    [[nodiscard]] uint64_t TakeTicks(uint64_t now);
     // Counts complete divisor writes on channel 2, so that the speaker can tell a
     // new tone on an open gate from the same one.
     [[nodiscard]] uint32_t Channel2Loads() const { return channel2Loads_; }

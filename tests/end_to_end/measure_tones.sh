@@ -46,16 +46,19 @@ MeasureTones() {
   rm -f "$trimmed"
 }
 
-# ExpectRefusal FILE: the first two tones are about 55 ms of 1000 Hz, then about
-# 55 ms of 500 Hz. Prints what it measured; returns 1 when they are not.
+# ExpectRefusal FILE [SLACK_MS]: the first two tones are about 55 ms of 1000 Hz, then
+# about 55 ms of 500 Hz, each within 5 ms, or SLACK_MS more for a run on the wall
+# clock, where a busy host wakes the program late for the tick that ends a tone.
+# Prints what it measured; returns 1 when they are not.
 ExpectRefusal() {
-  local tones
+  local tones slack=${2:-0}
   tones=$(MeasureTones "$1")
   echo "tones measured (Hz, ms, Hz of the spectrum's peak):"
   echo "$tones" | sed 's/^/  /'
-  echo "$tones" | awk '
+  echo "$tones" | awk -v slack="$slack" '
     function near(value, target, tolerance) { return value >= target - tolerance && value <= target + tolerance }
-    NR == 1 { ok1 = near($1, 1000, 20) && near($2, 55, 5) && near($3, 1000, 15) }
-    NR == 2 { ok2 = near($1, 500, 10) && near($2, 55, 5) && near($3, 500, 15) }
+    function lasts(ms) { return ms >= 50 && ms <= 60 + slack }
+    NR == 1 { ok1 = near($1, 1000, 20) && lasts($2) && near($3, 1000, 15) }
+    NR == 2 { ok2 = near($1, 500, 10) && lasts($2) && near($3, 500, 15) }
     END { exit !(ok1 && ok2) }'
 }

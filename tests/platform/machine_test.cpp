@@ -103,6 +103,28 @@ TEST(MachineTest, TheTimerTicksAtItsProgrammedRateWhileTheMachineWaits) {
     EXPECT_EQ(t.clock.Now() - start, 4u * 2048);
 }
 
+TEST(MachineTest, TicksAHostWasLateForAreDeliveredOneAfterAnother) {
+    struct Row {
+        const char* name;
+        uint64_t periodsLate;
+        uint32_t ticksDelivered;
+    };
+    const Row rows[] = {
+        {"on time", 1, 1},
+        {"five periods late", 5, 5},
+        {"a long stall loses all but 32", 1000, 32},
+    };
+    for (const Row& row : rows) {
+        TestMachine t;
+        Machine& m = t.machine;
+        GiveStack(m);
+        t.clock.AdvanceTo(row.periodsLate * 65536);
+        m.Poll();
+        EXPECT_EQ(bda::TickCount(m.memory), row.ticksDelivered) << row.name;
+        EXPECT_EQ(m.pit.NextTick(), (row.periodsLate + 1) * 65536) << row.name;
+    }
+}
+
 TEST(MachineTest, InterruptControllerHoldsMaskedLinesAndLinesInService) {
     TestMachine t;
     Machine& m = t.machine;
