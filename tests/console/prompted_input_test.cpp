@@ -221,9 +221,11 @@ TEST(PromptedInputTest, OverflowsGoToTheInputsOwnRoutineWhileItRuns) {
     PromptMachine pm;
     pm.Type("1{Enter}");
     SetCursor(pm.rt, 24, 1);
+    pm.rt.frame.currentOutput = 2;  // left on a file: the prompt still goes to the console
     runtime::RunGuarded(pm.rt, [&] { InputPrompt(pm.rt, PromptMachine::kPrompt, 0); });
     EXPECT_EQ(pm.rt.frame.errorVector, &InputOverflow);
     EXPECT_EQ(pm.rt.frame.currentOutput, 0);
+    EXPECT_EQ(pm.Transcript(), Rows{"press any key? 1"});
     const std::vector<uint8_t> items = {kSingle};
     runtime::RunGuarded(pm.rt, [&] { InputItems(pm.rt, items); });
     EXPECT_EQ(pm.rt.frame.errorVector, &runtime::DispatchError);
