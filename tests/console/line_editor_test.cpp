@@ -75,6 +75,8 @@ TEST(LineEditorTest, KeysEditTheLine) {
          18, kNoTone},
         {"Ctrl-End erases as Ctrl-E does", "12345{Left}{Left}{Left}{Ctrl-End}{Enter}", "12", "press any key? 12", 18,
          kNoTone},
+        {"Ctrl-E moves the end of the line to the cursor", "12345{Left}{Left}{Left}{Ctrl-E}{End}x{Enter}", "12x",
+         "press any key? 12x", 19, kNoTone},
         {"typing after an erase grows the line again", "12345{Left}{Left}{Left}{Ctrl-E}x{Left}{End}y{Enter}",
          "12xy", "press any key? 12xy", 20, kNoTone},
         {"Backspace deletes to the left", "12345{Left}{Left}{Backspace}{Enter}", "1245", "press any key? 1245", 18,
@@ -86,6 +88,8 @@ TEST(LineEditorTest, KeysEditTheLine) {
         {"Del at the end does nothing", "123{Del}{Enter}", "123", "press any key? 123", 19, kNoTone},
         {"Del moves the end of the line back", "12345{Left}{Left}{Left}{Del}{End}x{Enter}", "1245x",
          "press any key? 1245x", 21, kNoTone},
+        {"Del moves an end in column 1 to the last column of the row above",
+         Repeat('x', 65) + "{Left}{Left}{Del}{End}z{Enter}", Repeat('x', 64) + "z", "", 1, kNoTone},
         {"a tab in column 16 gives 8 spaces", "{Tab}1{Enter}", "        1", "press any key?         1", 25, kNoTone},
         {"a tab in column 17 gives 7 spaces", "1{Tab}2{Enter}", "1       2", "press any key? 1       2", 25, kNoTone},
         {"Ctrl-PgDn enters the character 01h", "{Ctrl-PgDn}{Enter}", "\x01", "press any key? \xE2\x98\xBA", 17,
@@ -118,6 +122,9 @@ TEST(LineEditorTest, KeysEditTheLine) {
         EXPECT_EQ(pm.Cursor(), std::make_pair(24, row.column));
         EXPECT_EQ(pm.Tones(), row.tones);
         EXPECT_EQ(pm.rt.console.insertMode, 0) << "Enter ends insert mode";
+        EXPECT_EQ(platform::bda::CursorStartLine(pm.machine.memory) & platform::bda::kCursorHidden,
+                  platform::bda::kCursorHidden)
+            << "the cursor is hidden once a key is taken";
     }
 }
 
@@ -242,6 +249,14 @@ TEST(LineEditorTest, CtrlCStopsTheProgramWithBreak) {
     EXPECT_EQ(pm.Transcript(), (std::vector<std::string>{"press any key? 12", "*Break*"}));
     EXPECT_EQ(pm.machine.memory.Read8(0, runtime::low_memory::kEndStatus), runtime::low_memory::kEndStatusError);
     EXPECT_EQ(pm.keys.size(), 3u) << "no key after the break is read";
+}
+
+TEST(LineEditorTest, ABreakEndsInsertModeSoThatTheProgramEndsWithTheNormalCursor) {
+    PromptMachine pm;
+    pm.Type("12{Ins}{Ctrl-C}");
+    EXPECT_THROW(EditAtPrompt(pm), platform::ProgramTerminated);
+    EXPECT_EQ(pm.rt.console.insertMode, 0);
+    EXPECT_EQ(platform::bda::CursorStartLine(pm.machine.memory), 6) << "shown, from scan line 6";
 }
 
 }  // namespace
