@@ -154,9 +154,9 @@ bool Fits(TerminalSize needed, TerminalSize has) {
 }
 
 std::string SizeMessage(TerminalSize needed, TerminalSize has) {
-    const std::string message = "Terminal too small: the screen needs " + std::to_string(needed.columns) + "x" +
-                                std::to_string(needed.rows) + ", this one is " + std::to_string(has.columns) +
-                                "x" + std::to_string(has.rows);
+    const std::string message = "Terminal too small: needs " + std::to_string(needed.columns) + "x" +
+                                std::to_string(needed.rows) + ", has " + std::to_string(has.columns) + "x" +
+                                std::to_string(has.rows);
     return message.substr(0, has.columns);
 }
 

@@ -196,7 +196,7 @@ case $scenario in
   small_terminal)
     start 70 20
     wait_until "the size message" row_starts_with 1 \
-      "Terminal too small: the screen needs 80x25, this one is 70x20"
+      "Terminal too small: needs 80x25, has 70x20"
     t resize-window -x 80 -y 25
     wait_until "the screen once the terminal is large enough" at_first_prompt
     t send-keys Enter

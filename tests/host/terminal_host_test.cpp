@@ -148,10 +148,10 @@ struct SizeCase {
 const SizeCase kSizeCases[] = {
     {"80x25 fits 80 columns", 80, {80, 25}, true, ""},
     {"larger fits", 80, {200, 60}, true, ""},
-    {"a column short", 80, {79, 25}, false, "Terminal too small: the screen needs 80x25, this one is 79x25"},
-    {"a row short", 80, {80, 24}, false, "Terminal too small: the screen needs 80x25, this one is 80x24"},
+    {"a column short", 80, {79, 25}, false, "Terminal too small: needs 80x25, has 79x25"},
+    {"a row short", 80, {80, 24}, false, "Terminal too small: needs 80x25, has 80x24"},
     {"40 columns fit a narrower terminal", 40, {40, 25}, true, ""},
-    {"the message is cut to the terminal's width", 40, {30, 20}, false, "Terminal too small: the screen"},
+    {"the message is cut to the terminal's width", 40, {30, 20}, false, "Terminal too small: needs 40x2"},
 };
 
 TEST(TerminalHostTest, SizeNeededAndTheMessage) {
@@ -382,7 +382,7 @@ TEST(TerminalHostTest, TooSmallATerminalShowsTheMessageUntilItGrows) {
     TerminalMachine t(pty);
     t.machine.memory.Write16(0xB800, 0, 0x1E58);  // 'X', yellow on blue, at the top left
     t.host.Present(t.machine);
-    ASSERT_TRUE(pty.Shows("\x1b[2J\x1b[HTerminal too small: the screen needs 80x25, this one is 70x20"));
+    ASSERT_TRUE(pty.Shows("\x1b[2J\x1b[HTerminal too small: needs 80x25, has 70x20"));
     const std::size_t from = pty.Output().size();
     t.host.Present(t.machine);
     pty.Resize(80, 25);
