@@ -9,7 +9,9 @@
 #include "runtime/code_layout.h"
 #include "runtime/low_memory.h"
 #include "runtime/routines.h"
+#include "console/screen.h"
 #include "script/script.h"
+#include "support/started_runtime.h"
 #include "support/temp_directory.h"
 #include "support/test_machine.h"
 
@@ -140,6 +142,52 @@ TEST(FrameTest, EverythingStartUpSavesIsBackAfterTheEnd) {
     EXPECT_EQ(m.pic.Mask() & 0x18, 0x18) << "IRQ 3 and 4 masked";
     EXPECT_EQ(m.pit.Period(0), 65536u) << "the standard tick rate";
     EXPECT_TRUE(m.cpu.interruptFlag);
+}
+
+TEST(FrameTest, TheEndSetsTheModeOnlyWhenItMustAndGivesTheCursorItsStartUpShape) {
+    struct Row {
+        const char* name;
+        uint8_t mode;  // found and set at start
+        EndKind kind;
+        bool modeChanged;
+        bool equipmentChanged;
+        bool modeSet;  // the screen cleared and the cursor at row 1, column 1
+        uint8_t cursorStart, cursorStop;
+    };
+    const Row rows[] = {
+        {"a normal end leaves the screen", 3, EndKind::Normal, false, false, false, 6, 7},
+        {"a normal end after a mode change sets the start mode", 3, EndKind::Normal, true, false, true, 6, 7},
+        {"after an error a changed mode stays, with the message", 3, EndKind::AfterError, true, false, false, 6, 7},
+        {"a changed equipment word sets the mode even after an error", 3, EndKind::AfterError, false, true, true, 6,
+         7},
+        {"monochrome: scan lines 11 and 12", 7, EndKind::Normal, false, false, false, 11, 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::MachineConfig config;
+        config.videoMode = row.mode;
+        testing_support::StartedRuntime t(config);
+        platform::Memory& m = t.machine.memory;
+        console::SetCursor(t.rt, 5, 5);
+        console::PutChar(t.rt, 'x');
+        // A placement's one-line cursor, which the end does not keep.
+        t.rt.console.cursorStart = 0;
+        t.rt.console.cursorStop = 0;
+        if (row.modeChanged) t.rt.console.mode = 1;
+        const uint16_t equipment = m.Read16(bda::kSegment, bda::kEquipment);
+        if (row.equipmentChanged) m.Write16(bda::kSegment, bda::kEquipment, equipment ^ 0x0030);
+
+        RestoreMachine(t.rt, row.kind, low_memory::kEndStatusError);
+        EXPECT_EQ(t.rt.console.mode, row.mode) << "the start mode is the mode again";
+        EXPECT_EQ(m.Read16(bda::kSegment, bda::kEquipment), equipment);
+        EXPECT_EQ(t.Cell(5, 5) & 0xFF, row.modeSet ? ' ' : 'x');
+        const std::pair<int, int> cursor = row.modeSet ? std::pair{1, 1} : std::pair{5, 6};
+        EXPECT_EQ(std::pair(int{t.rt.console.row}, int{t.rt.console.column}), cursor);
+        EXPECT_EQ(std::pair(t.BiosCursor().row + 1, t.BiosCursor().column + 1), cursor);
+        EXPECT_EQ(bda::CursorStartLine(m), row.cursorStart) << "shown";
+        EXPECT_EQ(bda::CursorEndLine(m), row.cursorStop);
+        EXPECT_EQ(t.EndStatus(), low_memory::kEndStatusError);
+    }
 }
 
 TEST(FrameTest, OtherProgramsTickHandlersGetNoTicksWhileTheShowRuns) {
