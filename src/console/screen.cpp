@@ -191,10 +191,15 @@ void InitScreen(Runtime& rt) {
     c.mode = choice.mode;
     c.startMode = choice.mode;
     c.width = choice.width;
-    const bool monochrome = choice.mode == 7;
+    SetStartCursorLines(rt);
+    HideCursor(rt);
+}
+
+void SetStartCursorLines(Runtime& rt) {
+    ConsoleState& c = rt.console;
+    const bool monochrome = c.startMode == 7;
     c.cursorStart = monochrome ? 11 : 6;
     c.cursorStop = monochrome ? 12 : 7;
-    HideCursor(rt);
 }
 
 void ClearScreen(Runtime& rt) {

@@ -14,6 +14,9 @@ namespace console {
 void InitScreen(runtime::Runtime& rt);
 // Blanks all 25 rows, draws the bottom line, cursor to row 1, column 1.
 void ClearScreen(runtime::Runtime& rt);
+// The cursor's scan lines as start-up sets them for the start mode, and as the end
+// puts them back: 6 and 7, or 11 and 12 in the monochrome adapter's taller cells.
+void SetStartCursorLines(runtime::Runtime& rt);
 
 // The cursor placement, one argument at a time: row, column, visible, start, stop.
 void PlaceCursorArg(runtime::Runtime& rt, int16_t value);

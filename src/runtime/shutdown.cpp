@@ -15,6 +15,7 @@ namespace bda = platform::bda;
 
 // Port 21h bits 3 and 4: IRQ 3 and IRQ 4, the serial ports.
 constexpr uint8_t kSerialLines = 0x18;
+constexpr uint8_t kSetVideoMode = 0x00;  // INT 10h AH=00h
 
 [[noreturn]] void CloseAndEnd(Runtime& rt, EndKind kind, uint8_t endStatus) {
     console::ReportNewLine(rt);
@@ -44,36 +45,29 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
     Memory& mem = m.memory;
     console::ConsoleState& screen = rt.console;
 
-    // 1.
+    // A program that switched adapters leaves a different equipment word: then the
+    // start mode must be set again whatever the end.
     const uint16_t savedEquipment = mem.Read16(0, low_memory::kSavedEquipment);
     const bool equipmentChanged = mem.Read16(bda::kSegment, bda::kEquipment) != savedEquipment;
     mem.Write16(bda::kSegment, bda::kEquipment, savedEquipment);
-    // 2. The function-key line is never shown in this program.
-    // 3.
+    // The function-key line would be turned off here; nothing in this program shows it.
     const uint8_t modeInUse = screen.mode;
     screen.mode = screen.startMode;
-    // 4. After an error the mode stays, so that the message stays on the screen.
+    // After an error or a break the mode stays, so that the message stays on the screen.
     if (equipmentChanged || (kind == EndKind::Normal && modeInUse != screen.startMode)) {
         platform::Registers r;
-        r.ax = screen.startMode;  // AH=00h: set video mode
+        r.set_ah(kSetVideoMode);
+        r.set_al(screen.startMode);
         m.Interrupt(0x10, r);
-        r = {};
-        r.set_ah(0x02);  // set cursor position: row 1, column 1
-        r.set_bh(screen.activePage);
-        m.Interrupt(0x10, r);
-        screen.row = 1;
-        screen.column = 1;
+        console::SetCursor(rt, 1, 1);
     }
-    // 5.
     mem.Write8(0, low_memory::kEndStatus, endStatus);
-    // 6.
     StopSound(rt);
-    // 7.
-    const bool monochrome = screen.startMode == 7;
-    screen.cursorStart = monochrome ? 11 : 6;
-    screen.cursorStop = monochrome ? 12 : 7;
+    // DOS gets the usual cursor of the mode back, visible.
+    console::SetStartCursorLines(rt);
     console::ShowCursor(rt);
-    // 8.
+    // The serial lines are masked and everything start-up saved goes back, with
+    // interrupts off while the vectors change.
     m.DisableInterrupts();
     m.Out(platform::port::kPicMask, m.In(platform::port::kPicMask) | kSerialLines);
     mem.Write16(bda::kSegment, bda::kEquipment, mem.Read16(0, low_memory::kSavedEquipment));
