@@ -34,9 +34,17 @@ constexpr uint8_t kCursorScans[4] = {0x48, 0x4B, 0x4D, 0x50};  // up, left, righ
 constexpr uint8_t kTrapEnabled = 0x01;
 constexpr uint8_t kTrapPending = 0x04;
 
-void CopyUp(Memory& m, uint16_t fromSegment, uint16_t toSegment, uint32_t bytes) {
-    for (uint32_t i = 0; i < bytes; ++i) {
-        m.WriteLinear(Memory::Linear(toSegment, 0) + i, m.ReadLinear(Memory::Linear(fromSegment, 0) + i));
+// Moves `bytes` from the start of one paragraph to another. The two places overlap, so
+// the copy runs lowest byte first when the new place lies lower and highest byte first
+// when it lies higher: every byte is read before it is written over.
+void MoveData(Memory& m, uint16_t fromSegment, uint16_t toSegment, uint32_t bytes) {
+    const uint32_t from = Memory::Linear(fromSegment, 0);
+    const uint32_t to = Memory::Linear(toSegment, 0);
+    const auto move = [&](uint32_t i) { m.WriteLinear(to + i, m.ReadLinear(from + i)); };
+    if (to < from) {
+        for (uint32_t i = 0; i < bytes; ++i) move(i);
+    } else {
+        for (uint32_t i = bytes; i-- > 0;) move(i);
     }
 }
 
@@ -75,12 +83,12 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     Memory& mem = m.memory;
     RuntimeFrame& f = rt.frame;
 
-    // 1. The data group moves down over the constants and the stub, lowest byte first.
+    // The data group moves down over the constants and the stub, which are done with.
     const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + image_layout::kDataGroup);
-    CopyUp(mem, dataGroup, target, uint32_t{dataGroupParagraphs} * 16);
+    MoveData(mem, dataGroup, target, uint32_t{dataGroupParagraphs} * 16);
     m.cpu.ds = target;
 
-    // 2. The final segment ends at the end paragraph and is at most 64 KB; its stack
+    // The final segment ends at the end paragraph and is at most 64 KB; its stack
     // starts empty at the top, with the script's return moved onto it.
     const uint16_t paragraphs =
         std::min<uint16_t>(static_cast<uint16_t>(endParagraph - target), kFullSegmentParagraphs);
@@ -91,16 +99,12 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     m.cpu.sp = top;
     m.PushFar(scriptReturn);
 
-    // 3. Everything below the stack area moves up, highest byte first, since the new
-    // place lies above the old one.
-    const auto moved = static_cast<uint16_t>(top - image_layout::kStackBytes);
-    for (uint32_t i = moved; i-- > 0;) {
-        mem.Write8(finalSegment, static_cast<uint16_t>(i), mem.Read8(target, static_cast<uint16_t>(i)));
-    }
+    // Everything below the stack area moves up into the final segment.
+    MoveData(mem, target, finalSegment, static_cast<uint16_t>(top - image_layout::kStackBytes));
     m.cpu.ds = finalSegment;
     m.cpu.es = finalSegment;
 
-    // 4. The frame.
+    // The frame.
     f.dataSegment = finalSegment;
     f.pspSegment = psp;
     f.stringSpaceEnd = static_cast<uint16_t>(top - 0x201);
@@ -111,7 +115,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
                       static_cast<uint16_t>(scriptReturn.offset - kHeaderBeforeFirstReturn)};
     f.errorVector = DispatchError;
 
-    // 5. The script's data, found through its header.
+    // The script's data, found through its header.
     const FarAddress header = f.scriptHeader;
     const auto headerWord = [&](uint16_t at) {
         return mem.Read16(header.segment, static_cast<uint16_t>(header.offset + at));
@@ -126,12 +130,12 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     f.error = {};
     f.currentOutput = 0;
 
-    // 6. String space would be one free block here; nothing in this program uses it.
+    // String space would be one free block here; nothing in this program uses it.
 
-    // 7. The screen's first steps: the text mode set and the cursor hidden.
+    // The screen's first steps: the text mode set and the cursor hidden.
     console::InitScreen(rt);
 
-    // 8. Hooks, with interrupts off while vectors change.
+    // Hooks, with interrupts off while vectors change.
     m.DisableInterrupts();
     mem.Write16(0, low_memory::kDataSegment, finalSegment);
     f.savedDivideVector = m.Vector(0x00);
@@ -149,15 +153,15 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     m.SetVector(0x1C, EntryAddress(rt.loadSegment, RuntimeEntry::TickHook));
     m.SetVector(low_memory::kStartTimerSlot, m.Vector(0x08));
 
-    // 9. Interrupts on; no tone waiting or sounding; the screen cleared.
+    // Interrupts on; no tone waiting or sounding; the screen cleared.
     m.EnableInterrupts();
     rt.tone = {};
     console::ClearScreen(rt);
 
-    // 10. The devices decide once whether they are there.
+    // The devices decide once whether they are there.
     image::StartDevices(rt);
 
-    // 11.
+    // Memory services that take an address work in the data segment.
     f.currentSegment = finalSegment;
 }
 
@@ -181,12 +185,10 @@ void InitEventTraps(Runtime& rt) {
     m.EnableInterrupts();
 }
 
-void MarkerHandler(Runtime& rt) {
-    if (rt.traps.pendingCount == 0) return;
-    if (rt.frame.error.inHandler) return;
-    // Dispatching a pending event to its trap handler is not part of this program:
-    // nothing arms a trap, so nothing is ever pending.
-}
+// A marker hands a pending event to its trap handler, except while a user error handler
+// runs. Nothing in this program arms a trap, so no event is ever pending and every
+// marker returns at once.
+void MarkerHandler(Runtime&) {}
 
 // The hooks reach the run-time's state through their Runtime, which stands for the
 // data segment that the real hooks find through 0000:0510.
