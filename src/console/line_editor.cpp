@@ -71,6 +71,12 @@ void EchoSpaces(runtime::Runtime& rt, int count) {
     for (int i = 0; i < count; ++i) ScreenPutChar(rt, kSpace);
 }
 
+// Redraws the line from the cursor index to its end, from the screen cursor on.
+void EchoRestOfLine(runtime::Runtime& rt) {
+    const LineEditorState& ed = rt.editor;
+    for (int i = ed.cursorIndex; i < ed.length; ++i) ScreenPutChar(rt, ed.lineBuffer[i]);
+}
+
 // The cell before `position`, the last column of the row above from column 1; row 1,
 // column 1 has none and stays.
 ScreenPosition CellBefore(ScreenPosition position, uint8_t width) {
@@ -115,7 +121,7 @@ void EnterCharacter(runtime::Runtime& rt, uint8_t code) {
     *at = code;
     ++ed.length;
     rt.editorPositions.insert = Cursor(rt);
-    for (int i = ed.cursorIndex; i < ed.length; ++i) ScreenPutChar(rt, ed.lineBuffer[i]);
+    EchoRestOfLine(rt);
     ed.end = Cursor(rt);
     MoveCursorTo(rt, rt.editorPositions.insert);
     ScreenPutChar(rt, code);
@@ -172,7 +178,7 @@ void DeleteAtCursor(runtime::Runtime& rt) {
     uint8_t* const at = ed.lineBuffer.data() + ed.cursorIndex;
     std::copy(at + 1, ed.lineBuffer.data() + ed.length, at);
     --ed.length;
-    for (int i = ed.cursorIndex; i < ed.length; ++i) ScreenPutChar(rt, ed.lineBuffer[i]);
+    EchoRestOfLine(rt);
     ScreenPutChar(rt, kSpace);  // over the old last cell
     MoveCursorTo(rt, back);
     ed.end = CellBefore(ed.end, rt.console.width);
