@@ -180,6 +180,31 @@ TEST(FileLayerTest, OpenFileRefusesANumberOrAFileThatIsOpenAlready) {
     EXPECT_EQ(rig.drive.Read("a.dat"), "a");
 }
 
+TEST(FileLayerTest, OpenFileChecksTheNumberThenTheDeviceThenTheModeThenMemory) {
+    struct Row {
+        const char* name;
+        const char* file;
+        OpenMode mode;
+        bool numberOpen;  // file 1 is open already
+        RunError raised;
+    };
+    const Row rows[] = {
+        {"the number before the device", "COM1:", OpenMode::Input, true, RunError::FileAlreadyOpen},
+        {"the device before the mode", "LPT2:", OpenMode::Input, false, RunError::DeviceUnavailable},
+        {"the mode before memory", "SCRN:", OpenMode::Input, false, RunError::BadFileMode},
+        {"memory before the disk", "missing.dat", OpenMode::Input, false, RunError::OutOfMemory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileRig rig(1);  // one printer port
+        rig.drive.Write("a.dat", "a");
+        if (row.numberOpen) (void)OpenFile(rig.rt, 1, OpenMode::Input, Named("a.dat"), 0);
+        // No room for a record: only an open that gets that far can tell.
+        rig.rt.frame.stringSpaceEnd = rig.rt.frame.stringSpaceStart;
+        EXPECT_EQ(rig.Raised([&] { (void)OpenFile(rig.rt, 1, row.mode, Named(row.file), 0); }), row.raised);
+    }
+}
+
 TEST(FileLayerTest, AFailedOpenLeavesADeadRecordThatTheNextLookupDiscards) {
     struct Row {
         const char* name;

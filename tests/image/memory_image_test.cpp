@@ -198,6 +198,46 @@ TEST(MemoryImageTest, ADriveThatIsNotReadyIsRaisedByTheCriticalErrorHook) {
     EXPECT_TRUE(rig.rt.files.openFiles.empty());
 }
 
+// INT 21h as DOS has it, but the random read after `goodReads` others meets a disk
+// error, which DOS reports through INT 24h before it fails the call.
+struct FailingRead {
+    FailingRead(FileRig& rig, int goodReads) {
+        constexpr platform::FarAddress kAt{0x0060, 0x0020};
+        platform::Machine& m = rig.m;
+        m.RegisterRoutine(kAt, "INT 21h with a failing read", [&m, goodReads](platform::Registers& r) mutable {
+            if (r.ah() != 0x21 || goodReads-- != 0) {
+                m.dos.Services(r);
+                return;
+            }
+            platform::Registers critical;
+            critical.set_ah(0x06 | 0x08 | 0x10);  // the data area; fail and retry allowed
+            critical.set_al(2);                   // drive C:
+            critical.di = 0x0C;                   // general failure
+            m.Interrupt(0x24, critical);
+            r.set_al(0xFF);
+        });
+        m.SetVector(0x21, kAt);
+    }
+};
+
+TEST(MemoryImageTest, ADiskErrorInTheCopyLeavesTheFileOpenForTheEndToClose) {
+    FileRig rig;
+    const std::string payload = Pattern(293);  // 300 bytes of file: three records
+    rig.drive.Write("demo1.pic", Picture(kTarget, 0, 293, payload));
+    const FailingRead failing(rig, 1);  // the open's read of the first record goes well
+    EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), RunError::DiskMediaError);
+    EXPECT_EQ(MemoryAt(rig, kTarget, 0, 122), payload.substr(0, 121) + '\0') << "the first record's bytes stay";
+    ASSERT_EQ(rig.rt.files.openFiles.size(), 1u);
+    EXPECT_EQ(rig.rt.files.openFiles.front().mode, OpenMode::Input);
+    EXPECT_EQ(rig.m.dos.Files().OpenHostFiles(), 1u);
+
+    (void)rig.NewDosCalls();
+    CloseAllFiles(rig.rt);
+    EXPECT_EQ(rig.NewDosCalls(), (std::vector<uint8_t>{0x1A, 0x10}));
+    EXPECT_TRUE(rig.rt.files.openFiles.empty());
+    EXPECT_EQ(rig.m.dos.Files().OpenHostFiles(), 0u);
+}
+
 TEST(MemoryImageTest, ANameWithoutPeriodGetsTheBasExtension) {
     struct Row {
         const char* name;
