@@ -82,6 +82,8 @@ TEST(LineEditorTest, KeysEditTheLine) {
         {"Backspace deletes to the left", "12345{Left}{Left}{Backspace}{Enter}", "1245", "press any key? 1245", 18,
          kNoTone},
         {"Backspace at the end", "123{Backspace}{Enter}", "12", "press any key? 12", 18, kNoTone},
+        {"Backspace at the start of the line deletes nothing", "12{Left}{Left}{Backspace}{Enter}", "12",
+         "press any key? 12", 16, kNoTone},
         {"Backspace in column 16 with an empty line is silent", "{Backspace}{Enter}", "", "press any key?", 16,
          kNoTone},
         {"Del deletes at the cursor", "12345{Left}{Left}{Del}{Enter}", "1235", "press any key? 1235", 19, kNoTone},

@@ -98,13 +98,21 @@ TEST(ToneTest, ASecondToneWaitsForTheFirst) {
 }
 
 TEST(ToneTest, TheTimeOfDayKeepsItsPaceWhileATonePlays) {
-    StartedRuntime t;
-    platform::Machine& m = t.machine;
-    const uint32_t ticks = bda::TickCount(m.memory);
-    Tone(t.rt, 1000, 32 * 5);
-    RunUntilSilent(t);
-    EXPECT_EQ(bda::TickCount(m.memory), ticks + 5) << "every 32nd fast tick reaches the system's handler";
-    EXPECT_EQ(m.pic.InService(), 0) << "every tick was ended at the interrupt controller";
+    struct Row {
+        uint16_t fastTicks;
+        uint32_t systemTicks;  // passed on to the system's handler
+    };
+    const Row rows[] = {{32 * 5, 5}, {32 * 5 - 1, 4}, {32, 1}, {31, 0}};
+    for (const Row& row : rows) {
+        StartedRuntime t;
+        platform::Machine& m = t.machine;
+        const uint32_t ticks = bda::TickCount(m.memory);
+        Tone(t.rt, 1000, row.fastTicks);
+        RunUntilSilent(t);
+        EXPECT_EQ(bda::TickCount(m.memory), ticks + row.systemTicks)
+            << row.fastTicks << " fast ticks: every 32nd reaches the system's handler";
+        EXPECT_EQ(m.pic.InService(), 0) << row.fastTicks << " fast ticks: every tick was ended at the interrupt controller";
+    }
 }
 
 TEST(ToneTest, CtrlBreakSilencesASoundingToneAtOnce) {
