@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/console/prompt_machine.h"
+#include "console/prompt_machine.h"
 #include "console/keyboard.h"
 #include "console/prompted_input.h"
 #include "console/screen.h"

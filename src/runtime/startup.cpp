@@ -140,6 +140,9 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     mem.Write16(0, low_memory::kDataSegment, finalSegment);
     f.savedDivideVector = m.Vector(0x00);
     f.savedOverflowVector = m.Vector(0x04);
+    // The breakpoint vector is kept as well, though only the event traps replace it,
+    // so that every end gives back the vector this program found.
+    f.savedBreakpointVector = m.Vector(0x03);
     m.SetVector(0x00, EntryAddress(rt.loadSegment, RuntimeEntry::DivideErrorHook));
     m.SetVector(0x04, EntryAddress(rt.loadSegment, RuntimeEntry::OverflowHook));
     mem.Write16(0, low_memory::kSavedEquipment, mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
@@ -178,8 +181,6 @@ void InitEventTraps(Runtime& rt) {
     rt.traps.queue = {};
     rt.traps.descriptor = {EventTraps::kQueueBytes, 0, EventTraps::kQueueBytes, 0, 0, 0};
     m.DisableInterrupts();
-    // The breakpoint vector is kept too, so that the end can give it back.
-    rt.frame.savedBreakpointVector = m.Vector(0x03);
     m.SetVector(0x03, EntryAddress(rt.loadSegment, RuntimeEntry::MarkerHandler));
     m.SetVector(0x09, EntryAddress(rt.loadSegment, RuntimeEntry::KeyboardHook));
     m.EnableInterrupts();

@@ -3,54 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "host/headless.h"
 #include "host/key_notation.h"
-#include "host/report.h"
-#include "platform/bios_data_area.h"
-#include "platform/dos.h"
 #include "platform/machine.h"
-#include "runtime/code_layout.h"
 #include "runtime/frame.h"
-#include "runtime/routines.h"
-#include "runtime/runtime.h"
+#include "support/started_runtime.h"
 
 namespace console_testing {
 
-// A run-time as the script finds it at a prompt: the real start-up run, as
-// testing_support::StartedRuntime runs it, the prompt "press any key" in the data
-// segment, and the script's far return on the stack. Keys are typed one at a time as
+// A run-time as the script finds it at a prompt: the real start-up run (see
+// testing_support::StartedRuntime), the script's frame recorded, and the prompt
+// "press any key" in the data segment. Keys are typed one at a time as
 // the program waits for them; once they run out Ctrl-Break is pressed, so a test that
 // forgets its Enter ends rather than hangs.
-struct PromptMachine {
-    static constexpr uint16_t kLoadSegment = 0x0110;
-    static constexpr uint16_t kPsp = platform::Dos::kPspSegment;
+struct PromptMachine : testing_support::StartedRuntime {
     static constexpr uint16_t kPrompt = 0x0100;  // string descriptor in the data segment
 
-    explicit PromptMachine(platform::MachineConfig config = {})
-        : host(clock, [this] { return NextKey(); }), machine(config, clock, host), rt(machine, kLoadSegment) {
-        platform::Memory& m = machine.memory;
-        m.Write8(kPsp, 0, 0xCD);  // INT 20h, the way back to DOS
-        m.Write8(kPsp, 1, 0x20);
-        m.Write16(kPsp, 2, machine.dos.MemoryTop());
-        machine.cpu.es = kPsp;
-        machine.cpu.ss = static_cast<uint16_t>(kLoadSegment + runtime::image_layout::kStackSegment);
-        machine.cpu.sp = runtime::image_layout::kStackBytes;
-        // The return of the script's first call; it stays on the stack as the return
-        // that a raised error finds.
-        machine.PushFar({kLoadSegment, 0x001F});
-        runtime::InstallRoutines(rt);
-        runtime::StartupStub(rt);
+    explicit PromptMachine(platform::MachineConfig config = {}) : StartedRuntime(config) {
         runtime::ProgramStart(rt);
-
         constexpr std::string_view kPromptText = "press any key";
+        platform::Memory& m = machine.memory;
         const uint16_t data = DataSegment();
         m.Write16(data, kPrompt, static_cast<uint16_t>(kPromptText.size()));
         m.Write16(data, kPrompt + 2, kPrompt + 4);
@@ -85,13 +61,6 @@ struct PromptMachine {
         }
     }
 
-    // Row `row` (from 1) of the screen, trailing blanks trimmed.
-    [[nodiscard]] std::string Row(int row) const {
-        std::string text = host::ScreenText(machine)[static_cast<std::size_t>(row - 1)];
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
-
     // Rows 1 to 24 from the first that holds anything to the last, trimmed.
     [[nodiscard]] std::vector<std::string> Transcript() const {
         std::vector<std::string> rows;
@@ -112,21 +81,6 @@ struct PromptMachine {
         for (const platform::Sound& sound : machine.speaker.Sounds()) hz.push_back(std::lround(sound.Hz()));
         return hz;
     }
-
-    std::optional<platform::KeyStroke> NextKey() {
-        if (onKeyWait) onKeyWait();
-        if (keys.empty()) return std::nullopt;
-        const platform::KeyStroke key = keys.front();
-        keys.pop_front();
-        return key;
-    }
-
-    platform::VirtualClock clock;
-    std::deque<platform::KeyStroke> keys;
-    std::function<void()> onKeyWait;  // called each time the program waits for a key
-    host::HeadlessHost host;
-    platform::Machine machine;
-    runtime::Runtime rt;
 };
 
 }  // namespace console_testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ namespace testing_support {
 struct TestMachine {
     explicit TestMachine(platform::MachineConfig config = {})
         : host(clock, [this]() -> std::optional<platform::KeyStroke> {
+              if (onKeyWait) onKeyWait();
               if (keys.empty()) return std::nullopt;
               const platform::KeyStroke key = keys.front();
               keys.pop_front();
@@ -26,6 +28,7 @@ struct TestMachine {
 
     platform::VirtualClock clock;
     std::deque<platform::KeyStroke> keys;  // pressed one by one as the program waits for a key
+    std::function<void()> onKeyWait;       // called each time the program waits for a key
     host::HeadlessHost host;
     platform::Machine machine;
 };
