@@ -291,7 +291,7 @@ case $scenario in
     wait_until "the second picture" pane_shows "SECOND PICTURE"
     t send-keys Enter
     expect_status 0
-    ExpectRefusal "$work/sound.wav" 20 || fail "the WAV file holds no refusal sound"
+    ExpectRefusal "$work/sound.wav" 40 || fail "the WAV file holds no refusal sound"
     ;;
 
   mute)
