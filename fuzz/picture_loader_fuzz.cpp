@@ -15,7 +15,7 @@
 
 #include "host/headless.h"
 #include "host/key_notation.h"
-#include "host/session.h"
+#include "host/show.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
 #include "platform/host.h"
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Write(Drive() / "demo1.pic", data, size);
     Write(Drive() / "demo2.pic", data, size);
 
-    host::SessionOptions options;
+    host::ShowOptions options;
     options.machine.drives[options.machine.defaultDrive] = Drive();
     platform::VirtualClock clock;
     // Enter at the first prompt, so that the second picture loads; the break that
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         entered = true;
         return host::ParseKeyNotation("{Enter}").front();
     });
-    host::Session session(options, clock, front);
-    (void)session.Run();
+    host::Show show(options, clock, front);
+    (void)show.Run();
     return 0;
 }

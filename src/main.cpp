@@ -15,7 +15,7 @@
 #include "host/headless.h"
 #include "host/key_notation.h"
 #include "host/report.h"
-#include "host/session.h"
+#include "host/show.h"
 #include "host/terminal_host.h"
 #include "host/wav_writer.h"
 #include "platform/clock.h"
@@ -140,18 +140,18 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    host::SessionOptions session;
-    session.machine.videoMode = static_cast<uint8_t>(options.videoMode);
-    session.machine.memoryKb = static_cast<uint16_t>(options.memoryKb);
-    session.machine.printerPorts = static_cast<uint8_t>(options.printers);
-    session.machine.drives[session.machine.defaultDrive] = options.dir;
+    host::ShowOptions show;
+    show.machine.videoMode = static_cast<uint8_t>(options.videoMode);
+    show.machine.memoryKb = static_cast<uint16_t>(options.memoryKb);
+    show.machine.printerPorts = static_cast<uint8_t>(options.printers);
+    show.machine.drives[show.machine.defaultDrive] = options.dir;
     for (const std::string& drive : options.drives) {
         const auto [index, directory] = *DriveOption(drive);
-        session.machine.drives[index] = directory;
+        show.machine.drives[index] = directory;
     }
     std::vector<platform::KeyStroke> keys;
     try {
-        session.typeahead = host::ParseKeyNotation(options.typeahead);
+        show.typeahead = host::ParseKeyNotation(options.typeahead);
         if (options.keys) keys = host::ParseKeyNotation(*options.keys);
     } catch (const host::KeyNotationError& e) {
         std::cerr << "slideshow: " << e.what() << '\n';
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     } else {
         frontEnd = &headlessHost.emplace(virtualClock, source);
     }
-    host::Session run(session, *clock, *frontEnd);
+    host::Show run(show, *clock, *frontEnd);
     platform::Machine& machine = run.Machine();
     host::Outcome outcome;
     int endSignal = 0;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/session.h"
+#include "host/show.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
 #include "runtime/low_memory.h"
@@ -52,7 +52,7 @@ constexpr char kOneCellPicture[] = "\xFD\x00\xB8\x00\x00\x02\x00*\x1E";
 struct ShowRun {
     explicit ShowRun(platform::MachineConfig config = {},
                      std::string firstPicture = std::string(kOneCellPicture, sizeof kOneCellPicture - 1))
-        : firstPicture(std::move(firstPicture)), host(clock), session({WithPictures(config), {}}, clock, host) {}
+        : firstPicture(std::move(firstPicture)), host(clock), show({WithPictures(config), {}}, clock, host) {}
 
     platform::MachineConfig WithPictures(platform::MachineConfig config) {
         pictures.Write("DEMO1.PIC", firstPicture);
@@ -66,7 +66,7 @@ struct ShowRun {
     testing_support::TempDirectory pictures;
     platform::VirtualClock clock;
     PatientHost host;
-    host::Session session;
+    host::Show show;
 };
 
 TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
@@ -87,9 +87,9 @@ TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
         platform::MachineConfig config;
         config.memoryKb = row.memoryKb;
         ShowRun run(config);
-        run.session.Run();
-        const Runtime& rt = *run.session.Runtime();
-        const platform::Memory& m = run.session.Machine().memory;
+        run.show.Run();
+        const Runtime& rt = *run.show.Runtime();
+        const platform::Memory& m = run.show.Machine().memory;
         SCOPED_TRACE(row.memoryKb);
         EXPECT_EQ(rt.frame.dataSegment, row.dataSegment);
         EXPECT_EQ(m.Read16(0, low_memory::kDataSegment), row.dataSegment);
@@ -118,14 +118,14 @@ TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
 
 TEST(FrameTest, EverythingStartUpSavesIsBackAfterTheEnd) {
     ShowRun run;
-    Machine& m = run.session.Machine();
+    Machine& m = run.show.Machine();
     // Another program's values, as start-up finds them.
     m.memory.Write16(bda::kSegment, bda::kPostWord, 0x1234);
     std::array<FarAddress, 256> vectors;
     for (int n = 0; n < 256; ++n) vectors[n] = m.Vector(static_cast<uint8_t>(n));
     const uint16_t equipment = m.memory.Read16(bda::kSegment, bda::kEquipment);
 
-    EXPECT_EQ(run.session.Run().stop, host::Outcome::Stop::Exit);
+    EXPECT_EQ(run.show.Run().stop, host::Outcome::Stop::Exit);
     EXPECT_EQ(m.memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusNormal);
     for (int n = 0; n < 256; ++n) {
         if (n == low_memory::kStartKeyboardSlot || n == low_memory::kStartTimerSlot) continue;
@@ -192,13 +192,13 @@ TEST(FrameTest, TheEndSetsTheModeOnlyWhenItMustAndGivesTheCursorItsStartUpShape)
 
 TEST(FrameTest, OtherProgramsTickHandlersGetNoTicksWhileTheShowRuns) {
     ShowRun run;
-    Machine& m = run.session.Machine();
+    Machine& m = run.show.Machine();
     int userTicks = 0;
     constexpr FarAddress kResident{0x0060, 0x0000};  // another program, below this one
     m.RegisterRoutine(kResident, "resident tick handler", [&](platform::Registers&) { ++userTicks; });
     m.SetVector(0x1C, kResident);
 
-    run.session.Run();
+    run.show.Run();
     EXPECT_GT(bda::TickCount(m.memory), 0u) << "time passed while the show waited for keys";
     EXPECT_EQ(userTicks, 0);
 
@@ -214,9 +214,9 @@ TEST(FrameTest, AnErrorRaisedAtAStatementMarkerIsReportedInItsLine) {
                                  static_cast<char>(hook.offset & 0xFF), static_cast<char>(hook.offset >> 8),
                                  static_cast<char>(hook.segment & 0xFF), static_cast<char>(hook.segment >> 8)};
     ShowRun run({}, picture);
-    EXPECT_EQ(run.session.Run().stop, host::Outcome::Stop::Exit);
-    EXPECT_EQ(run.session.Machine().memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusError);
-    const std::vector<std::string> screen = host::ScreenText(run.session.Machine());
+    EXPECT_EQ(run.show.Run().stop, host::Outcome::Stop::Exit);
+    EXPECT_EQ(run.show.Machine().memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusError);
+    const std::vector<std::string> screen = host::ScreenText(run.show.Machine());
     EXPECT_EQ(screen[1].substr(0, 27), "Division by zero in line 10");
 }
 
@@ -253,8 +253,8 @@ TEST(FrameTest, PrintersAreInitialisedOnlyWhenTheirPortsAreListed) {
         platform::MachineConfig config;
         config.printerPorts = printers;
         ShowRun run(config);
-        run.session.Run();
-        EXPECT_EQ(run.session.Machine().bios.PrinterInitialisations(), printers);
+        run.show.Run();
+        EXPECT_EQ(run.show.Machine().bios.PrinterInitialisations(), printers);
     }
 }
 

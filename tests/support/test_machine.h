@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/headless.h"
-#include "host/session.h"
+#include "host/show.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
 

@@ -8,7 +8,7 @@
 
 namespace host {
 
-struct SessionOptions {
+struct ShowOptions {
     platform::MachineConfig machine;
     // Keys pressed during the program's first DOS call, while the first picture loads.
     std::vector<platform::KeyStroke> typeahead;
@@ -16,9 +16,9 @@ struct SessionOptions {
 
 // One run of the slide show on a machine of its own: power on, DOS loads the program
 // and runs it until it terminates or the machine faults.
-class Session {
+class Show {
 public:
-    Session(const SessionOptions& options, platform::Clock& clock, platform::Host& host);
+    Show(const ShowOptions& options, platform::Clock& clock, platform::Host& host);
 
     Outcome Run();
 

@@ -1,10 +1,10 @@
-#include "host/session.h"
+#include "host/show.h"
 
 #include "platform/fault.h"
 
 namespace host {
 
-Session::Session(const SessionOptions& options, platform::Clock& clock, platform::Host& host)
+Show::Show(const ShowOptions& options, platform::Clock& clock, platform::Host& host)
     : machine_(options.machine, clock, host), typeahead_(options.typeahead) {
     machine_.dos.SetCallObserver([this](uint8_t) {
         for (const platform::KeyStroke key : typeahead_) machine_.PressKey(key);
@@ -12,7 +12,7 @@ Session::Session(const SessionOptions& options, platform::Clock& clock, platform
     });
 }
 
-Outcome Session::Run() {
+Outcome Show::Run() {
     Outcome outcome;
     try {
         machine_.dos.Exec(program_);
