@@ -258,20 +258,25 @@ void FcbFiles::Opened(FarAddress block, uint8_t drive, const FcbName& name, Host
     SetField16(m, block, fcb::kHandle, static_cast<uint16_t>(slot - files_.begin() + 1));
 }
 
+std::optional<FcbFiles::Listing> FcbFiles::ListDrive(FarAddress block) {
+    const std::optional<uint8_t> drive = DriveOf(block);
+    if (!drive) return std::nullopt;
+    Listing listing{*drive, NameOf(block), {}};
+    if (!Persist(*drive, [&] { return List(*drive, listing.entries); })) return std::nullopt;
+    return listing;
+}
+
 void FcbFiles::OpenFile(Registers& r) {
     const FarAddress block{r.ds, r.dx};
     r.set_al(kFailed);
-    const std::optional<uint8_t> drive = DriveOf(block);
-    if (!drive) return;
-    const FcbName pattern = NameOf(block);
-    std::vector<DirectoryEntry> entries;
-    if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const DirectoryEntry& e) { return Matches(pattern, e.shortName); });
-    if (found == entries.end()) return;
+    const std::optional<Listing> listing = ListDrive(block);
+    if (!listing) return;
+    const auto found = std::find_if(listing->entries.begin(), listing->entries.end(),
+                                    [&](const DirectoryEntry& e) { return Matches(listing->pattern, e.shortName); });
+    if (found == listing->entries.end()) return;
     HostFile file;
-    if (!Persist(*drive, [&] { return Open(*drive, found->hostName, false, file); })) return;
-    Opened(block, *drive, pattern, std::move(file));
+    if (!Persist(listing->drive, [&] { return Open(listing->drive, found->hostName, false, file); })) return;
+    Opened(block, listing->drive, listing->pattern, std::move(file));
     r.set_al(kSucceeded);
 }
 
@@ -295,18 +300,15 @@ void FcbFiles::CreateFile(Registers& r) {
 }
 
 void FcbFiles::DeleteFile(Registers& r) {
-    const FarAddress block{r.ds, r.dx};
     r.set_al(kFailed);
-    const std::optional<uint8_t> drive = DriveOf(block);
-    if (!drive) return;
-    const FcbName pattern = NameOf(block);
-    std::vector<DirectoryEntry> entries;
-    if (!Persist(*drive, [&] { return List(*drive, entries); })) return;
+    const std::optional<Listing> listing = ListDrive({r.ds, r.dx});
+    if (!listing) return;
+    const uint8_t drive = listing->drive;
     bool deleted = false;
-    for (const DirectoryEntry& entry : entries) {
-        if (!Matches(pattern, entry.shortName)) continue;
-        const bool removed = Persist(*drive, [&]() -> std::optional<HostFailure> {
-            if (::unlink((DirectoryOf(*drive) / entry.hostName).c_str()) == 0 || errno == ENOENT) return std::nullopt;
+    for (const DirectoryEntry& entry : listing->entries) {
+        if (!Matches(listing->pattern, entry.shortName)) continue;
+        const bool removed = Persist(drive, [&]() -> std::optional<HostFailure> {
+            if (::unlink((DirectoryOf(drive) / entry.hostName).c_str()) == 0 || errno == ENOENT) return std::nullopt;
             return HostFailure{IsRefusal(errno) ? CriticalError::WriteProtected : CriticalError::GeneralFailure,
                                true, true};
         });

@@ -137,6 +137,14 @@ private:
     std::optional<HostFailure> List(uint8_t drive, std::vector<DirectoryEntry>& entries) const;
     std::optional<HostFailure> Open(uint8_t drive, const std::string& hostName, bool create,
                                     HostFile& file) const;
+    // The drive an FCB names, its name and the drive directory's entries; none when the
+    // drive does not exist or its listing failed.
+    struct Listing {
+        uint8_t drive;
+        FcbName pattern;
+        std::vector<DirectoryEntry> entries;
+    };
+    std::optional<Listing> ListDrive(FarAddress block);
     HostFile* OpenedBy(FarAddress block);
     void Opened(FarAddress block, uint8_t drive, const FcbName& name, HostFile file);
     // Runs `step` until it succeeds or the critical-error handler gives up on it;
