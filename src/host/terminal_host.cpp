@@ -269,8 +269,11 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
         if (errno == EINTR) return;
         TerminalFault("waiting for the terminal");
     }
-    if (watched[1].revents != 0) HandleSignals(machine);
-    if (watched[0].revents != 0) {
+    if (watched[1].revents != 0) {
+        // A stop among them lets the shell read the input that was waiting, so the
+        // input is polled afresh by the next wait rather than read blindly.
+        HandleSignals(machine);
+    } else if (watched[0].revents != 0) {
         ReadInput();
     } else if (decoder_.Pending() && SteadyClock::now() >= pendingSince_ + kLoneEscapeWait) {
         std::vector<KeyStroke> keys;

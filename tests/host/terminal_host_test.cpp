@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -390,6 +391,52 @@ TEST(TerminalHostTest, TooSmallATerminalShowsTheMessageUntilItGrows) {
     t.WaitFor(100);
     EXPECT_TRUE(pty.Shows("X", from)) << "the screen, once the terminal is large enough";
     EXPECT_EQ(pty.Output().find("Terminal too small", from), std::string::npos) << "the message is not repeated";
+}
+
+// While the program is stopped the shell has the terminal and may read the input
+// that was waiting; once continued, the host must not wait on that input for ever.
+TEST(TerminalHostTest, InputTakenWhileStoppedDoesNotHangTheRun) {
+    int master = -1;
+    int terminal = -1;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, &size), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A process group of its own, which a stop signal stops.
+        setpgid(0, 0);
+        platform::RealClock clock;
+        TerminalHost host(clock, {}, terminal, terminal);
+        platform::Machine machine({}, clock, host);
+        pollfd typed{terminal, POLLIN, 0};
+        if (poll(&typed, 1, 2000) != 1) _exit(2);
+        raise(SIGTSTP);  // noted in the pipe: input and the stop wait together
+        host.Wait(machine, clock.Now() + platform::kPitHz);
+        _exit(0);
+    }
+    ASSERT_EQ(write(master, "a", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the host did not stop on SIGTSTP";
+    ASSERT_EQ(tcflush(terminal, TCIFLUSH), 0);  // what the shell does with the typed key
+    kill(child, SIGCONT);
+    bool ended = false;
+    for (int tries = 0; tries < 300 && !ended; ++tries) {
+        char drained[4096];
+        pollfd output{master, POLLIN, 0};
+        if (poll(&output, 1, 10) == 1) (void)!read(master, drained, sizeof drained);
+        ended = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    close(terminal);
+    close(master);
+    ASSERT_TRUE(ended) << "the host still waits for input that is gone";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 struct BellCase {
