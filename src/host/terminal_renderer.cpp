@@ -45,16 +45,7 @@ int ColumnsOf(const TextFrame& frame) { return std::min<int>(frame.width, kMaxCo
 
 }  // namespace
 
-ScreenOrigin CenteredOrigin(uint16_t terminalRows, uint16_t terminalColumns, uint8_t width) {
-    const int columns = std::min<int>(width, kMaxColumns);
-    const auto centre = [](int terminalSize, int screenSize) {
-        return static_cast<uint16_t>(terminalSize > screenSize ? (terminalSize - screenSize) / 2 : 0);
-    };
-    return {centre(terminalRows, kScreenRows), centre(terminalColumns, columns)};
-}
-
-TerminalRenderer::TerminalRenderer(ColorDepth colorDepth, ScreenOrigin origin)
-    : colorDepth_(colorDepth), origin_(origin) {
+TerminalRenderer::TerminalRenderer(ColorDepth colorDepth) : colorDepth_(colorDepth) {
     if (colorDepth_ == ColorDepth::Monochrome) {
         return;  // no colour is ever sent
     }
@@ -100,11 +91,6 @@ void TerminalRenderer::ForceFullRedraw() {
     cursorShape_.reset();
 }
 
-void TerminalRenderer::SetOrigin(ScreenOrigin origin) {
-    origin_ = origin;
-    ForceFullRedraw();
-}
-
 std::string TerminalRenderer::Release() {
     std::string out;
     out += kResetAttributes;
@@ -115,7 +101,7 @@ std::string TerminalRenderer::Release() {
     // which then scrolls.
     const int cursorRow = presented_ ? std::min<int>(presented_->cursor.row, kScreenRows - 1) : kScreenRows - 1;
     out += kCsi;
-    AppendNumber(out, origin_.row + cursorRow + 1);
+    AppendNumber(out, cursorRow + 1);
     out += ";1H\r\n";
     ForceFullRedraw();
     bytesWritten_ += out.size();
@@ -248,9 +234,9 @@ void TerminalRenderer::MoveTo(std::string& out, Position target) {
         AppendNumber(out, target.column - terminalCursor_->column);
         out += 'C';
     } else {
-        AppendNumber(out, origin_.row + target.row + 1);
+        AppendNumber(out, target.row + 1);
         out += ';';
-        AppendNumber(out, origin_.column + target.column + 1);
+        AppendNumber(out, target.column + 1);
         out += 'H';
     }
     terminalCursor_ = target;

@@ -60,19 +60,6 @@ struct TextFrame {
     friend bool operator==(const TextFrame&, const TextFrame&) = default;
 };
 
-// Where the screen's top-left cell sits on the terminal, counted from 0.
-struct ScreenOrigin {
-    uint16_t row = 0;
-    uint16_t column = 0;
-
-    friend bool operator==(const ScreenOrigin&, const ScreenOrigin&) = default;
-};
-
-// The origin that centres a screen of `width` columns and 25 rows on a
-// terminal of the given size; a side that does not fit starts at 0.
-[[nodiscard]] ScreenOrigin CenteredOrigin(uint16_t terminalRows, uint16_t terminalColumns,
-                                          uint8_t width);
-
 // Turns text frames into the bytes that bring an xterm-compatible terminal from
 // the last frame presented to the new one. Each cell takes one terminal column,
 // in 40-column modes too. Colour modes use the adapter's sixteen colours;
@@ -82,7 +69,7 @@ struct ScreenOrigin {
 // call ForceFullRedraw.
 class TerminalRenderer {
 public:
-    explicit TerminalRenderer(ColorDepth colorDepth, ScreenOrigin origin = {});
+    explicit TerminalRenderer(ColorDepth colorDepth);
 
     // The bytes to write for `frame`, which then counts as presented. The
     // first frame, and the first after a forced redraw, clears the terminal
@@ -93,9 +80,6 @@ public:
     // The next Render draws everything again and sends the cursor's state
     // afresh (after a resize, after SIGCONT).
     void ForceFullRedraw();
-
-    // Moves the screen on the terminal; the next Render draws everything.
-    void SetOrigin(ScreenOrigin origin);
 
     // The bytes that hand the terminal back to the shell: attributes reset,
     // the terminal's own cursor shape, the cursor shown at the start of the row
@@ -143,7 +127,6 @@ private:
     void ApplyStyle(std::string& out, const Style& style);
 
     ColorDepth colorDepth_;
-    ScreenOrigin origin_;
     // The SGR colour parameters that follow 38 or 48, per palette colour.
     std::array<std::string, 16> colorParameters_;
     uint64_t bytesWritten_ = 0;

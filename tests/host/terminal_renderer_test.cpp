@@ -74,7 +74,6 @@ struct DeltaCase {
     uint8_t width = 80;
     Cursor cursorBefore = kHidden;
     Cursor cursorAfter = kHidden;
-    ScreenOrigin origin = {};
 };
 
 const DeltaCase kDeltaCases[] = {
@@ -91,10 +90,6 @@ const DeltaCase kDeltaCases[] = {
     {.name = "a change on another row is a new position",
      .edits = {{5, 10, {'A', 0x07}}, {6, 0, {'B', 0x07}}},
      .expected = R"(\e[6;11HA\e[7;1HB)"},
-    {.name = "the origin offsets every position",
-     .edits = {{5, 10, {'A', 0x07}}},
-     .expected = R"(\e[8;16HA)",
-     .origin = {2, 5}},
     {.name = "an attribute run sends its colours once",
      .edits = {{5, 10, {'A', 0x1E}}, {5, 11, {'B', 0x1E}}, {5, 12, {'C', 0x07}}},
      .expected = R"(\e[6;11H\e[38;2;255;255;85;48;2;0;0;170mAB\e[38;2;170;170;170;48;2;0;0;0mC)"},
@@ -261,7 +256,7 @@ const DeltaCase kDeltaCases[] = {
 TEST(TerminalRendererTest, ChangesSinceThePresentedFrame) {
     for (const DeltaCase& c : kDeltaCases) {
         SCOPED_TRACE(c.name);
-        TerminalRenderer renderer(c.depth, c.origin);
+        TerminalRenderer renderer(c.depth);
         TextFrame frame = BlankFrame(c.mode, c.width);
         frame.cursor = c.cursorBefore;
         (void)renderer.Render(frame);
@@ -275,11 +270,11 @@ TEST(TerminalRendererTest, ChangesSinceThePresentedFrame) {
 
 // The full draw of a blank 80-column screen whose top row is terminal row
 // `firstRow` (counted from 1): the first cell sets `style`, every row is placed.
-std::string BlankScreenDraw(std::string_view style, int firstRow = 1) {
+std::string BlankScreenDraw(std::string_view style) {
     std::string expected = R"(\e[0m\e[2J\e[?7l)";
-    for (int row = firstRow; row < firstRow + kScreenRows; ++row) {
+    for (int row = 1; row <= kScreenRows; ++row) {
         expected += R"(\e[)" + std::to_string(row) + ";1H";
-        if (row == firstRow) {
+        if (row == 1) {
             expected += style;
         }
         expected += std::string(kMaxColumns, ' ');
@@ -305,10 +300,6 @@ TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
     renderer.ForceFullRedraw();
     EXPECT_EQ(Notation(renderer.Render(blank)), Notation(fullDraw));
 
-    renderer.SetOrigin({1, 0});
-    EXPECT_EQ(Notation(renderer.Render(blank)),
-              Notation(BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)", 2)));
-
     const std::string modeChange = renderer.Render(BlankFrame(2, kMaxColumns));
     EXPECT_EQ(modeChange.rfind(Bytes(R"(\e[0m\e[2J)"), 0), 0u) << Notation(modeChange);
     const std::string widthChange = renderer.Render(BlankFrame(2, 40));
@@ -318,14 +309,14 @@ TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
 TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
     TextFrame frame = BlankFrame(3, kMaxColumns);
     frame.cursor = Shown(23, 4, 4, 7);
-    TerminalRenderer renderer(ColorDepth::TrueColor, {3, 10});
+    TerminalRenderer renderer(ColorDepth::TrueColor);
     (void)renderer.Render(frame);
-    EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[27;1H)" "\r\n")));
+    EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[24;1H)" "\r\n")));
 
     // Afterwards nothing the terminal shows is trusted: a full draw, shape and visibility again.
     const std::string again = renderer.Render(frame);
     EXPECT_EQ(again.rfind(Bytes(R"(\e[0m\e[2J)"), 0), 0u) << Notation(again);
-    const std::string cursorTail = Bytes(R"(\e[27;15H\e[1 q\e[?25h)");
+    const std::string cursorTail = Bytes(R"(\e[24;5H\e[1 q\e[?25h)");
     ASSERT_GE(again.size(), cursorTail.size());
     EXPECT_EQ(Notation(again.substr(again.size() - cursorTail.size())), Notation(cursorTail));
 }
@@ -340,29 +331,6 @@ TEST(TerminalRendererTest, CountsEveryByteHandedOut) {
     total += renderer.Release().size();
     EXPECT_EQ(renderer.BytesWritten(), total);
     EXPECT_GT(total, 0u);
-}
-
-struct OriginCase {
-    const char* name;
-    uint16_t terminalRows;
-    uint16_t terminalColumns;
-    uint8_t width;
-    ScreenOrigin origin;
-};
-
-const OriginCase kOriginCases[] = {
-    {"exact fit", 25, 80, 80, {0, 0}},
-    {"larger terminal", 50, 200, 80, {12, 60}},
-    {"odd remainder rounds down", 26, 81, 80, {0, 0}},
-    {"40 columns", 30, 100, 40, {2, 30}},
-    {"too small a terminal starts at the corner", 24, 70, 80, {0, 0}},
-};
-
-TEST(TerminalRendererTest, CenteredOrigin) {
-    for (const OriginCase& c : kOriginCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CenteredOrigin(c.terminalRows, c.terminalColumns, c.width), c.origin);
-    }
 }
 
 // A small model of an xterm-compatible terminal: the sequences the renderer
