@@ -91,36 +91,44 @@ int main(int argc, char** argv) {
                  "no terminal: scripted keys, virtual clock; implied when standard input or standard "
                  "output is not a terminal, and by --keys");
     app.add_option("--dir", options.dir, "host directory of the default drive (default: the current directory)")
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->type_name("DIR");
     app.add_option("--drive", options.drives,
                    "LETTER=DIR: drive LETTER: is the host directory DIR (repeatable; C:, the default "
                    "drive, is --dir unless named here); a directory that is missing when the program "
                    "reads it is a drive that is not ready")
         ->check(CLI::Validator(
             [](std::string& text) { return DriveOption(text) ? std::string{} : "expected LETTER=DIR, such as D=pictures"; },
-            "LETTER=DIR"));
+            ""))
+        ->type_name("LETTER=DIR");
     app.add_option("--keys", options.keys,
                    "keys typed at the prompts: each is pressed when the program waits for a key and "
-                   "the BIOS key buffer is empty; {Enter}, {Esc}, {F1}, {Ctrl-Break}... name keys, {{ is {");
+                   "the BIOS key buffer is empty; {Enter}, {Esc}, {F1}, {Ctrl-Break}... name keys, {{ is {")
+        ->type_name("TEXT");
     app.add_option("--typeahead", options.typeahead,
-                   "keys pressed during the program's first DOS call (while the first picture loads)");
+                   "keys pressed during the program's first DOS call (while the first picture loads)")
+        ->type_name("TEXT");
     app.add_option("--video-mode", options.videoMode, "the BIOS video mode found at start, 0-7 (default 3)")
-        ->check(CLI::Range(0, 7));
+        ->check(CLI::Range(0, 7).description(""))
+        ->type_name("N");
     app.add_option("--memory", options.memoryKb, "conventional memory in KB, 64 to 640 (default 640)")
-        ->check(CLI::Range(64, 640));
+        ->check(CLI::Range(64, 640).description(""))
+        ->type_name("KB");
     app.add_option("--printers", options.printers,
                    "printer ports listed in the BIOS data area, 0-3 (default 0)")
-        ->check(CLI::Range(0, 3));
+        ->check(CLI::Range(0, 3).description(""))
+        ->type_name("N");
     app.add_option("--report", options.report,
-                   "at the end, write a JSON report of the machine to FILE (\"-\": standard output)");
+                   "at the end, write a JSON report of the machine to FILE (\"-\": standard output)")
+        ->type_name("FILE");
     app.add_flag("--mute", options.mute, "in a terminal, no bell when a tone starts");
     app.add_option("--wav", options.wav,
                    "at the end, write the speaker's sound to FILE as a mono 16-bit PCM WAV file (44100 Hz)")
         ->type_name("FILE");
     app.footer(
         "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
-        "4 after an internal error); 70 after a platform fault; 2 for a usage error; 74 when the\n"
-        "report or the sound could not be written.\n"
+        "4 after an internal error); 70 after a platform fault; 2 for a usage error or an output\n"
+        "file that cannot be opened; 74 when the report or the sound could not be written.\n"
         "Headless without --keys, standard input supplies the keys, a byte a key (CR and LF are\n"
         "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.\n"
         "In a terminal a tone rings the bell. A terminal has no Ctrl-Break key: SIGINT sent from\n"
@@ -195,19 +203,12 @@ int main(int argc, char** argv) {
     }
     host::Show run(show, *clock, *frontEnd);
     platform::Machine& machine = run.Machine();
-    host::Outcome outcome;
-    int endSignal = 0;
-    try {
-        outcome = run.Run();
-    } catch (const host::EndedBySignal& ended) {
-        endSignal = ended.signal;
-        machine.speaker.Finish(machine.Now());
-    }
+    const host::Outcome outcome = run.Run();
     if (terminalHost) terminalHost->Close(machine);
 
-    int status = outcome.stop == host::Outcome::Stop::Fault ? kPlatformFault
-                 : endSignal != 0                               ? kSignalExitBase + endSignal
-                                                                : machine.memory.Read8(0, runtime::low_memory::kEndStatus);
+    int status = machine.memory.Read8(0, runtime::low_memory::kEndStatus);
+    if (outcome.stop == host::Outcome::Stop::Fault) status = kPlatformFault;
+    if (outcome.stop == host::Outcome::Stop::Signal) status = kSignalExitBase + outcome.signal;
     if (options.report) {
         std::ostream& out = reportFile ? *reportFile : std::cout;
         out << host::BuildReport(machine, outcome).dump(2) << '\n';

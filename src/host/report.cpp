@@ -46,7 +46,7 @@ std::vector<std::string> ScreenText(const platform::Machine& machine) {
         std::string text;
         for (int column = 0; column < Width(m); ++column) {
             const uint8_t code = m.ReadLinear(CellAddress(m, row, column));
-            text += code == 0 ? std::string_view(" ") : Cp437ToUtf8(code);
+            text += Cp437ToUtf8(code);
         }
         rows.push_back(std::move(text));
     }
@@ -57,8 +57,17 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Outcome& outc
     const Memory& m = machine.memory;
     nlohmann::json report;
     report["endStatus"] = m.Read8(0, runtime::low_memory::kEndStatus);
-    report["stop"] = outcome.stop == Outcome::Stop::Exit ? "exit" : "fault";
-    if (outcome.stop == Outcome::Stop::Fault) report["fault"] = outcome.fault;
+    switch (outcome.stop) {
+        case Outcome::Stop::Exit: report["stop"] = "exit"; break;
+        case Outcome::Stop::Fault:
+            report["stop"] = "fault";
+            report["fault"] = outcome.fault;
+            break;
+        case Outcome::Stop::Signal:
+            report["stop"] = "signal";
+            report["signal"] = outcome.signal;
+            break;
+    }
     report["videoMode"] = bda::VideoMode(m);
     report["width"] = Width(m);
 

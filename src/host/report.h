@@ -6,23 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/outcome.h"
 #include "platform/machine.h"
 
 namespace host {
-
-// How a run of the machine ended.
-struct Outcome {
-    enum class Stop { Exit, Fault };
-    Stop stop = Stop::Exit;
-    std::string fault;  // the platform fault's message, when stop is Fault
-};
 
 // The shown page of the current mode's video buffer, a row a string of `width`
 // characters as their CP437 glyphs (code 0 as a space).
 [[nodiscard]] std::vector<std::string> ScreenText(const platform::Machine& machine);
 
-// The final machine state as one JSON object: endStatus, stop, fault, videoMode,
-// width, cursor, text, cells, reply, tones, dosCalls, printerInits.
+// The final machine state as one JSON object: endStatus, stop ("exit", "fault" or
+// "signal"), fault or signal, videoMode, width, cursor, text, cells, reply, tones,
+// dosCalls, printerInits.
 [[nodiscard]] nlohmann::json BuildReport(const platform::Machine& machine, const Outcome& outcome);
 
 }  // namespace host

@@ -19,6 +19,9 @@ Outcome Show::Run() {
     } catch (const platform::PlatformFault& fault) {
         outcome.stop = Outcome::Stop::Fault;
         outcome.fault = fault.what();
+    } catch (const EndedBySignal& ended) {
+        outcome.stop = Outcome::Stop::Signal;
+        outcome.signal = ended.signal;
     }
     machine_.speaker.Finish(machine_.Now());
     return outcome;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/terminal_keys.h"
+#include "host/outcome.h"
 #include "host/terminal_renderer.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -52,13 +53,6 @@ public:
 
 private:
     std::size_t seen_ = 0;  // sounds finished or playing at the last look
-};
-
-// The run was ended from outside: SIGTERM, SIGHUP or SIGQUIT came, or the terminal
-// hung up (reported as SIGHUP). Thrown from Wait, it unwinds the program wherever
-// it waits, as a machine switched off would stop; the caller closes the host.
-struct EndedBySignal {
-    int signal = 0;
 };
 
 struct TerminalOptions {
