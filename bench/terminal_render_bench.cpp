@@ -12,8 +12,8 @@ namespace {
 
 // A picture-like frame: every cell a different character, colours varying
 // along each row in runs of four cells, as shaded pictures do.
-host::TextFrame Picture() {
-    host::TextFrame frame;
+host::ShownScreen Picture() {
+    host::ShownScreen frame;
     for (int row = 0; row < host::kScreenRows; ++row) {
         for (int column = 0; column < host::kMaxColumns; ++column) {
             const auto run = static_cast<uint8_t>(row + column / 4);
@@ -34,7 +34,7 @@ void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& ren
 void BM_WholePicture(benchmark::State& state) {
     const auto depth = static_cast<host::ColorDepth>(state.range(0));
     host::TerminalRenderer renderer(depth);
-    const host::TextFrame picture = Picture();
+    const host::ShownScreen picture = Picture();
     for (auto _ : state) {
         renderer.ForceFullRedraw();
         std::string out = renderer.Render(picture);
@@ -53,7 +53,7 @@ BENCHMARK(BM_WholePicture)
 // row is full it is blanked again, outside the measurement.
 void BM_EchoedCharacter(benchmark::State& state) {
     host::TerminalRenderer renderer(host::ColorDepth::TrueColor);
-    host::TextFrame frame = Picture();
+    host::ShownScreen frame = Picture();
     constexpr int kPromptRow = 23;
     constexpr int kFirstColumn = 15;
     uint64_t unmeasuredBytes = 0;
@@ -84,7 +84,7 @@ BENCHMARK(BM_EchoedCharacter);
 // and one glyph.
 void BM_OneChangedCell(benchmark::State& state) {
     host::TerminalRenderer renderer(host::ColorDepth::TrueColor);
-    host::TextFrame frame = Picture();
+    host::ShownScreen frame = Picture();
     const uint64_t unmeasuredBytes = renderer.Render(frame).size();
     host::Cell& cell = frame.At(12, 40);
     for (auto _ : state) {

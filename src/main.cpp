@@ -61,7 +61,7 @@ std::optional<platform::KeyStroke> NextInputKey() {
 }
 
 void PrintScreen(const platform::Machine& machine) {
-    for (std::string row : host::ScreenText(machine)) {
+    for (std::string row : host::ScreenText(host::ReadShownScreen(machine.memory))) {
         row.erase(row.find_last_not_of(' ') + 1);
         std::cout << row << '\n';
     }

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host/cp437.h"
-#include "platform/bios_data_area.h"
 #include "runtime/low_memory.h"
 #include "script/script.h"
 
@@ -12,9 +11,6 @@ namespace host {
 namespace {
 
 using platform::Memory;
-namespace bda = platform::bda;
-
-constexpr int kRows = 25;
 
 std::string HexBytes(std::initializer_list<uint8_t> bytes) {
     std::string text;
@@ -26,28 +22,15 @@ std::string HexBytes(std::initializer_list<uint8_t> bytes) {
     return text;
 }
 
-// Cell (row, column) of the shown page, both from 0, as its linear address.
-uint32_t CellAddress(const Memory& m, int row, int column) {
-    const uint8_t mode = bda::VideoMode(m);
-    const uint16_t offset = static_cast<uint16_t>(bda::PageStart(m) + (row * bda::Columns(m) + column) * 2);
-    return Memory::Linear(bda::VideoSegment(mode), offset);
-}
-
-int Width(const Memory& m) { return bda::Columns(m) <= 40 ? 40 : 80; }
-
 double RoundToTenth(double value) { return std::round(value * 10.0) / 10.0; }
 
 }  // namespace
 
-std::vector<std::string> ScreenText(const platform::Machine& machine) {
-    const Memory& m = machine.memory;
+std::vector<std::string> ScreenText(const ShownScreen& screen) {
     std::vector<std::string> rows;
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < kScreenRows; ++row) {
         std::string text;
-        for (int column = 0; column < Width(m); ++column) {
-            const uint8_t code = m.ReadLinear(CellAddress(m, row, column));
-            text += Cp437ToUtf8(code);
-        }
+        for (int column = 0; column < screen.width; ++column) text += Cp437ToUtf8(screen.At(row, column).character);
         rows.push_back(std::move(text));
     }
     return rows;
@@ -68,26 +51,25 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Outcome& outc
             report["signal"] = outcome.signal;
             break;
     }
-    report["videoMode"] = bda::VideoMode(m);
-    report["width"] = Width(m);
-
-    const bda::CursorPosition cursor = bda::Cursor(m, 0);
-    const uint8_t start = bda::CursorStartLine(m);
+    const ShownScreen screen = ReadShownScreen(m);
+    report["videoMode"] = screen.mode;
+    report["width"] = screen.width;
+    const Cursor& cursor = screen.cursor;
     report["cursor"] = {
         {"row", cursor.row + 1},
         {"column", cursor.column + 1},
-        {"visible", (start & bda::kCursorHidden) == 0},
-        {"start", start & 0x1F},
-        {"stop", bda::CursorEndLine(m) & 0x1F},
+        {"visible", cursor.visible},
+        {"start", cursor.startLine},
+        {"stop", cursor.stopLine},
     };
 
-    report["text"] = ScreenText(machine);
+    report["text"] = ScreenText(screen);
     nlohmann::json cells = nlohmann::json::array();
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < kScreenRows; ++row) {
         std::string text;
-        for (int column = 0; column < Width(m); ++column) {
-            const uint32_t at = CellAddress(m, row, column);
-            text += HexBytes({m.ReadLinear(at), m.ReadLinear(at + 1)});
+        for (int column = 0; column < screen.width; ++column) {
+            const Cell cell = screen.At(row, column);
+            text += HexBytes({cell.character, cell.attribute});
         }
         cells.push_back(std::move(text));
     }

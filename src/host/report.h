@@ -7,13 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "host/outcome.h"
+#include "host/shown_screen.h"
 #include "platform/machine.h"
 
 namespace host {
 
-// The shown page of the current mode's video buffer, a row a string of `width`
-// characters as their CP437 glyphs (code 0 as a space).
-[[nodiscard]] std::vector<std::string> ScreenText(const platform::Machine& machine);
+// The shown screen, a row a string of `width` characters as their CP437 glyphs
+// (code 0 as a space).
+[[nodiscard]] std::vector<std::string> ScreenText(const ShownScreen& screen);
 
 // The final machine state as one JSON object: endStatus, stop ("exit", "fault" or
 // "signal"), fault or signal, videoMode, width, cursor, text, cells, reply, tones,

@@ -36,7 +36,6 @@ constexpr std::string_view kClearAndHome = "\x1b[0m\x1b[2J\x1b[H";
 // fresh line for the shell's message.
 constexpr std::string_view kModesBack = "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[0 q\x1b[?25h\r\n";
 
-constexpr uint8_t kScanLineBits = 0x1F;
 constexpr std::size_t kReadBytes = 4096;
 
 // Signals that Wait acts on, and those after which the process cannot go on.
@@ -123,30 +122,6 @@ ColorDepth ColorDepthFor(const char* colorTerm, const char* noColor) {
     return term == "truecolor" || term == "24bit" ? ColorDepth::TrueColor : ColorDepth::Palette256;
 }
 
-TextFrame ShownFrame(const platform::Memory& memory) {
-    TextFrame frame;
-    frame.mode = bda::VideoMode(memory);
-    const uint16_t columns = bda::Columns(memory);
-    frame.width = static_cast<uint8_t>(std::min<uint16_t>(columns, kMaxColumns));
-    if (bda::IsTextMode(frame.mode)) {
-        const uint16_t segment = bda::VideoSegment(frame.mode);
-        const uint16_t pageStart = bda::PageStart(memory);
-        for (int row = 0; row < kScreenRows; ++row) {
-            for (int column = 0; column < frame.width; ++column) {
-                const auto offset = static_cast<uint16_t>(pageStart + (row * columns + column) * 2);
-                frame.At(row, column) = {memory.Read8(segment, offset),
-                                         memory.Read8(segment, static_cast<uint16_t>(offset + 1))};
-            }
-        }
-    }
-    const bda::CursorPosition position = bda::Cursor(memory, bda::ActivePage(memory));
-    const uint8_t startLine = bda::CursorStartLine(memory);
-    frame.cursor = {position.row, position.column, (startLine & bda::kCursorHidden) == 0,
-                    static_cast<uint8_t>(startLine & kScanLineBits),
-                    static_cast<uint8_t>(bda::CursorEndLine(memory) & kScanLineBits)};
-    return frame;
-}
-
 TerminalSize NeededSize(uint8_t width) { return {std::min<uint16_t>(width, kMaxColumns), kScreenRows}; }
 
 bool Fits(TerminalSize needed, TerminalSize has) {
@@ -229,7 +204,7 @@ void TerminalHost::Write(const std::string& bytes) const {
     if (!bytes.empty()) WriteAll(output_, bytes);
 }
 
-std::string TerminalHost::Draw(const TextFrame& frame) {
+std::string TerminalHost::Draw(const ShownScreen& frame) {
     const TerminalSize needed = NeededSize(frame.width);
     if (Fits(needed, size_)) {
         shownMessage_.clear();
@@ -245,7 +220,7 @@ std::string TerminalHost::Draw(const TextFrame& frame) {
 std::string TerminalHost::Frame(const platform::Machine& machine) {
     std::string out;
     if (tones_.Started(machine.speaker) && !options_.mute) out += '\a';
-    return out + Draw(ShownFrame(machine.memory));
+    return out + Draw(ReadShownScreen(machine.memory));
 }
 
 void TerminalHost::Present(const platform::Machine& machine) { Write(Frame(machine)); }
@@ -256,7 +231,7 @@ void TerminalHost::RedrawAll(const platform::Machine& machine) {
     size_ = Measure(output_);
     shownMessage_.clear();
     renderer_.ForceFullRedraw();
-    Write(Draw(ShownFrame(machine.memory)));
+    Write(Draw(ReadShownScreen(machine.memory)));
 }
 
 void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {

@@ -25,12 +25,6 @@ namespace host {
 // else the 256 colours that every terminal of today has. Either may be null.
 [[nodiscard]] ColorDepth ColorDepthFor(const char* colorTerm, const char* noColor);
 
-// The shown page as the display adapter scans it out: the mode, the width and the
-// page start from the BIOS data area, the cells from the mode's video buffer, and
-// the cursor of the displayed page with its shape and visibility (bit 5 of the
-// start line hides it). A graphics mode shows as blank cells.
-[[nodiscard]] TextFrame ShownFrame(const platform::Memory& memory);
-
 struct TerminalSize {
     uint16_t columns = 0;
     uint16_t rows = 0;
@@ -109,7 +103,7 @@ private:
     void Write(const std::string& bytes) const;
     // The bytes of one frame: the bell for a new tone, then the changed cells.
     [[nodiscard]] std::string Frame(const platform::Machine& machine);
-    [[nodiscard]] std::string Draw(const TextFrame& frame);
+    [[nodiscard]] std::string Draw(const ShownScreen& frame);
     void RedrawAll(const platform::Machine& machine);
     void ReadInput();
     void HandleSignals(platform::Machine& machine);

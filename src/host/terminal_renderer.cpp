@@ -41,7 +41,7 @@ void AppendNumber(std::string& out, int value) {
     out.append(digits, result.ptr);
 }
 
-int ColumnsOf(const TextFrame& frame) { return std::min<int>(frame.width, kMaxColumns); }
+int ColumnsOf(const ShownScreen& frame) { return std::min<int>(frame.width, kMaxColumns); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ TerminalRenderer::TerminalRenderer(ColorDepth colorDepth) : colorDepth_(colorDep
     }
 }
 
-std::string TerminalRenderer::Render(const TextFrame& frame) {
+std::string TerminalRenderer::Render(const ShownScreen& frame) {
     std::string out;
     // A new mode or width changes the look of every cell, so nothing presented is reusable.
     const bool everything =
@@ -141,7 +141,7 @@ TerminalRenderer::CellLook TerminalRenderer::LookOf(uint8_t mode, Cell cell) con
     return {style, glyph};
 }
 
-std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const TextFrame& frame) {
+std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const ShownScreen& frame) {
     const Cursor& cursor = frame.cursor;
     if (!cursor.visible || cursor.row >= kScreenRows || cursor.column >= ColumnsOf(frame)) {
         return std::nullopt;
@@ -162,9 +162,9 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const Tex
     return 2 * lines < cellLines ? CursorShape::Underline : CursorShape::Block;
 }
 
-void TerminalRenderer::DrawCells(std::string& out, const TextFrame& frame, CellSelection selection) {
+void TerminalRenderer::DrawCells(std::string& out, const ShownScreen& frame, CellSelection selection) {
     const int columns = ColumnsOf(frame);
-    const TextFrame* before = selection == CellSelection::Changed ? &*presented_ : nullptr;
+    const ShownScreen* before = selection == CellSelection::Changed ? &*presented_ : nullptr;
     // Writing the terminal's last column may wrap, and at the bottom row scroll,
     // on some terminals; the screen's last column may be that column, so
     // a frame that writes it does so with auto-wrap off.
@@ -204,7 +204,7 @@ void TerminalRenderer::DrawCells(std::string& out, const TextFrame& frame, CellS
     }
 }
 
-void TerminalRenderer::DrawCursor(std::string& out, const TextFrame& frame) {
+void TerminalRenderer::DrawCursor(std::string& out, const ShownScreen& frame) {
     const std::optional<CursorShape> shape = ShapeOf(frame);
     if (!shape) {
         if (cursorShown_ != false) {

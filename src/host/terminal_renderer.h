@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
+
+#include "host/shown_screen.h"
 
 namespace host {
 
@@ -16,49 +17,6 @@ enum class ColorDepth {
     Monochrome,  // no colour sequences at all
 };
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kMaxColumns = 80;
-inline constexpr uint8_t kMonochromeMode = 7;
-
-// One character cell of the video buffer: the character code, then its
-// attribute (bits 0-3 foreground, 4-6 background, 7 blink).
-struct Cell {
-    uint8_t character = 0x20;
-    uint8_t attribute = 0x07;
-
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-static_assert(sizeof(Cell) == 2 && std::has_unique_object_representations_v<Cell>,
-              "two bytes per cell as in the video buffer, so rows compare as bytes");
-
-// The hardware cursor. Row and column count from 0; the scan lines are those
-// of the cursor-type call (start line, stop line).
-struct Cursor {
-    uint8_t row = 0;
-    uint8_t column = 0;
-    bool visible = false;
-    uint8_t startLine = 6;
-    uint8_t stopLine = 7;
-
-    friend bool operator==(const Cursor&, const Cursor&) = default;
-};
-
-// What the display shows at one moment: 25 rows of `width` cells in text mode
-// `mode` (0-3 colour, 7 monochrome). Cells are stored 80 to a row whatever the
-// width; a width above 80 counts as 80.
-struct TextFrame {
-    uint8_t mode = 3;
-    uint8_t width = kMaxColumns;
-    std::array<Cell, kScreenRows * kMaxColumns> cells{};
-    Cursor cursor;
-
-    [[nodiscard]] Cell& At(int row, int column) { return cells[row * kMaxColumns + column]; }
-    [[nodiscard]] const Cell& At(int row, int column) const {
-        return cells[row * kMaxColumns + column];
-    }
-
-    friend bool operator==(const TextFrame&, const TextFrame&) = default;
-};
 
 // Turns text frames into the bytes that bring an xterm-compatible terminal from
 // the last frame presented to the new one. Each cell takes one terminal column,
@@ -75,7 +33,7 @@ public:
     // first frame, and the first after a forced redraw, clears the terminal
     // and draws every cell; later ones draw only the cells that changed and
     // the cursor state that changed, so an unchanged frame gives "".
-    [[nodiscard]] std::string Render(const TextFrame& frame);
+    [[nodiscard]] std::string Render(const ShownScreen& frame);
 
     // The next Render draws everything again and sends the cursor's state
     // afresh (after a resize, after SIGCONT).
@@ -119,10 +77,10 @@ private:
     };
 
     [[nodiscard]] CellLook LookOf(uint8_t mode, Cell cell) const;
-    [[nodiscard]] static std::optional<CursorShape> ShapeOf(const TextFrame& frame);
+    [[nodiscard]] static std::optional<CursorShape> ShapeOf(const ShownScreen& frame);
 
-    void DrawCells(std::string& out, const TextFrame& frame, CellSelection selection);
-    void DrawCursor(std::string& out, const TextFrame& frame);
+    void DrawCells(std::string& out, const ShownScreen& frame, CellSelection selection);
+    void DrawCursor(std::string& out, const ShownScreen& frame);
     void MoveTo(std::string& out, Position target);
     void ApplyStyle(std::string& out, const Style& style);
 
@@ -132,7 +90,7 @@ private:
     uint64_t bytesWritten_ = 0;
 
     // What the terminal is known to show; empty where it is not known.
-    std::optional<TextFrame> presented_;
+    std::optional<ShownScreen> presented_;
     Style style_;
     std::optional<Position> terminalCursor_;  // in screen cells
     std::optional<bool> cursorShown_;

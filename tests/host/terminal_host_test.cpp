@@ -64,7 +64,7 @@ struct Display {
     uint8_t endLine = 7;
 };
 
-struct ShownFrameCase {
+struct ShownScreenCase {
     const char* name;
     Display display;
     uint16_t cellSegment;  // where the test writes 'A' in attribute 1Eh
@@ -74,7 +74,7 @@ struct ShownFrameCase {
     Cursor cursor;
 };
 
-const ShownFrameCase kShownFrameCases[] = {
+const ShownScreenCase kShownScreenCases[] = {
     {"mode 3, page 0: row 2, column 3", {}, 0xB800, (2 * 80 + 3) * 2, 2, 3, 80, {0, 0, true, 6, 7}},
     {"the page start word picks page 1",
      {3, 80, 0x1000, 1, {5, 9}},
@@ -106,8 +106,8 @@ const ShownFrameCase kShownFrameCases[] = {
     {"a width past 80 counts as 80", {3, 132, 0, 0, {}}, 0xB800, 132 * 2, 1, 0, 80, {0, 0, true, 6, 7}},
 };
 
-TEST(TerminalHostTest, ShownFrameFromVideoMemory) {
-    for (const ShownFrameCase& c : kShownFrameCases) {
+TEST(TerminalHostTest, ShownScreenFromVideoMemory) {
+    for (const ShownScreenCase& c : kShownScreenCases) {
         SCOPED_TRACE(c.name);
         const auto memory = std::make_unique<Memory>();
         const Display& d = c.display;
@@ -120,7 +120,7 @@ TEST(TerminalHostTest, ShownFrameFromVideoMemory) {
         memory->Write8(bda::kSegment, bda::kCursorEndLine, d.endLine);
         memory->Write16(c.cellSegment, c.cellOffset, 0x1E41);
 
-        const TextFrame frame = ShownFrame(*memory);
+        const ShownScreen frame = ReadShownScreen(*memory);
         EXPECT_EQ(frame.mode, d.mode);
         EXPECT_EQ(frame.width, c.width);
         EXPECT_EQ(frame.cursor, c.cursor);

@@ -46,8 +46,8 @@ std::string Notation(std::string_view bytes) {
     return text;
 }
 
-TextFrame BlankFrame(uint8_t mode, uint8_t width) {
-    TextFrame frame;
+ShownScreen BlankFrame(uint8_t mode, uint8_t width) {
+    ShownScreen frame;
     frame.mode = mode;
     frame.width = width;
     return frame;
@@ -257,7 +257,7 @@ TEST(TerminalRendererTest, ChangesSinceThePresentedFrame) {
     for (const DeltaCase& c : kDeltaCases) {
         SCOPED_TRACE(c.name);
         TerminalRenderer renderer(c.depth);
-        TextFrame frame = BlankFrame(c.mode, c.width);
+        ShownScreen frame = BlankFrame(c.mode, c.width);
         frame.cursor = c.cursorBefore;
         (void)renderer.Render(frame);
         for (const CellEdit& edit : c.edits) {
@@ -283,7 +283,7 @@ std::string BlankScreenDraw(std::string_view style) {
 }
 
 TEST(TerminalRendererTest, FirstFrameClearsAndDrawsEveryCell) {
-    const TextFrame blank = BlankFrame(3, kMaxColumns);
+    const ShownScreen blank = BlankFrame(3, kMaxColumns);
     TerminalRenderer color(ColorDepth::TrueColor);
     EXPECT_EQ(Notation(color.Render(blank)), Notation(BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)")));
     TerminalRenderer plain(ColorDepth::Monochrome);
@@ -291,7 +291,7 @@ TEST(TerminalRendererTest, FirstFrameClearsAndDrawsEveryCell) {
 }
 
 TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
-    const TextFrame blank = BlankFrame(3, kMaxColumns);
+    const ShownScreen blank = BlankFrame(3, kMaxColumns);
     const std::string fullDraw = BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)");
     TerminalRenderer renderer(ColorDepth::TrueColor);
     ASSERT_EQ(renderer.Render(blank), fullDraw);
@@ -307,7 +307,7 @@ TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
 }
 
 TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
-    TextFrame frame = BlankFrame(3, kMaxColumns);
+    ShownScreen frame = BlankFrame(3, kMaxColumns);
     frame.cursor = Shown(23, 4, 4, 7);
     TerminalRenderer renderer(ColorDepth::TrueColor);
     (void)renderer.Render(frame);
@@ -323,7 +323,7 @@ TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
 
 TEST(TerminalRendererTest, CountsEveryByteHandedOut) {
     TerminalRenderer renderer(ColorDepth::Palette256);
-    TextFrame frame = BlankFrame(3, kMaxColumns);
+    ShownScreen frame = BlankFrame(3, kMaxColumns);
     uint64_t total = renderer.Render(frame).size();
     frame.At(0, 0) = {'A', 0x1F};
     total += renderer.Render(frame).size();
@@ -536,8 +536,8 @@ private:
     int eagerWrapRisks_ = 0;
 };
 
-TextFrame RandomFrame(std::mt19937& random, uint8_t mode) {
-    TextFrame frame = BlankFrame(mode, mode <= 1 ? 40 : 80);
+ShownScreen RandomFrame(std::mt19937& random, uint8_t mode) {
+    ShownScreen frame = BlankFrame(mode, mode <= 1 ? 40 : 80);
     for (Cell& cell : frame.cells) {
         cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
     }
@@ -549,7 +549,7 @@ TextFrame RandomFrame(std::mt19937& random, uint8_t mode) {
 
 TEST(TerminalRendererTest, FullDrawPutsEveryGlyphAndColourInPlace) {
     std::mt19937 random(7);
-    const TextFrame frame = RandomFrame(random, 3);
+    const ShownScreen frame = RandomFrame(random, 3);
     TerminalRenderer renderer(ColorDepth::TrueColor);
     ModelTerminal terminal(kScreenRows, kMaxColumns);
     terminal.Feed(renderer.Render(frame));
@@ -582,7 +582,7 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
         std::mt19937 random(static_cast<unsigned>(depth) + 1);
         TerminalRenderer renderer(depth);
         ModelTerminal terminal(kScreenRows, kMaxColumns);
-        TextFrame frame = RandomFrame(random, 3);
+        ShownScreen frame = RandomFrame(random, 3);
         for (int step = 0; step < 60; ++step) {
             SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(depth) << " step " << step);
             if (step % 15 == 14) {

@@ -216,7 +216,7 @@ TEST(FrameTest, AnErrorRaisedAtAStatementMarkerIsReportedInItsLine) {
     ShowRun run({}, picture);
     EXPECT_EQ(run.show.Run().stop, host::Outcome::Stop::Exit);
     EXPECT_EQ(run.show.Machine().memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusError);
-    const std::vector<std::string> screen = host::ScreenText(run.show.Machine());
+    const std::vector<std::string> screen = host::ScreenText(host::ReadShownScreen(run.show.Machine().memory));
     EXPECT_EQ(screen[1].substr(0, 27), "Division by zero in line 10");
 }
 
