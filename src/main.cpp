@@ -14,6 +14,7 @@
 
 #include "host/headless.h"
 #include "host/key_notation.h"
+#include "host/picture_directory.h"
 #include "host/report.h"
 #include "host/show.h"
 #include "host/terminal_host.h"
@@ -21,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/fault.h"
 #include "runtime/low_memory.h"
+#include "script/script.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ constexpr int kSignalExitBase = 128;
 
 struct Options {
     bool headless = false;
-    std::string dir = ".";
+    std::optional<std::string> dir;
     std::vector<std::string> drives;
     std::optional<std::string> keys;
     std::string typeahead;
@@ -50,6 +52,21 @@ std::optional<std::pair<std::size_t, std::filesystem::path>> DriveOption(const s
     const char letter = static_cast<char>(text.empty() ? 0 : text[0] & ~0x20);
     if (text.size() < 3 || letter < 'A' || letter > 'Z' || text[1] != '=') return std::nullopt;
     return std::pair{static_cast<std::size_t>(letter - 'A'), std::filesystem::path(text.substr(2))};
+}
+
+// The --help footer's note on which directory is drive C: without --dir.
+std::string DefaultDriveNote(const host::DefaultDrive& drive, const std::optional<std::filesystem::path>& installed) {
+    if (drive.source == host::DefaultDrive::Source::Installed) {
+        return "Without --dir, drive C: is " + drive.directory.string() +
+               ", the pictures installed with\nthe program, as the current directory holds neither " +
+               script::kFirstPicture + " nor " + script::kSecondPicture + ".";
+    }
+    std::string note = "Without --dir, drive C: is the current directory";
+    if (installed) {
+        note += ", which holds the show's pictures;\nthe pictures installed with the program are in " +
+                installed->string();
+    }
+    return note + ".";
 }
 
 // Keys for a headless run without --keys: standard input, a byte a key, read as the
@@ -90,7 +107,9 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless,
                  "no terminal: scripted keys, virtual clock; implied when standard input or standard "
                  "output is not a terminal, and by --keys");
-    app.add_option("--dir", options.dir, "host directory of the default drive (default: the current directory)")
+    app.add_option("--dir", options.dir,
+                   "host directory of the default drive (default: the current directory, or the "
+                   "pictures installed with the program when it holds none)")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
     app.add_option("--drive", options.drives,
@@ -125,6 +144,12 @@ int main(int argc, char** argv) {
     app.add_option("--wav", options.wav,
                    "at the end, write the speaker's sound to FILE as a mono 16-bit PCM WAV file (44100 Hz)")
         ->type_name("FILE");
+    // The current directory is looked at only when help is asked for, or when a run
+    // names no --dir.
+    const std::optional<std::filesystem::path> installed = host::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM);
+    app.footer([&installed] {
+        return DefaultDriveNote(host::ChooseDefaultDrive(".", installed), installed) + "\n";
+    });
     app.footer(
         "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
         "4 after an internal error); 70 after a platform fault; 2 for a usage error or an output\n"
@@ -152,7 +177,8 @@ int main(int argc, char** argv) {
     show.machine.videoMode = static_cast<uint8_t>(options.videoMode);
     show.machine.memoryKb = static_cast<uint16_t>(options.memoryKb);
     show.machine.printerPorts = static_cast<uint8_t>(options.printers);
-    show.machine.drives[show.machine.defaultDrive] = options.dir;
+    show.machine.drives[show.machine.defaultDrive] =
+        options.dir ? std::filesystem::path(*options.dir) : host::ChooseDefaultDrive(".", installed).directory;
     for (const std::string& drive : options.drives) {
         const auto [index, directory] = *DriveOption(drive);
         show.machine.drives[index] = directory;

@@ -99,9 +99,9 @@ struct StringConstant {
     const char* text;
 };
 constexpr StringConstant kConstants[] = {
-    {kDemo1Name, "demo1.pic"},
+    {kDemo1Name, kFirstPicture},
     {kPrompt, "press any key"},
-    {kDemo2Name, "demo2.pic"},
+    {kDemo2Name, kSecondPicture},
 };
 
 constexpr uint8_t kFarCall = 0x9A;

@@ -10,6 +10,10 @@
 
 namespace script {
 
+// The pictures the show loads from the default drive, in this order.
+inline constexpr const char* kFirstPicture = "demo1.pic";
+inline constexpr const char* kSecondPicture = "demo2.pic";
+
 // Offsets in the data segment.
 inline constexpr uint16_t kDemo1Name = 0x0900;      // string descriptor of "demo1.pic"
 inline constexpr uint16_t kPrompt = 0x090E;         // string descriptor of "press any key"

@@ -1,0 +1,17 @@
+# The Debian package, made by `cpack -G DEB` in a build directory (scripts/package).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME slideshow)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The slideshow developers <slideshow-developers@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-picture text-mode slide show on a small PC of its own")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "The slide show clears the screen, loads a picture straight into video memory, asks for a line "
+    "at a prompt, then shows a second picture and asks again. It runs on a small emulated PC of its "
+    "own, with BIOS, DOS and the run-time it calls, in a terminal or headless for scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The shared libraries the program links decide its dependencies.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a temporary prefix, then the program
+# run from there as a person would, in a directory of their own.
+#   install_test.sh CMAKE BUILD_DIR PICTURES_DIR SCENARIO
+set -euo pipefail
+
+cmake=$1
+build=$2
+bundled=$(realpath "$3")
+scenario=$4
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL [$scenario]: $*"
+  exit 1
+}
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+program=$prefix/bin/slideshow
+shared=$prefix/share/slideshow
+[ -x "$program" ] || fail "no program in $prefix/bin"
+
+# A directory of one's own with nothing in it, where the installed program is run.
+home=$work/home
+mkdir -p "$home"
+cd "$home"
+
+# The report's screen text and end status of a run answering both prompts.
+show() { "$@" --keys '{Enter}{Enter}' --report - | jq -c '{endStatus, text}'; }
+
+case $scenario in
+  installed_pictures)
+    # The bundled pictures are installed, and a run with no --dir finds them.
+    cmp "$shared/demo1.pic" "$bundled/demo1.pic" || fail "demo1.pic is not the bundled picture"
+    cmp "$shared/demo2.pic" "$bundled/demo2.pic" || fail "demo2.pic is not the bundled picture"
+    expected=$(show "$program" --dir "$bundled")
+    [ "$(jq .endStatus <<<"$expected")" = 0 ] || fail "the show on the bundled pictures did not end normally"
+    [ "$(show "$program")" = "$expected" ] || fail "with no --dir the installed program did not show its pictures"
+    # A tree moved whole keeps finding its pictures.
+    mv "$prefix" "$work/moved"
+    [ "$(show "$work/moved/bin/slideshow")" = "$expected" ] || fail "the moved program lost its pictures"
+    ;;
+  current_directory)
+    # Pictures in the current directory, in any case of letters, come first.
+    # shellcheck source=test_pictures.sh
+    source "$here/test_pictures.sh"
+    MakeTestPictures "$work/own"
+    mv "$work/own/demo1.pic" "$home/DEMO1.PIC"
+    mv "$work/own/demo2.pic" "$home/Demo2.Pic"
+    [ "$(show "$program")" = "$(show "$program" --dir "$home")" ] || fail "the current directory's pictures were not shown"
+    # A directory named on the command line is used even when it has none.
+    mkdir "$work/empty"
+    screen=$("$program" --dir "$work/empty" --keys '{Enter}{Enter}' || true)
+    grep -qF 'File not found in line 10' <<<"$screen" || fail "an empty --dir did not report the missing picture"
+    ;;
+  help_footer)
+    # --help says which directory drive C: is.
+    help=$("$program" --help | tr '\n' ' ')
+    grep -qF "drive C: is $shared, the pictures installed with the program" <<<"$help" ||
+      fail "--help does not name $shared"
+    touch "$home/demo2.pic"
+    help=$("$program" --help | tr '\n' ' ')
+    grep -qF "drive C: is the current directory, which holds the show's pictures" <<<"$help" ||
+      fail "--help does not name the current directory, which holds a picture"
+    ;;
+  manual_page)
+    # The page is installed, man renders it without a warning, and it covers every
+    # option that --help lists.
+    page=$prefix/share/man/man1/slideshow.1.gz
+    [ -f "$page" ] || fail "no manual page at $page"
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns: $warnings"
+    rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
+    options=$("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    [ -n "$options" ] || fail "--help lists no options"
+    for option in $options; do
+      grep -qF -- "$option" <<<"$rendered" || fail "the manual page does not describe $option"
+    done
+    version=$("$program" --version)
+    grep -qF "$version" <<<"$rendered" || fail "the manual page is not of version $version"
+    ;;
+  *) fail "no such scenario" ;;
+esac
+echo "PASS [$scenario]"
