@@ -1,8 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 
 namespace platform {
@@ -21,6 +22,8 @@ struct FarAddress {
 class Memory {
 public:
     static constexpr uint32_t kSize = 1u << 20;
+
+    Memory();
 
     [[nodiscard]] static constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
         return ((uint32_t{segment} << 4) + offset) & (kSize - 1);
@@ -58,9 +61,16 @@ public:
     [[nodiscard]] uint8_t ReadLinear(uint32_t linear) const { return bytes_[linear & (kSize - 1)]; }
     void WriteLinear(uint32_t linear, uint8_t value) { bytes_[linear & (kSize - 1)] = value; }
     [[nodiscard]] std::span<const uint8_t> View(uint32_t linear, std::size_t length) const;
+    // Moves `length` bytes as if through a buffer between, so that overlapping places
+    // come out whole: every byte is read before it is written over.
+    void Move(uint32_t toLinear, uint32_t fromLinear, uint32_t length);
 
 private:
-    std::array<uint8_t, kSize> bytes_{};
+    struct Release {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    // All zero at power-on.
+    std::unique_ptr<uint8_t[], Release> bytes_;
 };
 
 }  // namespace platform

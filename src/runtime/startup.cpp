@@ -34,20 +34,6 @@ constexpr uint8_t kCursorScans[4] = {0x48, 0x4B, 0x4D, 0x50};  // up, left, righ
 constexpr uint8_t kTrapEnabled = 0x01;
 constexpr uint8_t kTrapPending = 0x04;
 
-// Moves `bytes` from the start of one paragraph to another. The two places overlap, so
-// the copy runs lowest byte first when the new place lies lower and highest byte first
-// when it lies higher: every byte is read before it is written over.
-void MoveData(Memory& m, uint16_t fromSegment, uint16_t toSegment, uint32_t bytes) {
-    const uint32_t from = Memory::Linear(fromSegment, 0);
-    const uint32_t to = Memory::Linear(toSegment, 0);
-    const auto move = [&](uint32_t i) { m.WriteLinear(to + i, m.ReadLinear(from + i)); };
-    if (to < from) {
-        for (uint32_t i = 0; i < bytes; ++i) move(i);
-    } else {
-        for (uint32_t i = bytes; i-- > 0;) move(i);
-    }
-}
-
 std::optional<int> TrapEntryForScan(uint8_t scan) {
     if (scan >= kFirstFunctionScan && scan <= kLastFunctionScan) {
         return EventTraps::kFirstFunctionKey + (scan - kFirstFunctionScan);
@@ -85,7 +71,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
 
     // The data group moves down over the constants and the stub, which are done with.
     const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + image_layout::kDataGroup);
-    MoveData(mem, dataGroup, target, uint32_t{dataGroupParagraphs} * 16);
+    mem.Move(Memory::Linear(target, 0), Memory::Linear(dataGroup, 0), uint32_t{dataGroupParagraphs} * 16);
     m.cpu.ds = target;
 
     // The final segment ends at the end paragraph and is at most 64 KB; its stack
@@ -100,7 +86,8 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     m.PushFar(scriptReturn);
 
     // Everything below the stack area moves up into the final segment.
-    MoveData(mem, target, finalSegment, static_cast<uint16_t>(top - image_layout::kStackBytes));
+    mem.Move(Memory::Linear(finalSegment, 0), Memory::Linear(target, 0),
+             static_cast<uint16_t>(top - image_layout::kStackBytes));
     m.cpu.ds = finalSegment;
     m.cpu.es = finalSegment;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -43,6 +45,37 @@ TEST(MemoryTest, FarPointersKeepTheOffsetFirst) {
     EXPECT_EQ(memory.Read16(0, 0x0020), 0xFEA5);
     EXPECT_EQ(memory.Read16(0, 0x0022), 0xF000);
     EXPECT_EQ(memory.ReadFar(0, 0x0020), (FarAddress{0xF000, 0xFEA5}));
+}
+
+TEST(MemoryTest, StartsAllZero) {
+    const Memory memory;
+    const auto bytes = memory.View(0, Memory::kSize);
+    ASSERT_EQ(bytes.size(), Memory::kSize);
+    EXPECT_TRUE(std::ranges::all_of(bytes, [](uint8_t b) { return b == 0; }));
+}
+
+// Moves of eight bytes numbered 1 to 8, read back from where they went.
+TEST(MemoryTest, MoveReadsEveryByteBeforeWritingOverIt) {
+    struct Row {
+        const char* name;
+        uint32_t from, to;
+    };
+    const Row rows[] = {
+        {"apart", 0x01000, 0x02000},
+        {"down over itself", 0x01004, 0x01000},
+        {"up over itself", 0x01000, 0x01003},
+        {"onto itself", 0x01000, 0x01000},
+        {"up over the top of memory", 0xFFFFA, 0xFFFFC},
+        {"down from the bottom to the top", 0x00002, 0xFFFFE},
+    };
+    for (const Row& row : rows) {
+        Memory memory;
+        for (uint32_t i = 0; i < 8; ++i) memory.WriteLinear(row.from + i, static_cast<uint8_t>(i + 1));
+        memory.Move(row.to, row.from, 8);
+        for (uint32_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(memory.ReadLinear(row.to + i), i + 1) << row.name << ", byte " << i;
+        }
+    }
 }
 
 }  // namespace
