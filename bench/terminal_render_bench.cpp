@@ -33,7 +33,7 @@ void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& ren
 
 void BM_WholePicture(benchmark::State& state) {
     const auto depth = static_cast<host::ColorDepth>(state.range(0));
-    host::TerminalRenderer renderer(depth);
+    host::TerminalRenderer renderer({.colorDepth = depth});
     const host::ShownScreen picture = Picture();
     for (auto _ : state) {
         renderer.ForceFullRedraw();
@@ -52,7 +52,7 @@ BENCHMARK(BM_WholePicture)
 // has one more character on row 24 and the cursor one column on. Before the
 // row is full it is blanked again, outside the measurement.
 void BM_EchoedCharacter(benchmark::State& state) {
-    host::TerminalRenderer renderer(host::ColorDepth::TrueColor);
+    host::TerminalRenderer renderer({.colorDepth = host::ColorDepth::TrueColor});
     host::ShownScreen frame = Picture();
     constexpr int kPromptRow = 23;
     constexpr int kFirstColumn = 15;
@@ -83,7 +83,7 @@ BENCHMARK(BM_EchoedCharacter);
 // One cell away from the hidden cursor changes in every frame: one position
 // and one glyph.
 void BM_OneChangedCell(benchmark::State& state) {
-    host::TerminalRenderer renderer(host::ColorDepth::TrueColor);
+    host::TerminalRenderer renderer({.colorDepth = host::ColorDepth::TrueColor});
     host::ShownScreen frame = Picture();
     const uint64_t unmeasuredBytes = renderer.Render(frame).size();
     host::Cell& cell = frame.At(12, 40);

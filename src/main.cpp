@@ -77,8 +77,8 @@ std::optional<platform::KeyStroke> NextInputKey() {
     return host::KeyForInputByte(static_cast<uint8_t>(byte));
 }
 
-void PrintScreen(const platform::Machine& machine) {
-    for (std::string row : host::ScreenText(host::ReadShownScreen(machine.memory))) {
+void PrintScreen(const platform::Machine& machine, const host::GlyphSet& glyphs) {
+    for (std::string row : host::ScreenText(host::ReadShownScreen(machine.memory), glyphs)) {
         row.erase(row.find_last_not_of(' ') + 1);
         std::cout << row << '\n';
     }
@@ -211,8 +211,15 @@ int main(int argc, char** argv) {
             return keys[nextKey++];
         };
     }
-    // A person at a terminal gets the terminal; scripts and pipes the headless front end.
-    const bool onTerminal = !options.headless && !options.keys && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    // A person at a terminal gets the terminal; scripts and pipes the headless front end,
+    // and so does a person at a terminal that cannot be drawn on.
+    bool onTerminal = !options.headless && !options.keys && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    const host::TerminalChoice terminal = onTerminal ? host::ChooseCapabilitiesOfProcess() : host::TerminalChoice{};
+    const bool notDrawnOn = onTerminal && !terminal.capabilities;
+    if (notDrawnOn) {
+        std::cerr << "slideshow: " << terminal.notDrawn << "; the screen is shown at the end\n";
+        onTerminal = false;
+    }
     platform::VirtualClock virtualClock;
     platform::RealClock realClock;
     std::optional<host::HeadlessHost> headlessHost;
@@ -222,8 +229,7 @@ int main(int argc, char** argv) {
     if (onTerminal) {
         clock = &realClock;
         frontEnd = &terminalHost.emplace(
-            realClock, host::TerminalOptions{host::ColorDepthFor(std::getenv("COLORTERM"), std::getenv("NO_COLOR")),
-                                             options.mute});
+            realClock, host::TerminalOptions{*terminal.capabilities, host::GlyphSet::ForLocale(), options.mute});
     } else {
         frontEnd = &headlessHost.emplace(virtualClock, source);
     }
@@ -248,7 +254,9 @@ int main(int argc, char** argv) {
         status = kOutputError;
     }
     const bool reportOnStdout = options.report && *options.report == "-";
-    if (!isatty(STDOUT_FILENO) && !reportOnStdout) PrintScreen(machine);
+    // A terminal not drawn on gets the last screen in its own charset, a pipe in UTF-8.
+    if (notDrawnOn && !reportOnStdout) PrintScreen(machine, host::GlyphSet::ForLocale());
+    else if (!isatty(STDOUT_FILENO) && !reportOnStdout) PrintScreen(machine, host::GlyphSet());
     if (outcome.stop == host::Outcome::Stop::Fault) std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
     return status;
 }

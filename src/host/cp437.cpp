@@ -29,6 +29,29 @@ constexpr char32_t kGlyphText[] =
     U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";  // F0h-FFh
 static_assert(std::size(kGlyphText) == 256 + 1, "one glyph per character code");
 
+// The same glyphs in the shape of one printable ASCII character each.
+constexpr char kAsciiText[] =
+    " oov***.#o#mfdd*"   // 00h-0Fh  ☺☻♥♦♣♠•◘○◙♂♀♪♫☼
+    "><|!PS-|^v><L-^v"   // 10h-1Fh  ►◄↕‼¶§▬↨↑↓→←∟↔▲▼
+    " !\"#$%&'()*+,-./"  // 20h-2Fh
+    "0123456789:;<=>?"   // 30h-3Fh
+    "@ABCDEFGHIJKLMNO"   // 40h-4Fh
+    "PQRSTUVWXYZ[\\]^_"  // 50h-5Fh
+    "`abcdefghijklmno"   // 60h-6Fh
+    "pqrstuvwxyz{|}~^"   // 70h-7Fh  ⌂
+    "CueaaaaceeeiiiAA"   // 80h-8Fh  ÇüéâäàåçêëèïîìÄÅ
+    "EaAooouuyOUcLYPf"   // 90h-9Fh  ÉæÆôöòûùÿÖÜ¢£¥₧ƒ
+    "aiounNao?--%%!<>"   // A0h-AFh  áíóúñÑªº¿⌐¬½¼¡«»
+    ":%#|++++++|+++++"   // B0h-BFh  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+    "++++-++++++++=++"   // C0h-CFh  └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+    "+++++++++++#####"   // D0h-DFh  ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+    "aBGnEoutOOOd8oen"   // E0h-EFh  αßΓπΣσµτΦΘΩδ∞φε∩
+    "=+><||/~o..vn2# ";  // F0h-FFh  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■
+static_assert(std::size(kAsciiText) == 256 + 1, "one shape per character code");
+static_assert(std::all_of(std::begin(kAsciiText), std::end(kAsciiText) - 1,
+                          [](char shape) { return shape >= 0x20 && shape < 0x7F; }),
+              "every shape is printable ASCII");
+
 constexpr std::size_t kMaxUtf8Length = 3;
 static_assert(std::all_of(std::begin(kGlyphText), std::end(kGlyphText),
                           [](char32_t codePoint) { return codePoint < 0x10000; }),
@@ -96,6 +119,8 @@ std::string_view Cp437ToUtf8(uint8_t code) {
     const Utf8Glyph& glyph = kUtf8Glyphs[code];
     return {glyph.bytes.data(), glyph.length};
 }
+
+char Cp437ToAscii(uint8_t code) { return kAsciiText[code]; }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
     const auto found = std::lower_bound(

@@ -15,6 +15,11 @@ namespace host {
 // or a report. The view refers to static storage.
 [[nodiscard]] std::string_view Cp437ToUtf8(uint8_t code);
 
+// The nearest printable ASCII shape of the glyph, for a terminal whose charset
+// lacks it: box lines as '-', '|', '=' and '+', shades and blocks as ':', '%'
+// and '#', letters without their accents. Codes 20h-7Eh are themselves.
+[[nodiscard]] char Cp437ToAscii(uint8_t code);
+
 // The character code whose glyph is `codePoint`, or nothing when no code draws
 // it. U+0020 gives 20h (not 00h) and U+00A0 gives FFh.
 [[nodiscard]] std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);

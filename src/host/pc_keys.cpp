@@ -103,6 +103,13 @@ KeyStroke CtrlLetterKey(char letter) {
 
 KeyStroke AltLetterKey(char letter) { return KeyStroke::Key(0x00, LetterScanCode(letter)); }
 
+std::optional<KeyStroke> AltTopRowKey(char key) {
+    if ((key < '0' || key > '9') && key != '-' && key != '=') return std::nullopt;
+    // The top row's scan codes run 02h-0Dh from 1 to =; with Alt they are moved to 78h-83h.
+    constexpr uint8_t kAltTopRowOffset = 0x78 - 0x02;
+    return KeyStroke::Key(0x00, static_cast<uint8_t>(kAsciiScanCodes[static_cast<uint8_t>(key)] + kAltTopRowOffset));
+}
+
 std::optional<KeyStroke> AltKeypadKeyFor(char32_t codePoint) {
     if (const std::optional<uint8_t> code = UnicodeToCp437(codePoint)) {
         return AltKeypadKey(*code);

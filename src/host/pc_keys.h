@@ -59,6 +59,10 @@ inline constexpr int kFunctionKeyCount = 10;
 // Alt with a letter (A-Z, either case): an extended key with the letter's scan code.
 [[nodiscard]] platform::KeyStroke AltLetterKey(char letter);
 
+// Alt with a key of the top row, 1-9, 0, - or =: an extended key with scan code
+// 78h-83h, which the BIOS gives these combinations; nothing for any other key.
+[[nodiscard]] std::optional<platform::KeyStroke> AltTopRowKey(char key);
+
 // A code typed as Alt+digits on the numeric keypad: the BIOS files the code
 // itself with scan code 0, since no single key produced it.
 [[nodiscard]] constexpr platform::KeyStroke AltKeypadKey(uint8_t code) {

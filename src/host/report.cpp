@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/cp437.h"
 #include "runtime/low_memory.h"
 #include "script/script.h"
 
@@ -26,11 +25,11 @@ double RoundToTenth(double value) { return std::round(value * 10.0) / 10.0; }
 
 }  // namespace
 
-std::vector<std::string> ScreenText(const ShownScreen& screen) {
+std::vector<std::string> ScreenText(const ShownScreen& screen, const GlyphSet& glyphs) {
     std::vector<std::string> rows;
     for (int row = 0; row < kScreenRows; ++row) {
         std::string text;
-        for (int column = 0; column < screen.width; ++column) text += Cp437ToUtf8(screen.At(row, column).character);
+        for (int column = 0; column < screen.width; ++column) text += glyphs[screen.At(row, column).character];
         rows.push_back(std::move(text));
     }
     return rows;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/glyph_set.h"
 #include "host/outcome.h"
 #include "host/shown_screen.h"
 #include "platform/machine.h"
@@ -13,8 +14,8 @@
 namespace host {
 
 // The shown screen, a row a string of `width` characters as their CP437 glyphs
-// (code 0 as a space).
-[[nodiscard]] std::vector<std::string> ScreenText(const ShownScreen& screen);
+// (code 0 as a space), in UTF-8 or as `glyphs` writes them.
+[[nodiscard]] std::vector<std::string> ScreenText(const ShownScreen& screen, const GlyphSet& glyphs = GlyphSet());
 
 // The final machine state as one JSON object: endStatus, stop ("exit", "fault" or
 // "signal"), fault or signal, videoMode, width, cursor, text, cells, reply, tones,

@@ -25,12 +25,15 @@ using platform::KeyStroke;
 using SteadyClock = std::chrono::steady_clock;
 namespace bda = platform::bda;
 
+// The terminal's interrupt and suspend keys, which raw mode delivers as bytes.
+const KeyStroke kTypedBreakKey = CtrlLetterKey('C');
+const KeyStroke kTypedSuspendKey = CtrlLetterKey('Z');
+
 // A lone ESC is the Esc key once this long has passed without the rest of a sequence.
 constexpr auto kLoneEscapeWait = std::chrono::milliseconds(50);
 
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kClearAndHome = "\x1b[0m\x1b[2J\x1b[H";
 // What a crash leaves behind, when nothing is known of the screen: plain
 // attributes, no bracketed paste, auto-wrap, the user's cursor shape, shown, and a
 // fresh line for the shell's message.
@@ -116,23 +119,35 @@ timespec TimeLeft(SteadyClock::time_point until) {
 
 }  // namespace
 
-ColorDepth ColorDepthFor(const char* colorTerm, const char* noColor) {
-    if (noColor != nullptr && *noColor != '\0') return ColorDepth::Monochrome;
-    const std::string_view term = colorTerm != nullptr ? colorTerm : "";
-    return term == "truecolor" || term == "24bit" ? ColorDepth::TrueColor : ColorDepth::Palette256;
-}
-
 TerminalSize NeededSize(uint8_t width) { return {std::min<uint16_t>(width, kMaxColumns), kScreenRows}; }
 
 bool Fits(TerminalSize needed, TerminalSize has) {
     return has.columns >= needed.columns && has.rows >= needed.rows;
 }
 
-std::string SizeMessage(TerminalSize needed, TerminalSize has) {
-    const std::string message = "Terminal too small: needs " + std::to_string(needed.columns) + "x" +
-                                std::to_string(needed.rows) + ", has " + std::to_string(has.columns) + "x" +
-                                std::to_string(has.rows);
-    return message.substr(0, has.columns);
+std::string SizeNotice(TerminalSize needed, TerminalSize has) {
+    const std::string notice = "Terminal too small: needs " + std::to_string(needed.columns) + "x" +
+                               std::to_string(needed.rows) + ", has " + std::to_string(has.columns) + "x" +
+                               std::to_string(has.rows) + "; Ctrl-C stops the show";
+    return notice.substr(0, std::max(has.columns, uint16_t{1}) - 1u);
+}
+
+Viewport ChooseViewport(TerminalSize has, const ShownScreen& frame, int firstRowBefore) {
+    const TerminalSize needed = NeededSize(frame.width);
+    if (Fits(needed, has)) return {};
+    Viewport view{0, 0, SizeNotice(needed, has)};
+    if (has.columns < needed.columns || has.rows < 2) return view;
+    view.rows = has.rows - 1;
+    const int cursorRow = std::min<int>(frame.cursor.row, kScreenRows - 1);
+    view.firstRow = std::clamp(std::clamp(firstRowBefore, cursorRow - view.rows + 1, cursorRow), 0,
+                               kScreenRows - view.rows);
+    return view;
+}
+
+bool BellLimiter::Ring(std::chrono::steady_clock::time_point now) {
+    if (lastRung_ && now - *lastRung_ < kInterval) return false;
+    lastRung_ = now;
+    return true;
 }
 
 bool ToneWatch::Started(const platform::SpeakerTimeline& speaker) {
@@ -143,7 +158,7 @@ bool ToneWatch::Started(const platform::SpeakerTimeline& speaker) {
 }
 
 TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, int inputFd, int outputFd)
-    : clock_(clock), options_(options), input_(inputFd), output_(outputFd), renderer_(options.colorDepth) {
+    : clock_(clock), options_(options), input_(inputFd), output_(outputFd), renderer_(options.capabilities, options.glyphs) {
     if (gHandlers.pipeWrite != -1) throw std::logic_error("a terminal host is already running");
     if (tcgetattr(input_, &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal's modes");
@@ -189,12 +204,13 @@ void TerminalHost::Take() {
     tcsetattr(input_, TCSANOW, &raw);
     taken_ = true;
     gHandlers.taken = 1;
-    Write(std::string(kPasteOn));
+    if (options_.capabilities.bracketedPaste) Write(std::string(kPasteOn));
 }
 
 void TerminalHost::GiveBack(const std::string& before) {
     if (!taken_) return;
-    Write(before + std::string(kPasteOff) + renderer_.Release());
+    const std::string_view pasteOff = options_.capabilities.bracketedPaste ? kPasteOff : "";
+    Write(before + std::string(pasteOff) + renderer_.Release());
     tcsetattr(input_, TCSADRAIN, &saved_);
     taken_ = false;
     gHandlers.taken = 0;
@@ -205,21 +221,13 @@ void TerminalHost::Write(const std::string& bytes) const {
 }
 
 std::string TerminalHost::Draw(const ShownScreen& frame) {
-    const TerminalSize needed = NeededSize(frame.width);
-    if (Fits(needed, size_)) {
-        shownMessage_.clear();
-        return renderer_.Render(frame);
-    }
-    std::string message = SizeMessage(needed, size_);
-    if (message == shownMessage_) return {};
-    shownMessage_ = message;
-    renderer_.ForceFullRedraw();
-    return std::string(kClearAndHome) + message;
+    viewport_ = ChooseViewport(size_, frame, viewport_.firstRow);
+    return renderer_.Render(frame, viewport_);
 }
 
 std::string TerminalHost::Frame(const platform::Machine& machine) {
     std::string out;
-    if (tones_.Started(machine.speaker) && !options_.mute) out += '\a';
+    if (tones_.Started(machine.speaker) && !options_.mute && bell_.Ring(SteadyClock::now())) out += '\a';
     return out + Draw(ReadShownScreen(machine.memory));
 }
 
@@ -229,7 +237,6 @@ void TerminalHost::Close(const platform::Machine& machine) { GiveBack(Frame(mach
 
 void TerminalHost::RedrawAll(const platform::Machine& machine) {
     size_ = Measure(output_);
-    shownMessage_.clear();
     renderer_.ForceFullRedraw();
     Write(Draw(ReadShownScreen(machine.memory)));
 }
@@ -249,7 +256,7 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
         // input is polled afresh by the next wait rather than read blindly.
         HandleSignals(machine);
     } else if (watched[0].revents != 0) {
-        ReadInput();
+        ReadInput(machine);
     } else if (decoder_.Pending() && SteadyClock::now() >= pendingSince_ + kLoneEscapeWait) {
         std::vector<KeyStroke> keys;
         decoder_.Flush(keys);
@@ -258,15 +265,28 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
     (void)PressTypedKey(machine);
 }
 
-void TerminalHost::ReadInput() {
+void TerminalHost::ReadInput(platform::Machine& machine) {
     uint8_t bytes[kReadBytes];
     const ssize_t count = read(input_, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) throw EndedBySignal{SIGHUP};  // the terminal hung up
     std::vector<KeyStroke> keys;
     decoder_.Feed(std::span<const uint8_t>(bytes, static_cast<std::size_t>(count)), keys);
-    typed_.insert(typed_.end(), keys.begin(), keys.end());
     if (decoder_.Pending()) pendingSince_ = SteadyClock::now();
+    bool suspend = false;
+    for (const KeyStroke key : keys) {
+        if (key == kTypedBreakKey) {
+            // What waits in the queue was typed before the break, which ends the
+            // show: it would only hold the break back.
+            typed_.clear();
+            machine.PressKey(KeyStroke::CtrlBreak());
+        } else if (key == kTypedSuspendKey) {
+            suspend = true;
+        } else {
+            typed_.push_back(key);
+        }
+    }
+    if (suspend) Suspend();
 }
 
 bool TerminalHost::PressTypedKey(platform::Machine& machine) {
@@ -281,22 +301,24 @@ bool TerminalHost::PressTypedKey(platform::Machine& machine) {
 void TerminalHost::HandleSignals(platform::Machine& machine) {
     uint8_t numbers[64];
     ssize_t count = 0;
+    bool redraw = false;  // once for all the signals read
     while ((count = read(gHandlers.pipeRead, numbers, sizeof numbers)) > 0) {
         for (ssize_t i = 0; i < count; ++i) {
             switch (const int number = numbers[i]) {
                 // A terminal has no Ctrl-Break key, so the interrupt from outside is it.
                 case SIGINT: machine.PressKey(KeyStroke::CtrlBreak()); break;
-                case SIGWINCH: RedrawAll(machine); break;
+                case SIGWINCH: redraw = true; break;
                 case SIGTSTP: Suspend(); break;
                 // After any stop, by SIGTSTP or SIGSTOP: the shell has had the terminal.
                 case SIGCONT:
                     Take();
-                    RedrawAll(machine);
+                    redraw = true;
                     break;
                 default: throw EndedBySignal{number};
             }
         }
     }
+    if (redraw) RedrawAll(machine);
 }
 
 void TerminalHost::Suspend() {

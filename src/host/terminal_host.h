@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
-#include "host/terminal_keys.h"
+#include "host/glyph_set.h"
 #include "host/outcome.h"
+#include "host/terminal_capabilities.h"
+#include "host/terminal_keys.h"
 #include "host/terminal_renderer.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -19,11 +22,6 @@
 #include "platform/speaker.h"
 
 namespace host {
-
-// The colours the terminal shows, as its environment says: NO_COLOR set and not
-// empty gives none; COLORTERM "truecolor" or "24bit" gives 24-bit colour; anything
-// else the 256 colours that every terminal of today has. Either may be null.
-[[nodiscard]] ColorDepth ColorDepthFor(const char* colorTerm, const char* noColor);
 
 struct TerminalSize {
     uint16_t columns = 0;
@@ -36,9 +34,30 @@ struct TerminalSize {
 [[nodiscard]] TerminalSize NeededSize(uint8_t width);
 [[nodiscard]] bool Fits(TerminalSize needed, TerminalSize has);
 
-// The one line shown in place of the screen while the terminal is too small, cut
-// to the terminal's width.
-[[nodiscard]] std::string SizeMessage(TerminalSize needed, TerminalSize has);
+// The one line shown below what fits of the screen while the terminal is too
+// small: the size it needs and how to stop, cut to leave the terminal's last
+// column free.
+[[nodiscard]] std::string SizeNotice(TerminalSize needed, TerminalSize has);
+
+// What a terminal of size `has` shows of `frame`: the whole screen when it fits.
+// Otherwise the notice on its last row and as many rows of the screen above it as
+// it has left, placed to keep the program's cursor in view and moved as little as
+// it can from `firstRowBefore`; and when it is narrower than the screen, or has a
+// single row, the notice alone.
+[[nodiscard]] Viewport ChooseViewport(TerminalSize has, const ShownScreen& frame, int firstRowBefore);
+
+// Lets the terminal's bell ring at most once in a while, however often the
+// speaker starts a tone: a paste of refused keys would otherwise ring on and on.
+class BellLimiter {
+public:
+    static constexpr std::chrono::milliseconds kInterval{250};
+
+    // True when a bell wanted at `now` may ring, which then counts as rung.
+    [[nodiscard]] bool Ring(std::chrono::steady_clock::time_point now);
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> lastRung_;
+};
 
 // Tells whether the speaker started a tone since the last look.
 class ToneWatch {
@@ -50,7 +69,8 @@ private:
 };
 
 struct TerminalOptions {
-    ColorDepth colorDepth = ColorDepth::Palette256;
+    TerminalCapabilities capabilities;
+    GlyphSet glyphs;    // in the terminal's charset
     bool mute = false;  // no bell when a tone starts
 };
 
@@ -63,19 +83,25 @@ struct TerminalOptions {
 // the real machine. The lines the terminal showed before are pushed into its
 // scrollback rather than wiped.
 //
-// Signals: SIGINT is Ctrl-Break, since a terminal has no such key (in raw mode
-// Ctrl-C is the byte 03h, the program's own Ctrl-C); SIGWINCH measures the terminal
-// again; SIGTERM, SIGHUP and SIGQUIT end the run (EndedBySignal); SIGTSTP gives the
-// terminal back and stops, SIGCONT takes it again and redraws everything. Their
-// handlers only write the signal's number into a pipe that Wait watches. Crash
-// signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) put the terminal's modes back
-// in the handler and then take their default action.
+// Signals: SIGINT is Ctrl-Break, since a terminal has no such key; SIGWINCH
+// measures the terminal again; SIGTERM, SIGHUP and SIGQUIT end the run
+// (EndedBySignal); SIGTSTP gives the terminal back and stops, SIGCONT takes it
+// again and redraws everything. Their handlers only write the signal's number
+// into a pipe that Wait watches, which reads all that came before acting, so that
+// a burst of resizes redraws once. Crash signals (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL) put the terminal's modes back in the handler and then take
+// their default action.
+//
+// Raw mode delivers the terminal's own control keys as bytes, and two of them act
+// as they do in every other full-screen program: Ctrl-C typed is a break at once,
+// pressed as Ctrl-Break ahead of all typed or pasted before it, which is dropped;
+// Ctrl-Z typed suspends as SIGTSTP does.
 //
 // One TerminalHost at a time per process: the signal handlers are the process's.
 class TerminalHost final : public platform::Host {
 public:
-    // Takes the terminal on `inputFd` (raw mode, bracketed paste) and installs the
-    // signal handlers. Throws std::system_error when `inputFd` is no terminal.
+    // Takes the terminal on `inputFd` (raw mode, bracketed paste where the terminal
+    // has it) and installs the signal handlers. Throws std::system_error when `inputFd` is no terminal.
     TerminalHost(platform::RealClock& clock, TerminalOptions options, int inputFd = STDIN_FILENO,
                  int outputFd = STDOUT_FILENO);
     // Hands the terminal back if Close has not, and puts the signal handlers back.
@@ -105,7 +131,7 @@ private:
     [[nodiscard]] std::string Frame(const platform::Machine& machine);
     [[nodiscard]] std::string Draw(const ShownScreen& frame);
     void RedrawAll(const platform::Machine& machine);
-    void ReadInput();
+    void ReadInput(platform::Machine& machine);
     void HandleSignals(platform::Machine& machine);
     void Suspend();
     [[nodiscard]] bool PressTypedKey(platform::Machine& machine);
@@ -119,8 +145,9 @@ private:
 
     TerminalRenderer renderer_;
     TerminalSize size_;
-    std::string shownMessage_;  // the size message standing in for the screen, if any
+    Viewport viewport_;
     ToneWatch tones_;
+    BellLimiter bell_;
 
     TerminalKeyDecoder decoder_;
     std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending

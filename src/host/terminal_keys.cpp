@@ -187,7 +187,6 @@ void TerminalKeyDecoder::GroundStep(uint8_t byte, std::vector<KeyStroke>& keys) 
     } else if (byte < 0x80) {
         keys.push_back(KeyForAscii(byte));
     } else {
-        altCharacter_ = false;
         CharacterStep(byte, keys);
     }
 }
@@ -204,12 +203,14 @@ void TerminalKeyDecoder::EscapeStep(uint8_t byte, std::vector<KeyStroke>& keys) 
         state_ = State::Escape;
     } else if (IsLetter(byte)) {
         keys.push_back(AltLetterKey(static_cast<char>(byte)));
-    } else if (byte >= 0x80) {
-        // Alt with a non-ASCII character gives no PC key; the whole character is dropped.
-        altCharacter_ = true;
-        CharacterStep(byte, keys);
+    } else if (const std::optional<KeyStroke> alt = AltTopRowKey(static_cast<char>(byte))) {
+        keys.push_back(*alt);
+    } else {
+        // No Alt combination that the PC knows, so the Esc was a key of its own,
+        // typed just before this one (Esc then Ctrl-C, say).
+        keys.push_back(kEscKey);
+        GroundStep(byte, keys);
     }
-    // Alt with any other key (a digit, a sign, a control key) gives no key here.
 }
 
 void TerminalKeyDecoder::SequenceStep(uint8_t byte, std::vector<KeyStroke>& keys) {
@@ -301,7 +302,6 @@ void TerminalKeyDecoder::PasteText(uint8_t byte, std::vector<KeyStroke>& keys) {
     } else if (byte >= 0x20 && byte < kDelete) {
         keys.push_back(KeyForAscii(byte));
     } else if (byte >= 0x80) {
-        altCharacter_ = false;
         CharacterStep(byte, keys);
     }
     // Other control characters are not text: pasting them presses no keys.
@@ -313,10 +313,8 @@ bool TerminalKeyDecoder::CharacterStep(uint8_t byte, std::vector<KeyStroke>& key
         case Utf8Decoder::Status::Invalid:  // dropped
             return true;
         case Utf8Decoder::Status::Complete:
-            if (!altCharacter_) {
-                if (const std::optional<KeyStroke> key = AltKeypadKeyFor(utf8_.CodePoint())) {
-                    keys.push_back(*key);
-                }
+            if (const std::optional<KeyStroke> key = AltKeypadKeyFor(utf8_.CodePoint())) {
+                keys.push_back(*key);
             }
             return true;
         case Utf8Decoder::Status::Interrupted:

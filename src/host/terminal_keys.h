@@ -14,7 +14,8 @@ namespace host {
 // Turns what an xterm-compatible terminal in raw mode sends into PC keys:
 // UTF-8 text, control characters, CSI and SS3 sequences for the cursor and
 // function keys (modifier parameters included, as in ESC [ 1 ; 5 C), ESC as the
-// Alt prefix, and bracketed paste. The bytes may come in any pieces; a sequence
+// Alt prefix of the keys that the PC has Alt combinations for (the letters and the
+// top row) and as the Esc key before any other, and bracketed paste. The bytes may come in any pieces; a sequence
 // split between two Feed calls decodes as if it had come whole.
 //
 // A lone ESC cannot be told from the start of a sequence until a moment has
@@ -67,7 +68,6 @@ private:
     bool parametersOverflowed_ = false;
 
     Utf8Decoder utf8_;
-    bool altCharacter_ = false;  // the character being decoded followed an ESC
 
     bool inPaste_ = false;
     std::size_t pasteEndMatched_ = 0;  // bytes of the end marker seen so far

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
-#include "host/cp437.h"
 #include "host/palette.h"
 
 namespace host {
@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearTerminal = "\x1b[2J";
+constexpr std::string_view kEraseLine = "\x1b[2K";
 constexpr std::string_view kAutoWrapOff = "\x1b[?7l";
 constexpr std::string_view kAutoWrapOn = "\x1b[?7h";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -43,44 +44,85 @@ void AppendNumber(std::string& out, int value) {
 
 int ColumnsOf(const ShownScreen& frame) { return std::min<int>(frame.width, kMaxColumns); }
 
-}  // namespace
+// The screen rows past the view's first that it shows.
+int ShownRows(const Viewport& view) { return std::clamp(view.rows, 0, kScreenRows - view.firstRow); }
 
-TerminalRenderer::TerminalRenderer(ColorDepth colorDepth) : colorDepth_(colorDepth) {
-    if (colorDepth_ == ColorDepth::Monochrome) {
-        return;  // no colour is ever sent
-    }
-    for (std::size_t index = 0; index < colorParameters_.size(); ++index) {
-        std::string& parameters = colorParameters_[index];
-        const auto paletteIndex = static_cast<uint8_t>(index);
-        if (colorDepth_ == ColorDepth::TrueColor) {
-            const Rgb rgb = PaletteColor(paletteIndex);
-            parameters = ";2;";
+enum class Layer { Foreground, Background };
+
+// The terminal's own eight colours count red, green, blue from bit 0; the
+// adapter counts blue, green, red.
+int AnsiColor(uint8_t color) { return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2); }
+
+// The SGR parameters that select palette colour `color` on a terminal of `depth`.
+// With eight colours the intensity is left to bold (LookOf).
+std::string ColorParameters(ColorDepth depth, uint8_t color, Layer layer) {
+    const bool foreground = layer == Layer::Foreground;
+    std::string parameters;
+    switch (depth) {
+        case ColorDepth::TrueColor: {
+            const Rgb rgb = PaletteColor(color);
+            parameters = foreground ? "38;2;" : "48;2;";
             AppendNumber(parameters, rgb.red);
             parameters += ';';
             AppendNumber(parameters, rgb.green);
             parameters += ';';
             AppendNumber(parameters, rgb.blue);
-        } else {
-            parameters = ";5;";
-            AppendNumber(parameters, PaletteXterm256(paletteIndex));
+            break;
         }
+        case ColorDepth::Palette256:
+            parameters = foreground ? "38;5;" : "48;5;";
+            AppendNumber(parameters, PaletteXterm256(color));
+            break;
+        case ColorDepth::Palette16: {
+            const bool bright = (color & kIntensityBit) != 0;
+            AppendNumber(parameters, (foreground ? 30 : 40) + (bright ? 60 : 0) + AnsiColor(color));
+            break;
+        }
+        case ColorDepth::Palette8:
+            AppendNumber(parameters, (foreground ? 30 : 40) + AnsiColor(color));
+            break;
+        case ColorDepth::Monochrome:
+            break;  // no colour is ever sent
+    }
+    return parameters;
+}
+
+// How bright a palette colour looks, in the weights of the eye for red, green and blue.
+int Luminance(uint8_t color) {
+    const Rgb rgb = PaletteColor(color);
+    return 2126 * rgb.red + 7152 * rgb.green + 722 * rgb.blue;
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, GlyphSet glyphs)
+    : capabilities_(capabilities), glyphs_(std::move(glyphs)) {
+    for (std::size_t index = 0; index < foregroundParameters_.size(); ++index) {
+        const auto color = static_cast<uint8_t>(index);
+        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, Layer::Foreground);
+        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, Layer::Background);
     }
 }
 
-std::string TerminalRenderer::Render(const ShownScreen& frame) {
+std::string TerminalRenderer::Render(const ShownScreen& frame, const Viewport& view) {
     std::string out;
-    // A new mode or width changes the look of every cell, so nothing presented is reusable.
-    const bool everything =
-        !presented_ || presented_->mode != frame.mode || presented_->width != frame.width;
+    // A new mode or width changes the look of every cell, and a new view the row
+    // of every cell, so nothing presented is reusable.
+    const bool everything = !presented_ || presented_->mode != frame.mode ||
+                            presented_->width != frame.width || presentedView_ != view;
     if (everything) {
         out += kResetAttributes;
         out += kClearTerminal;
         style_ = Style{};
         terminalCursor_.reset();
     }
-    DrawCells(out, frame, everything ? CellSelection::Every : CellSelection::Changed);
-    DrawCursor(out, frame);
+    DrawCells(out, frame, view, everything ? CellSelection::Every : CellSelection::Changed);
+    if (everything) {
+        DrawNotice(out, view);
+    }
+    DrawCursor(out, frame, view);
     presented_ = frame;
+    presentedView_ = view;
     bytesWritten_ += out.size();
     return out;
 }
@@ -94,14 +136,24 @@ void TerminalRenderer::ForceFullRedraw() {
 std::string TerminalRenderer::Release() {
     std::string out;
     out += kResetAttributes;
-    out += kDefaultCursor;
-    out += kShowCursor;
+    const int shownRows = ShownRows(presentedView_);
+    if (!presentedView_.notice.empty()) {
+        // The notice was for the running show; the shell's prompt may come there.
+        MoveTo(out, {shownRows, 0});
+        out += kEraseLine;
+    }
+    if (capabilities_.cursorShape) {
+        out += kDefaultCursor;
+    }
+    if (capabilities_.cursorVisibility) {
+        out += kShowCursor;
+    }
     // Onto the row after the program's cursor, where DOS puts its prompt: a new
     // line from the cursor's row gets there even from the terminal's last row,
     // which then scrolls.
-    const int cursorRow = presented_ ? std::min<int>(presented_->cursor.row, kScreenRows - 1) : kScreenRows - 1;
+    const int cursorRow = presented_ ? presented_->cursor.row - presentedView_.firstRow : shownRows - 1;
     out += kCsi;
-    AppendNumber(out, cursorRow + 1);
+    AppendNumber(out, std::clamp(cursorRow, 0, std::max(shownRows - 1, 0)) + 1);
     out += ";1H\r\n";
     ForceFullRedraw();
     bytesWritten_ += out.size();
@@ -110,7 +162,7 @@ std::string TerminalRenderer::Release() {
 
 TerminalRenderer::CellLook TerminalRenderer::LookOf(uint8_t mode, Cell cell) const {
     const uint8_t attribute = cell.attribute;
-    const std::string_view glyph = Cp437ToUtf8(cell.character);
+    const std::string_view glyph = glyphs_[cell.character];
     constexpr std::string_view kBlank = " ";
     Style style;
     style.blink = (attribute & kBlinkBit) != 0;
@@ -131,19 +183,36 @@ TerminalRenderer::CellLook TerminalRenderer::LookOf(uint8_t mode, Cell cell) con
     const auto foreground = static_cast<uint8_t>(attribute & kForegroundBits);
     // Bit 7 is blink, so the background has only the eight dark colours.
     const auto background = static_cast<uint8_t>((attribute >> 4) & 0x07);
-    if (colorDepth_ == ColorDepth::Monochrome) {
-        // Without colours, text drawn in its own background colour would
-        // appear; keep it hidden as the adapter does.
-        return {style, foreground == background ? kBlank : glyph};
+    switch (capabilities_.colorDepth) {
+        case ColorDepth::Monochrome:
+            // As the monochrome adapter shows a picture: text in its own
+            // background colour stays hidden, a background brighter than the
+            // text is reverse video, so shapes drawn in background colours
+            // stay visible, and intensity is bold.
+            if (foreground == background) {
+                return {style, kBlank};
+            }
+            style.bold = (attribute & kIntensityBit) != 0;
+            style.reverse = Luminance(background) > Luminance(foreground);
+            return {style, glyph};
+        case ColorDepth::Palette8:
+            // Eight-colour terminals show bold text in the bright colours.
+            style.bold = (attribute & kIntensityBit) != 0;
+            style.foreground = static_cast<uint8_t>(foreground & ~kIntensityBit);
+            style.background = background;
+            return {style, glyph};
+        default:
+            style.foreground = foreground;
+            style.background = background;
+            return {style, glyph};
     }
-    style.foreground = foreground;
-    style.background = background;
-    return {style, glyph};
 }
 
-std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const ShownScreen& frame) {
+std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const ShownScreen& frame,
+                                                                      const Viewport& view) {
     const Cursor& cursor = frame.cursor;
-    if (!cursor.visible || cursor.row >= kScreenRows || cursor.column >= ColumnsOf(frame)) {
+    if (!cursor.visible || cursor.row < view.firstRow || cursor.row >= view.firstRow + ShownRows(view) ||
+        cursor.column >= ColumnsOf(frame)) {
         return std::nullopt;
     }
     const int cellLines = frame.mode == kMonochromeMode ? kMonochromeCellLines : kColorCellLines;
@@ -162,20 +231,24 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const Sho
     return 2 * lines < cellLines ? CursorShape::Underline : CursorShape::Block;
 }
 
-void TerminalRenderer::DrawCells(std::string& out, const ShownScreen& frame, CellSelection selection) {
+void TerminalRenderer::DrawCells(std::string& out, const ShownScreen& frame, const Viewport& view,
+                                 CellSelection selection) {
     const int columns = ColumnsOf(frame);
+    const int rows = ShownRows(view);
     const ShownScreen* before = selection == CellSelection::Changed ? &*presented_ : nullptr;
     // Writing the terminal's last column may wrap, and at the bottom row scroll,
     // on some terminals; the screen's last column may be that column, so
     // a frame that writes it does so with auto-wrap off.
     bool lastColumnChanged = false;
-    for (int row = 0; row < kScreenRows && columns > 0 && !lastColumnChanged; ++row) {
+    for (int shown = 0; shown < rows && columns > 0 && !lastColumnChanged; ++shown) {
+        const int row = view.firstRow + shown;
         lastColumnChanged = !before || before->At(row, columns - 1) != frame.At(row, columns - 1);
     }
     if (lastColumnChanged) {
         out += kAutoWrapOff;
     }
-    for (int row = 0; row < kScreenRows; ++row) {
+    for (int shown = 0; shown < rows; ++shown) {
+        const int row = view.firstRow + shown;
         const Cell* now = &frame.At(row, 0);
         const Cell* was = before ? &before->At(row, 0) : nullptr;
         // Most rows of most frames are unchanged; compare them whole first.
@@ -186,14 +259,14 @@ void TerminalRenderer::DrawCells(std::string& out, const ShownScreen& frame, Cel
             if (was && was[column] == now[column]) {
                 continue;
             }
-            MoveTo(out, {row, column});
+            MoveTo(out, {shown, column});
             const CellLook look = LookOf(frame.mode, now[column]);
             ApplyStyle(out, look.style);
             out += look.glyph;
             // After the last column the terminal may hold a pending wrap, so
             // its cursor is not known until it is placed again.
             if (column + 1 < columns) {
-                terminalCursor_ = Position{row, column + 1};
+                terminalCursor_ = Position{shown, column + 1};
             } else {
                 terminalCursor_.reset();
             }
@@ -204,21 +277,34 @@ void TerminalRenderer::DrawCells(std::string& out, const ShownScreen& frame, Cel
     }
 }
 
-void TerminalRenderer::DrawCursor(std::string& out, const ShownScreen& frame) {
-    const std::optional<CursorShape> shape = ShapeOf(frame);
+void TerminalRenderer::DrawNotice(std::string& out, const Viewport& view) {
+    if (view.notice.empty()) {
+        return;
+    }
+    const int row = ShownRows(view);
+    MoveTo(out, {row, 0});
+    Style reverse;
+    reverse.reverse = true;
+    ApplyStyle(out, reverse);
+    out += view.notice;
+    terminalCursor_ = Position{row, static_cast<int>(view.notice.size())};
+}
+
+void TerminalRenderer::DrawCursor(std::string& out, const ShownScreen& frame, const Viewport& view) {
+    const std::optional<CursorShape> shape = ShapeOf(frame, view);
     if (!shape) {
-        if (cursorShown_ != false) {
+        if (capabilities_.cursorVisibility && cursorShown_ != false) {
             out += kHideCursor;
             cursorShown_ = false;
         }
         return;
     }
-    MoveTo(out, {frame.cursor.row, frame.cursor.column});
-    if (cursorShape_ != shape) {
+    MoveTo(out, {frame.cursor.row - view.firstRow, frame.cursor.column});
+    if (capabilities_.cursorShape && cursorShape_ != shape) {
         out += *shape == CursorShape::Underline ? kUnderlineCursor : kBlockCursor;
         cursorShape_ = shape;
     }
-    if (cursorShown_ != true) {
+    if (capabilities_.cursorVisibility && cursorShown_ != true) {
         out += kShowCursor;
         cursorShown_ = true;
     }
@@ -262,20 +348,17 @@ void TerminalRenderer::ApplyStyle(std::string& out, const Style& style) {
         }
     };
     const auto color = [&](const std::optional<uint8_t>& from, const std::optional<uint8_t>& to,
-                           std::string_view selector, std::string_view reset) {
+                           const std::array<std::string, 16>& selectors, std::string_view reset) {
         if (from != to) {
-            parameter(to ? selector : reset);
-            if (to) {
-                out += colorParameters_[*to];
-            }
+            parameter(to ? std::string_view(selectors[*to]) : reset);
         }
     };
     flag(style_.bold, style.bold, "1", "22");
     flag(style_.underline, style.underline, "4", "24");
     flag(style_.blink, style.blink, "5", "25");
     flag(style_.reverse, style.reverse, "7", "27");
-    color(style_.foreground, style.foreground, "38", "39");
-    color(style_.background, style.background, "48", "49");
+    color(style_.foreground, style.foreground, foregroundParameters_, "39");
+    color(style_.background, style.background, backgroundParameters_, "49");
     out += 'm';
     style_ = style;
 }

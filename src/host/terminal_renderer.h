@@ -6,43 +6,52 @@
 #include <string>
 #include <string_view>
 
+#include "host/glyph_set.h"
 #include "host/shown_screen.h"
+#include "host/terminal_capabilities.h"
 
 namespace host {
 
-// What the terminal can show, as the front end has found out.
-enum class ColorDepth {
-    TrueColor,   // 24-bit colour sequences
-    Palette256,  // the xterm 256-colour set
-    Monochrome,  // no colour sequences at all
+// The rows of the screen that the terminal shows, from its first row down, and a
+// notice on the terminal's row after them (none when empty).
+struct Viewport {
+    int firstRow = 0;
+    int rows = kScreenRows;
+    std::string notice;
+
+    friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
-
-// Turns text frames into the bytes that bring an xterm-compatible terminal from
-// the last frame presented to the new one. Each cell takes one terminal column,
-// in 40-column modes too. Colour modes use the adapter's sixteen colours;
-// mode 7 uses the terminal's own colours with bold, underline, reverse and
-// blink, as the monochrome adapter has no others. The terminal must not be
-// written to by anyone else between Render and Release; after it has been,
-// call ForceFullRedraw.
+// Turns text frames into the bytes that bring an ANSI terminal from the last
+// frame presented to the new one. Each cell takes one terminal column, in
+// 40-column modes too, its glyph written as the glyph set says. Colour modes use
+// the adapter's sixteen colours as far as the terminal has colours, and without
+// colours look as the monochrome adapter would show the picture; mode 7 uses the
+// terminal's own colours with bold, underline, reverse and blink, as the
+// monochrome adapter has no others. The terminal must not be written to by
+// anyone else between Render and Release; after it has been, call
+// ForceFullRedraw.
 class TerminalRenderer {
 public:
-    explicit TerminalRenderer(ColorDepth colorDepth);
+    explicit TerminalRenderer(TerminalCapabilities capabilities, GlyphSet glyphs = {});
 
-    // The bytes to write for `frame`, which then counts as presented. The
-    // first frame, and the first after a forced redraw, clears the terminal
-    // and draws every cell; later ones draw only the cells that changed and
-    // the cursor state that changed, so an unchanged frame gives "".
-    [[nodiscard]] std::string Render(const ShownScreen& frame);
+    // The bytes to write for the rows of `frame` that `view` shows, which then
+    // count as presented. The first frame, the first after a forced redraw and
+    // the first in another viewport clear the terminal and draw every cell;
+    // later ones draw only the cells that changed and the cursor state that
+    // changed, so an unchanged frame gives "". The cursor shows only on a shown
+    // row.
+    [[nodiscard]] std::string Render(const ShownScreen& frame, const Viewport& view = {});
 
     // The next Render draws everything again and sends the cursor's state
     // afresh (after a resize, after SIGCONT).
     void ForceFullRedraw();
 
-    // The bytes that hand the terminal back to the shell: attributes reset,
-    // the terminal's own cursor shape, the cursor shown at the start of the row
-    // after the last frame's cursor (after the screen when none was presented).
-    // The screen stays as it was; the next Render draws everything.
+    // The bytes that hand the terminal back to the shell: the notice erased,
+    // attributes reset, the terminal's own cursor shape, the cursor shown at the
+    // start of the terminal row after the last frame's cursor (after the shown
+    // rows when none was presented or the cursor was not on them). The screen
+    // stays as it was; the next Render draws everything.
     [[nodiscard]] std::string Release();
 
     // All bytes handed out by Render and Release so far.
@@ -77,22 +86,27 @@ private:
     };
 
     [[nodiscard]] CellLook LookOf(uint8_t mode, Cell cell) const;
-    [[nodiscard]] static std::optional<CursorShape> ShapeOf(const ShownScreen& frame);
+    [[nodiscard]] static std::optional<CursorShape> ShapeOf(const ShownScreen& frame, const Viewport& view);
 
-    void DrawCells(std::string& out, const ShownScreen& frame, CellSelection selection);
-    void DrawCursor(std::string& out, const ShownScreen& frame);
+    void DrawCells(std::string& out, const ShownScreen& frame, const Viewport& view, CellSelection selection);
+    void DrawNotice(std::string& out, const Viewport& view);
+    void DrawCursor(std::string& out, const ShownScreen& frame, const Viewport& view);
     void MoveTo(std::string& out, Position target);
     void ApplyStyle(std::string& out, const Style& style);
 
-    ColorDepth colorDepth_;
-    // The SGR colour parameters that follow 38 or 48, per palette colour.
-    std::array<std::string, 16> colorParameters_;
+    TerminalCapabilities capabilities_;
+    GlyphSet glyphs_;
+    // The SGR parameters that select each palette colour, as foreground and as
+    // background; empty without colours.
+    std::array<std::string, 16> foregroundParameters_;
+    std::array<std::string, 16> backgroundParameters_;
     uint64_t bytesWritten_ = 0;
 
     // What the terminal is known to show; empty where it is not known.
     std::optional<ShownScreen> presented_;
+    Viewport presentedView_;
     Style style_;
-    std::optional<Position> terminalCursor_;  // in screen cells
+    std::optional<Position> terminalCursor_;  // in terminal cells
     std::optional<bool> cursorShown_;
     std::optional<CursorShape> cursorShape_;
 };

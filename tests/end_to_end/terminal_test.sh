@@ -82,24 +82,75 @@ colours_at() {
 row_starts_with() { [[ $(row "$1") == "$2"* ]]; }
 pane_shows() { t capture-pane -p | grep -qF -- "$1"; }
 ended() { [[ -e $work/status ]]; }
-program_pid() { pgrep -P "$(t display -p '#{pane_pid}')" -x slideshow; }
+# The program among the pane's processes, its children or theirs.
+program_pid() {
+  local parents generation
+  parents=$(t display -p '#{pane_pid}')
+  for generation in 1 2 3; do
+    pgrep -x slideshow -P "$parents" && return 0
+    parents=$(pgrep -d, -P "$parents") || return 1
+  done
+  return 1
+}
 program_running() { program_pid > /dev/null; }
 bell_rang() { [[ $(t display -p '#{window_bell_flag}') == 1 ]]; }
+
+# The SGR parameters that select a colour (30-38, 40-48, 90-97, 100-107) anywhere
+# in the pane, one a line; 39 and 49, the terminal's own colours, do not count.
+colour_codes() {
+  t capture-pane -p -e | { grep -aoE $'\e\\[[0-9;]*m' || true; } | tr -d $'\e[m' | tr ';' '\n' |
+    awk '($1 >= 30 && $1 <= 48 && $1 != 39) || ($1 >= 90 && $1 <= 107)'
+}
+expect_no_colours() {
+  local found
+  found=$(colour_codes | head -3 | tr '\n' ' ')
+  [[ -z $found ]] || fail "colour codes in the pane: $found"
+}
+# The number of cells of ROW shown in reverse video. As with colours_at, the whole
+# pane up to the row is read, since attributes carry over from row to row.
+reverse_cells_on_row() {
+  t capture-pane -p -e -N | sed -n "1,${1}p" | awk -v row="$1" '
+    BEGIN { reverse = 0; cells = 0 }
+    {
+      line = $0
+      while (length(line) > 0) {
+        if (substr(line, 1, 2) == "\033[" && match(line, /^\033\[[0-9;]*m/)) {
+          count = split(substr(line, 3, RLENGTH - 3), p, ";")
+          if (count == 0) reverse = 0
+          for (i = 1; i <= count; i++) {
+            if (p[i] == "" || p[i] == 0 || p[i] == 27) reverse = 0
+            else if (p[i] == 7) reverse = 1
+          }
+          line = substr(line, RLENGTH + 1)
+        } else {
+          if (reverse && NR == row) cells++
+          line = substr(line, 2)
+        }
+      }
+    }
+    END { print cells }'
+}
 
 # Runs the program in a pane of COLUMNS x ROWS through a script that notes the
 # terminal's settings before and after and then shows a prompt of its own, where
 # the shell's would come. The pane's environment has neither COLORTERM nor
-# NO_COLOR, but what pane_environment adds.
+# NO_COLOR, but what pane_environment adds; TERM is pane_term. With record_output
+# set, the program runs under script(1), which records its output in
+# $work/typescript.
 pane_environment=
+pane_term=xterm-256color
+record_output=
 start() {
   local columns=$1 rows=$2
   shift 2
+  local command="\"$binary\" --dir \"$pictures\" $*"
+  [[ -z $record_output ]] || command="script -qfec '$binary --dir $pictures $*' $work/typescript"
   t kill-server 2>/dev/null || true
   rm -f "$work/status"
   cat > "$work/run.sh" <<EOF
 ulimit -c 0
 stty -g > "$work/stty.before"
-"$binary" --dir "$pictures" $*
+$command
 echo \$? > "$work/status.part"
 stty -g > "$work/stty.after"
 mv "$work/status.part" "$work/status"
@@ -108,7 +159,7 @@ exec sleep 600
 EOF
   echo 'set -g status off' > "$work/tmux.conf"
   t -f "$work/tmux.conf" new-session -d -x "$columns" -y "$rows" \
-    "env -u COLORTERM -u NO_COLOR $pane_environment TERM=xterm-256color bash --noprofile --norc $work/run.sh"
+    "env -u COLORTERM -u NO_COLOR $pane_environment TERM=$pane_term bash --noprofile --norc $work/run.sh"
   wait_until "the program to start" program_running
 }
 
@@ -194,16 +245,92 @@ case $scenario in
     ;;
 
   small_terminal)
+    # Narrower than the screen: the notice alone.
     start 70 20
-    wait_until "the size message" row_starts_with 1 \
-      "Terminal too small: needs 80x25, has 70x20"
+    wait_until "the size notice" row_starts_with 1 \
+      "Terminal too small: needs 80x25, has 70x20; Ctrl-C stops the show"
+    # 80x24, the size of most terminals: the screen's rows around the prompt, and
+    # the notice on the last row.
+    t resize-window -x 80 -y 24
+    wait_until "the prompt above the notice" row_starts_with 23 "press any key? "
+    row_starts_with 24 "Terminal too small: needs 80x25, has 80x24; Ctrl-C stops the show" ||
+      fail "no notice on the last row"
+    row_starts_with 4 "FIRST PICTURE" || fail "the rows above the prompt are not the screen's"
+    t send-keys -l '12'
+    wait_until "the typed keys to echo" row_starts_with 23 "press any key? 12"
+    # Grown to 80x25 in the middle of the show: the whole screen, no notice.
     t resize-window -x 80 -y 25
-    wait_until "the screen once the terminal is large enough" at_first_prompt
+    wait_until "the whole screen once the terminal is large enough" at_first_prompt
+    ! pane_shows "Terminal too small" || fail "the notice stayed"
+    t resize-window -x 80 -y 24
+    wait_until "the prompt above the notice again" row_starts_with 23 "press any key? 12"
     t send-keys Enter
     wait_until "the second picture" pane_shows "SECOND PICTURE"
     t send-keys Enter
     expect_status 0
     expect_terminal_restored
+    # The notice is gone and the shell's prompt is on the last row, below the screen.
+    wait_until "the shell's prompt on the last row" row_starts_with 24 'shell$ '
+    pane_shows "SECOND PICTURE" || fail "the last screen did not stay"
+    ;;
+
+  dumb_terminal)
+    # No cursor to place: the show runs undrawn, its keys the terminal's lines.
+    pane_term=dumb
+    start 80 25
+    wait_until "the notice" pane_shows \
+      "slideshow: TERM=dumb cannot place the cursor; the screen is shown at the end"
+    t send-keys Enter
+    t send-keys Enter
+    expect_status 0
+    wait_until "the last screen, printed" pane_shows "SECOND PICTURE"
+    expect_no_colours
+    expect_terminal_restored
+    ;;
+
+  vt100)
+    # The cursor is placed but there are no colours: the monochrome adapter's looks.
+    pane_term=vt100
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    [[ $(row 7) == "╔════╗"* ]] || fail "the box's glyphs: $(row 7)"
+    t send-keys -l '3'
+    wait_until "the typed key to echo" row_starts_with 24 "press any key? 3"
+    expect_no_colours
+    t send-keys Enter Enter
+    expect_status 0
+    expect_terminal_restored
+    ;;
+
+  c_locale)
+    # An ASCII terminal: every glyph one byte, so every row keeps its 80 columns.
+    pane_environment="LC_ALL=C"
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    [[ $(row 7) == "+====+"* ]] || fail "the box in ASCII: $(row 7)"
+    wide=$(t capture-pane -p | LC_ALL=C awk 'length($0) > 80 || /[^ -~]/ { print NR": "$0 }')
+    [[ -z $wide ]] || fail "rows wider than the screen or not ASCII:$(echo; echo "$wide")"
+    t send-keys Enter Enter
+    expect_status 0
+    ;;
+
+  no_colour_picture)
+    # NO_COLOR: the second picture's shapes, drawn in background colours, show as
+    # reverse video; its night sky, light on black, does not.
+    pictures=$(realpath "$here/../../pictures")
+    pane_environment=NO_COLOR=1
+    start 80 25
+    wait_until "the first prompt" row_starts_with 24 "press any key? "
+    t send-keys Enter
+    wait_until "the second picture" pane_shows "evening at the lake"
+    expect_no_colours
+    [[ $(reverse_cells_on_row 2) == 0 ]] || fail "the sky is in reverse video"
+    for lake_row in 14 18 22; do
+      cells=$(reverse_cells_on_row $lake_row)
+      ((cells >= 20)) || fail "row $lake_row of the lake has $cells cells in reverse video"
+    done
+    t send-keys Enter
+    expect_status 0
     ;;
 
   sigterm)
@@ -225,14 +352,19 @@ case $scenario in
     expect_terminal_restored
     ;;
 
-  sigtstp)
-    # From an interactive shell, as job control is: a stop signal sent to a process
-    # whose parent is outside its session is discarded.
+  sigtstp | ctrl_z)
+    # SIGTSTP from outside, or Ctrl-Z typed, which suspends as in any other
+    # full-screen program. From an interactive shell, as job control is: a stop
+    # signal sent to a process whose parent is outside its session is discarded.
     start_shell
     enter_line "stty -g > $work/stty.before; clear"
     enter_line "$binary --dir $pictures"
     wait_until "the first prompt" at_first_prompt
-    kill -TSTP "$(program_pid)"
+    if [[ $scenario == sigtstp ]]; then
+      kill -TSTP "$(program_pid)"
+    else
+      t send-keys C-z
+    fi
     wait_until "the shell to report the stop" pane_shows "Stopped"
     enter_line "stty -g > $work/stty.stopped"
     wait_until "the stopped settings" exists "$work/stty.stopped"
@@ -248,6 +380,43 @@ case $scenario in
     wait_until "the shell's prompt on row 25" row_starts_with 25 'shell$ '
     enter_line "echo \$? > $work/status.part; stty -g > $work/stty.after; mv $work/status.part $work/status"
     expect_status 0
+    expect_terminal_restored
+    ;;
+
+  paste)
+    # 300 characters pasted at a prompt of 255: the 45 refused ones each sound the
+    # refusal, but the terminal's bell rings at most once per 250 ms. The program
+    # runs under script(1), whose record of the output counts the bells.
+    record_output=1
+    text=$(printf '%0300d' 0)
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    begin=$(date +%s.%N)
+    t set-buffer "$text"
+    t paste-buffer -p
+    line_full() { (($(t capture-pane -p | tr -cd 0 | wc -c) >= 255)); }
+    wait_until "the pasted line to fill up" line_full
+    sleep 6  # the refusals of 45 keys, 110 ms each
+    elapsed=$(awk -v b="$begin" -v e="$(date +%s.%N)" 'BEGIN { print e - b }')
+    bells=$(tr -cd '\a' < "$work/typescript" | wc -c)
+    allowed=$(awk -v s="$elapsed" 'BEGIN { print int(s / 0.25) + 1 }')
+    echo "bells: $bells in ${elapsed} s (at most $allowed)"
+    ((bells >= 1)) || fail "no bell for the refused keys"
+    ((bells <= allowed && bells < 45)) || fail "$bells bells in $elapsed s"
+    t send-keys Enter Enter
+    expect_status 0
+    # A Ctrl-C typed right after a paste breaks at once, not after the paste's refusals.
+    start 80 25
+    wait_until "the first prompt" at_first_prompt
+    t set-buffer "$text"
+    t paste-buffer -p
+    begin=$(date +%s.%N)
+    t send-keys C-c
+    wait_until "*Break*" pane_shows "*Break*"
+    elapsed=$(awk -v b="$begin" -v e="$(date +%s.%N)" 'BEGIN { print e - b }')
+    echo "Ctrl-C after the paste broke in $elapsed s"
+    awk -v s="$elapsed" 'BEGIN { exit !(s < 1) }' || fail "the break took $elapsed s"
+    expect_status 3
     expect_terminal_restored
     ;;
 

@@ -30,29 +30,6 @@ namespace bda = platform::bda;
 using platform::KeyStroke;
 using platform::Memory;
 
-struct ColorDepthCase {
-    const char* name;
-    const char* colorTerm;
-    const char* noColor;
-    ColorDepth depth;
-};
-
-const ColorDepthCase kColorDepthCases[] = {
-    {"nothing said: 256 colours", nullptr, nullptr, ColorDepth::Palette256},
-    {"truecolor", "truecolor", nullptr, ColorDepth::TrueColor},
-    {"24bit", "24bit", nullptr, ColorDepth::TrueColor},
-    {"another COLORTERM value", "yes", nullptr, ColorDepth::Palette256},
-    {"NO_COLOR wins over truecolor", "truecolor", "1", ColorDepth::Monochrome},
-    {"an empty NO_COLOR does not count", "truecolor", "", ColorDepth::TrueColor},
-};
-
-TEST(TerminalHostTest, ColorDepthFromTheEnvironment) {
-    for (const ColorDepthCase& c : kColorDepthCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ColorDepthFor(c.colorTerm, c.noColor), c.depth);
-    }
-}
-
 // The BIOS data area as the adapter reads it, and one cell written into the buffer.
 struct Display {
     uint8_t mode = 3;
@@ -149,21 +126,75 @@ struct SizeCase {
 const SizeCase kSizeCases[] = {
     {"80x25 fits 80 columns", 80, {80, 25}, true, ""},
     {"larger fits", 80, {200, 60}, true, ""},
-    {"a column short", 80, {79, 25}, false, "Terminal too small: needs 80x25, has 79x25"},
-    {"a row short", 80, {80, 24}, false, "Terminal too small: needs 80x25, has 80x24"},
+    {"a column short", 80, {79, 25}, false, "Terminal too small: needs 80x25, has 79x25; Ctrl-C stops the show"},
+    {"a row short", 80, {80, 24}, false, "Terminal too small: needs 80x25, has 80x24; Ctrl-C stops the show"},
     {"40 columns fit a narrower terminal", 40, {40, 25}, true, ""},
-    {"the message is cut to the terminal's width", 40, {30, 20}, false, "Terminal too small: needs 40x2"},
+    {"the notice leaves the last column free", 40, {30, 20}, false, "Terminal too small: needs 40x"},
 };
 
-TEST(TerminalHostTest, SizeNeededAndTheMessage) {
+TEST(TerminalHostTest, SizeNeededAndTheNotice) {
     for (const SizeCase& c : kSizeCases) {
         SCOPED_TRACE(c.name);
         const TerminalSize needed = NeededSize(c.width);
         EXPECT_EQ(needed, (TerminalSize{c.width, 25}));
         EXPECT_EQ(Fits(needed, c.has), c.fits);
         if (!c.fits) {
-            EXPECT_EQ(SizeMessage(needed, c.has), c.message);
+            EXPECT_EQ(SizeNotice(needed, c.has), c.message);
         }
+    }
+}
+
+struct ViewportCase {
+    const char* name;
+    TerminalSize has;
+    uint8_t width;
+    uint8_t cursorRow;
+    int firstRowBefore;
+    int firstRow;
+    int rows;
+    bool notice;
+};
+
+const ViewportCase kViewportCases[] = {
+    {"a terminal that fits shows everything", {80, 25}, 80, 23, 4, 0, 25, false},
+    {"80x24: the prompt's row and the rows above it", {80, 24}, 80, 23, 0, 1, 23, true},
+    {"the cursor at the top", {80, 24}, 80, 0, 0, 0, 23, true},
+    {"the cursor in view: the view stays", {80, 10}, 80, 12, 5, 5, 9, true},
+    {"the cursor below: the view moves just enough", {80, 10}, 80, 20, 5, 12, 9, true},
+    {"the cursor above: the view moves just enough", {80, 10}, 80, 2, 5, 2, 9, true},
+    {"the view never passes the screen's end", {80, 10}, 80, 24, 20, 16, 9, true},
+    {"two rows: the cursor's row and the notice", {80, 2}, 80, 23, 0, 23, 1, true},
+    {"one row: the notice alone", {80, 1}, 80, 23, 0, 0, 0, true},
+    {"too narrow: the notice alone", {79, 40}, 80, 23, 0, 0, 0, true},
+    {"40 columns in 40x24", {40, 24}, 40, 23, 0, 1, 23, true},
+};
+
+TEST(TerminalHostTest, ViewportKeepsTheCursorInView) {
+    for (const ViewportCase& c : kViewportCases) {
+        SCOPED_TRACE(c.name);
+        ShownScreen frame;
+        frame.width = c.width;
+        frame.cursor.row = c.cursorRow;
+        const Viewport view = ChooseViewport(c.has, frame, c.firstRowBefore);
+        EXPECT_EQ(view.firstRow, c.firstRow);
+        EXPECT_EQ(view.rows, c.rows);
+        EXPECT_EQ(view.notice, c.notice ? SizeNotice(NeededSize(c.width), c.has) : "");
+    }
+}
+
+TEST(TerminalHostTest, BellRingsAtMostOncePerInterval) {
+    using std::chrono::milliseconds;
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    BellLimiter bell;
+    struct Want {
+        milliseconds at;
+        bool rings;
+    };
+    for (const Want& want : {Want{milliseconds(0), true}, Want{milliseconds(1), false}, Want{milliseconds(249), false},
+                             Want{milliseconds(250), true}, Want{milliseconds(400), false},
+                             Want{milliseconds(900), true}}) {
+        SCOPED_TRACE(want.at.count());
+        EXPECT_EQ(bell.Ring(start + want.at), want.rings);
     }
 }
 
@@ -357,6 +388,70 @@ TEST(TerminalHostTest, InterruptSignalIsCtrlBreak) {
     EXPECT_EQ(t.NextKey(), KeyStroke::CtrlBreak());
 }
 
+TEST(TerminalHostTest, TypedCtrlCBreaksAheadOfWhatWasTypedBefore) {
+    Pty pty;
+    TerminalMachine t(pty);
+    pty.Type("12345\x03");
+    EXPECT_EQ(t.NextKey(), KeyStroke::CtrlBreak());
+    t.machine.Poll();  // the BIOS takes the break, which files no key
+    t.WaitFor(50);
+    EXPECT_TRUE(t.machine.keyboard.Idle()) << "the keys typed before the break are dropped";
+}
+
+// Ctrl-Z typed stops the process, as the terminal's suspend key would, with the
+// terminal given back; continued, the host takes it again.
+TEST(TerminalHostTest, TypedCtrlZSuspends) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    const termios before = ModesOf(terminal);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);  // a process group of its own, which a stop signal stops
+        platform::RealClock clock;
+        TerminalHost host(clock, {}, terminal, terminal);
+        platform::Machine machine({}, clock, host);
+        try {
+            for (int waits = 0; waits < 100; ++waits) host.Wait(machine, clock.Now() + platform::kPitHz / 10);
+        } catch (const EndedBySignal&) {
+            _exit(0);  // ended by the test
+        }
+        _exit(2);
+    }
+    const auto drain = [master] {
+        char bytes[4096];
+        pollfd output{master, POLLIN, 0};
+        while (poll(&output, 1, 10) == 1 && read(master, bytes, sizeof bytes) > 0) {
+        }
+    };
+    // Until the host has the terminal, Ctrl-Z would be the line discipline's.
+    const auto waitForRaw = [&] {
+        for (int tries = 0; tries < 200; ++tries) {
+            drain();
+            if ((ModesOf(terminal).c_lflag & ICANON) == 0) return true;
+        }
+        return false;
+    };
+    if (!waitForRaw()) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "the host did not take the terminal";
+    }
+    ASSERT_EQ(write(master, "\x1a", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "Ctrl-Z did not stop the host";
+    EXPECT_TRUE(SameModes(ModesOf(terminal), before)) << "stopped with the terminal still raw";
+    kill(child, SIGCONT);
+    EXPECT_TRUE(waitForRaw()) << "continued, the host did not take the terminal again";
+    kill(child, SIGTERM);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(terminal);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(TerminalHostTest, TerminationSignalsEndTheRun) {
     for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
@@ -378,19 +473,39 @@ TEST(TerminalHostTest, TerminationSignalsEndTheRun) {
     }
 }
 
-TEST(TerminalHostTest, TooSmallATerminalShowsTheMessageUntilItGrows) {
-    Pty pty(70, 20);
+TEST(TerminalHostTest, TooSmallATerminalShowsTheNoticeUntilItGrows) {
+    Pty pty(80, 24);
     TerminalMachine t(pty);
-    t.machine.memory.Write16(0xB800, 0, 0x1E58);  // 'X', yellow on blue, at the top left
+    t.machine.memory.Write16(0xB800, 0, 0x1E58);                   // 'X' at the top left
+    t.machine.memory.Write16(0xB800, (23 * 80 + 0) * 2, 0x0759);   // 'Y' on row 24
+    t.machine.memory.Write16(0xB800, (24 * 80 + 0) * 2, 0x075A);   // 'Z' on row 25
+    bda::SetCursor(t.machine.memory, 0, {23, 1});
     t.host.Present(t.machine);
-    ASSERT_TRUE(pty.Shows("\x1b[2J\x1b[HTerminal too small: needs 80x25, has 70x20"));
+    ASSERT_TRUE(pty.Shows("\x1b[24;1H\x1b[7;39;49mTerminal too small: needs 80x25, has 80x24; Ctrl-C stops the show"));
+    EXPECT_TRUE(pty.Shows("\x1b[23;1HY")) << "row 24 of the screen on the row above the notice";
+    EXPECT_EQ(pty.Output().find('X'), std::string::npos) << "row 1 is out of view";
+    EXPECT_EQ(pty.Output().find('Z'), std::string::npos) << "row 25 is out of view";
     const std::size_t from = pty.Output().size();
-    t.host.Present(t.machine);
     pty.Resize(80, 25);
     raise(SIGWINCH);
     t.WaitFor(100);
-    EXPECT_TRUE(pty.Shows("X", from)) << "the screen, once the terminal is large enough";
-    EXPECT_EQ(pty.Output().find("Terminal too small", from), std::string::npos) << "the message is not repeated";
+    EXPECT_TRUE(pty.Shows("X", from)) << "the whole screen, once the terminal is large enough";
+    EXPECT_TRUE(pty.Shows("Z", from));
+    EXPECT_EQ(pty.Output().find("Terminal too small", from), std::string::npos) << "no notice then";
+}
+
+TEST(TerminalHostTest, ABurstOfResizesRedrawsOnce) {
+    Pty pty;
+    TerminalMachine t(pty);
+    t.machine.memory.Write16(0xB800, 0, 0x1E58);
+    t.host.Present(t.machine);
+    ASSERT_TRUE(pty.Shows("X"));
+    const std::size_t from = pty.Output().size();
+    for (int i = 0; i < 200; ++i) raise(SIGWINCH);
+    t.WaitFor(100);
+    ASSERT_TRUE(pty.Shows("X", from));
+    const std::string after = pty.Output().substr(from);
+    EXPECT_EQ(after.find('X'), after.rfind('X')) << "drawn more than once: " << after.size() << " bytes";
 }
 
 // While the program is stopped the shell has the terminal and may read the input
@@ -454,7 +569,9 @@ TEST(TerminalHostTest, ATonesStartRingsTheBell) {
     for (const BellCase& c : kBellCases) {
         SCOPED_TRACE(c.name);
         Pty pty;
-        TerminalMachine t(pty, {ColorDepth::Palette256, c.mute});
+        TerminalOptions options;
+        options.mute = c.mute;
+        TerminalMachine t(pty, options);
         t.host.Present(t.machine);
         t.machine.speaker.Update(true, 1193, 1, t.machine.Now());
         t.host.Present(t.machine);

@@ -59,9 +59,15 @@ const DecodeCase kCases[] = {
     {"Alt-capital letter", "\x1B" "A", false, {KeyStroke::Key(0x00, 0x1E)}},
     {"ESC O after the pause is Alt-O", "\x1BO", true, {KeyStroke::Key(0x00, 0x18)}},
     {"ESC [ after the pause is no key", "\x1B[", true, {}},
-    {"Alt-digit is no key", "\x1B" "1x", false, {kX}},
-    {"Alt with a control key is no key", "\x1B\rx", false, {kX}},
-    {"Alt with a non-ASCII character is no key", "\x1B\xC3\xA9x", false, {kX}},
+    {"Alt with the top row", "\x1B" "1" "\x1B" "0" "\x1B" "-" "\x1B" "=", false,
+     {KeyStroke::Key(0x00, 0x78), KeyStroke::Key(0x00, 0x81), KeyStroke::Key(0x00, 0x82),
+      KeyStroke::Key(0x00, 0x83)}},
+    // What makes no Alt combination on the PC is Esc, then that key.
+    {"Esc then Ctrl-C", "\x1B\x03", false, {kEscKey, KeyStroke::Key(0x03, 0x2E)}},
+    {"Esc then Enter", "\x1B\rx", false, {kEscKey, kEnterKey, kX}},
+    {"Esc then a sign", "\x1B.", false, {kEscKey, KeyForAscii('.')}},
+    {"Esc then Backspace", "\x1B\x7F", false, {kEscKey, kBackspaceKey}},
+    {"Esc then a non-ASCII character", "\x1B\xC3\xA9x", false, {kEscKey, KeyStroke::Key(0x82, 0x00), kX}},
 
     // Cursor and editing keys.
     {"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", false, {kUpKey, kDownKey, kRightKey, kLeftKey}},

@@ -103,9 +103,21 @@ const DeltaCase kDeltaCases[] = {
      .edits = {{5, 10, {'A', 0x1E}}, {5, 11, {'B', 0x06}}},
      .expected = R"(\e[6;11H\e[38;5;227;48;5;19mA\e[38;5;130;48;5;16mB)",
      .depth = ColorDepth::Palette256},
-    {.name = "monochrome depth sends no colours",
-     .edits = {{5, 10, {'A', 0x1E}}, {5, 11, {'B', 0x4F}}},
-     .expected = R"(\e[6;11HAB)",
+    {.name = "16 colours: the terminal's eight and their bright forms",
+     .edits = {{5, 10, {'A', 0x1E}}, {5, 11, {'B', 0x64}}},
+     .expected = R"(\e[6;11H\e[93;44mA\e[31;43mB)",
+     .depth = ColorDepth::Palette16},
+    {.name = "8 colours: intensity is bold",
+     .edits = {{5, 10, {'A', 0x1E}}, {5, 11, {'B', 0x13}}},
+     .expected = R"(\e[6;11H\e[1;33;44mA\e[22;36mB)",
+     .depth = ColorDepth::Palette8},
+    {.name = "monochrome depth sends no colours; intensity is bold",
+     .edits = {{5, 10, {'A', 0x1E}}, {5, 11, {'B', 0x4F}}, {5, 12, {'C', 0x07}}},
+     .expected = R"(\e[6;11H\e[1mAB\e[22mC)",
+     .depth = ColorDepth::Monochrome},
+    {.name = "monochrome depth: a background brighter than the text is reverse video",
+     .edits = {{5, 10, {' ', 0x10}}, {5, 11, {'B', 0x70}}, {5, 12, {'C', 0x2F}}, {5, 13, {'D', 0x54}}},
+     .expected = R"(\e[6;11H\e[7m B\e[1;27mC\e[22;7mD)",
      .depth = ColorDepth::Monochrome},
     {.name = "monochrome depth hides text drawn in its background colour",
      .edits = {{5, 10, {'A', 0x44}}},
@@ -118,7 +130,7 @@ const DeltaCase kDeltaCases[] = {
      .edits = {{5, 10, {'A', 0xF1}}},
      .expected = R"(\e[6;11H\e[5;38;2;0;0;170;48;2;170;170;170mA)"},
     {.name = "blink needs no colour",
-     .edits = {{5, 10, {'A', 0x8E}}},
+     .edits = {{5, 10, {'A', 0x87}}},
      .expected = R"(\e[6;11H\e[5mA)",
      .depth = ColorDepth::Monochrome},
     {.name = "control codes draw their pictures; 00h and FFh are blank",
@@ -256,7 +268,7 @@ const DeltaCase kDeltaCases[] = {
 TEST(TerminalRendererTest, ChangesSinceThePresentedFrame) {
     for (const DeltaCase& c : kDeltaCases) {
         SCOPED_TRACE(c.name);
-        TerminalRenderer renderer(c.depth);
+        TerminalRenderer renderer({.colorDepth = c.depth});
         ShownScreen frame = BlankFrame(c.mode, c.width);
         frame.cursor = c.cursorBefore;
         (void)renderer.Render(frame);
@@ -284,16 +296,16 @@ std::string BlankScreenDraw(std::string_view style) {
 
 TEST(TerminalRendererTest, FirstFrameClearsAndDrawsEveryCell) {
     const ShownScreen blank = BlankFrame(3, kMaxColumns);
-    TerminalRenderer color(ColorDepth::TrueColor);
+    TerminalRenderer color({.colorDepth = ColorDepth::TrueColor});
     EXPECT_EQ(Notation(color.Render(blank)), Notation(BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)")));
-    TerminalRenderer plain(ColorDepth::Monochrome);
+    TerminalRenderer plain({.colorDepth = ColorDepth::Monochrome});
     EXPECT_EQ(Notation(plain.Render(blank)), Notation(BlankScreenDraw("")));
 }
 
 TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
     const ShownScreen blank = BlankFrame(3, kMaxColumns);
     const std::string fullDraw = BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)");
-    TerminalRenderer renderer(ColorDepth::TrueColor);
+    TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
     ASSERT_EQ(renderer.Render(blank), fullDraw);
     ASSERT_EQ(renderer.Render(blank), "");
 
@@ -309,7 +321,7 @@ TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
 TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
     ShownScreen frame = BlankFrame(3, kMaxColumns);
     frame.cursor = Shown(23, 4, 4, 7);
-    TerminalRenderer renderer(ColorDepth::TrueColor);
+    TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
     (void)renderer.Render(frame);
     EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[24;1H)" "\r\n")));
 
@@ -322,7 +334,7 @@ TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
 }
 
 TEST(TerminalRendererTest, CountsEveryByteHandedOut) {
-    TerminalRenderer renderer(ColorDepth::Palette256);
+    TerminalRenderer renderer({.colorDepth = ColorDepth::Palette256});
     ShownScreen frame = BlankFrame(3, kMaxColumns);
     uint64_t total = renderer.Render(frame).size();
     frame.At(0, 0) = {'A', 0x1F};
@@ -550,7 +562,7 @@ ShownScreen RandomFrame(std::mt19937& random, uint8_t mode) {
 TEST(TerminalRendererTest, FullDrawPutsEveryGlyphAndColourInPlace) {
     std::mt19937 random(7);
     const ShownScreen frame = RandomFrame(random, 3);
-    TerminalRenderer renderer(ColorDepth::TrueColor);
+    TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
     ModelTerminal terminal(kScreenRows, kMaxColumns);
     terminal.Feed(renderer.Render(frame));
     const auto rgb = [](uint8_t index) {
@@ -580,7 +592,7 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
     const int kChangeCounts[] = {0, 1, 3, 40, 2000};
     for (const ColorDepth depth : {ColorDepth::TrueColor, ColorDepth::Palette256, ColorDepth::Monochrome}) {
         std::mt19937 random(static_cast<unsigned>(depth) + 1);
-        TerminalRenderer renderer(depth);
+        TerminalRenderer renderer({.colorDepth = depth});
         ModelTerminal terminal(kScreenRows, kMaxColumns);
         ShownScreen frame = RandomFrame(random, 3);
         for (int step = 0; step < 60; ++step) {
@@ -600,7 +612,7 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
             }
             terminal.Feed(renderer.Render(frame));
 
-            TerminalRenderer fresh(depth);
+            TerminalRenderer fresh({.colorDepth = depth});
             ModelTerminal reference(kScreenRows, kMaxColumns);
             reference.Feed(fresh.Render(frame));
             if (terminal.Cells() != reference.Cells()) {

@@ -1,0 +1,114 @@
+#include "host/glyph_set.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kAsciiCharset = "ANSI_X3.4-1968";
+
+// "UTF-8", "utf8" and "UTF_8" are all the one charset.
+bool IsUtf8Name(std::string_view charset) {
+    std::string letters;
+    for (const char c : charset) {
+        if (std::isalnum(static_cast<unsigned char>(c))) letters += static_cast<char>(std::toupper(c));
+    }
+    return letters == "UTF8";
+}
+
+// The locale that governs character types: the first of LC_ALL, LC_CTYPE and LANG
+// that is set and not empty.
+std::string CharacterLocaleName() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// Converts UTF-8 text to one charset, a glyph at a time.
+class Converter {
+public:
+    explicit Converter(std::string_view charset)
+        : descriptor_(iconv_open(std::string(charset).c_str(), "UTF-8")) {}
+    ~Converter() {
+        if (Usable()) iconv_close(descriptor_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    [[nodiscard]] bool Usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The glyph as the one byte that the charset has for it, if it has one.
+    [[nodiscard]] std::optional<char> OneByte(std::string_view utf8) {
+        std::string in(utf8);
+        char out[8];
+        char* inNext = in.data();
+        std::size_t inLeft = in.size();
+        char* outNext = out;
+        std::size_t outLeft = sizeof out;
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+        const bool converted = iconv(descriptor_, &inNext, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1) &&
+                               iconv(descriptor_, nullptr, nullptr, &outNext, &outLeft) != static_cast<std::size_t>(-1);
+        if (!converted || outNext - out != 1) return std::nullopt;
+        return out[0];
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+// A byte that a terminal draws rather than obeys: no C0 control and no DEL. The
+// C1 range is left to the charset, since a conversion only yields a byte there
+// where the charset draws a glyph (KOI8-R's box lines, say).
+bool Printable(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value >= 0x20 && value != 0x7F;
+}
+
+}  // namespace
+
+GlyphSet::GlyphSet() {
+    for (std::size_t code = 0; code < glyphs_.size(); ++code) {
+        glyphs_[code] = Cp437ToUtf8(static_cast<uint8_t>(code));
+    }
+}
+
+GlyphSet GlyphSet::ForCharset(std::string_view charset) {
+    GlyphSet set;
+    if (IsUtf8Name(charset)) return set;
+    set.utf8_ = false;
+    Converter converter(charset);
+    for (std::size_t index = 0; index < set.glyphs_.size(); ++index) {
+        const auto code = static_cast<uint8_t>(index);
+        std::optional<char> own;
+        if (converter.Usable()) own = converter.OneByte(Cp437ToUtf8(code));
+        set.glyphs_[index] = std::string(1, own && Printable(*own) ? *own : Cp437ToAscii(code));
+    }
+    return set;
+}
+
+GlyphSet GlyphSet::ForLocale() { return ForCharset(CharsetOfLocale(CharacterLocaleName())); }
+
+std::string CharsetOfLocale(const std::string& locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX") return std::string(kAsciiCharset);
+    if (const locale_t handle = newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(nullptr))) {
+        std::string charset = nl_langinfo_l(CODESET, handle);
+        freelocale(handle);
+        return charset;
+    }
+    // Not installed here, but the terminal may well use it: the name says the charset.
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string::npos) return std::string(kAsciiCharset);
+    return locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+}
+
+}  // namespace host
