@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/speaker_synthesizer.h"
 
 namespace host {
 namespace {
@@ -16,8 +16,6 @@ constexpr uint32_t kBytesPerSample = kBitsPerSample / 8;
 // The header's fields after the RIFF size: "WAVE", the 24-byte format chunk and
 // the data chunk's own 8 bytes.
 constexpr uint32_t kHeaderBytesAfterRiffSize = 4 + 24 + 8;
-// A quarter of full scale: loud enough to hear and measure, gentle on the ears.
-constexpr int16_t kAmplitude = 8192;
 // The sizes in the header are 32 bits wide; a longer run is cut there.
 constexpr uint64_t kMaximumSamples =
     (std::numeric_limits<uint32_t>::max() - kHeaderBytesAfterRiffSize) / kBytesPerSample;
@@ -50,53 +48,28 @@ void PutHeader(std::ostream& out, uint32_t sampleRate, uint32_t dataBytes) {
     Put32(out, dataBytes);
 }
 
-// Sample n lies at n / sampleRate seconds, that is n * kPitHz / sampleRate input
-// cycles; everything below is counted in cycles times the sample rate, so that it
-// stays exact in integers.
-int16_t SampleOf(const platform::Sound& sound, uint64_t scaledTime, uint32_t sampleRate) {
-    // Channel 2 in square-wave mode: output high for the first half of the divisor,
-    // low for the second, starting high when the divisor is loaded.
-    const uint64_t scaledPeriod = uint64_t{sound.period} * sampleRate;
-    const uint64_t phase = (scaledTime - sound.start * sampleRate) % scaledPeriod;
-    return 2 * phase < scaledPeriod ? kAmplitude : static_cast<int16_t>(-kAmplitude);
-}
-
-bool Audible(const platform::Sound& sound, uint32_t sampleRate) {
-    return 2 * uint64_t{platform::kPitHz} <= uint64_t{sound.period} * sampleRate;
-}
-
 }  // namespace
 
 bool WriteSpeakerWav(std::ostream& out, std::span<const platform::Sound> sounds, uint32_t sampleRate) {
+    const SpeakerSynthesizer synthesizer(sampleRate);
     uint64_t end = 0;
     for (const platform::Sound& sound : sounds) end = std::max(end, sound.end);
     // Every sample that starts before the last sound ends.
-    const uint64_t samples =
-        std::min((end * sampleRate + platform::kPitHz - 1) / platform::kPitHz, kMaximumSamples);
+    const uint64_t samples = std::min(synthesizer.SampleAt(end), kMaximumSamples);
     PutHeader(out, sampleRate, static_cast<uint32_t>(samples * kBytesPerSample));
 
-    std::vector<char> chunk;
-    chunk.reserve(kChunkSamples * kBytesPerSample);
-    std::size_t next = 0;  // the first sound that may still cover a sample
-    for (uint64_t n = 0; n < samples; ++n) {
-        const uint64_t scaledTime = n * platform::kPitHz;
-        while (next < sounds.size() && sounds[next].end * sampleRate <= scaledTime) ++next;
-        int16_t value = 0;
-        if (next < sounds.size()) {
-            const platform::Sound& sound = sounds[next];
-            if (sound.start * sampleRate <= scaledTime && Audible(sound, sampleRate)) {
-                value = SampleOf(sound, scaledTime, sampleRate);
-            }
+    std::vector<int16_t> chunk(kChunkSamples);
+    std::vector<char> bytes(kChunkSamples * kBytesPerSample);
+    for (uint64_t first = 0; first < samples; first += kChunkSamples) {
+        const auto count = static_cast<std::size_t>(std::min<uint64_t>(kChunkSamples, samples - first));
+        synthesizer.Render(sounds, first, std::span(chunk).first(count));
+        for (std::size_t n = 0; n < count; ++n) {
+            const auto bits = static_cast<uint16_t>(chunk[n]);
+            bytes[2 * n] = static_cast<char>(bits & 0xFF);
+            bytes[2 * n + 1] = static_cast<char>(bits >> 8);
         }
-        const auto bits = static_cast<uint16_t>(value);
-        chunk.push_back(static_cast<char>(bits & 0xFF));
-        chunk.push_back(static_cast<char>(bits >> 8));
-        if (chunk.size() == chunk.capacity()) {
-            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            chunk.clear();
-        }
+        out.write(bytes.data(), static_cast<std::streamsize>(count * kBytesPerSample));
     }
-    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     out.flush();
     return static_cast<bool>(out);
 }

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "host/speaker_synthesizer.h"
 #include "platform/clock.h"
 
 namespace host {
 namespace {
 
 using platform::Sound;
-
-constexpr int16_t kHigh = 8192;
-constexpr int16_t kLow = -8192;
 
 uint32_t Field32(const std::string& bytes, std::size_t at) {
     uint32_t value = 0;
@@ -43,36 +41,16 @@ std::string Wav(const std::vector<Sound>& sounds, uint32_t sampleRate) {
     return out.str();
 }
 
-struct WaveCase {
-    const char* name;
-    std::vector<Sound> sounds;  // period, load, start, end (in input cycles)
-    std::vector<int16_t> samples;
-};
-
-// At a sample rate of the timer's own input clock each sample is one cycle, so the
-// wave can be written out by hand.
-const WaveCase kWaveCases[] = {
-    {"no sound gives no samples", {}, {}},
-    {"silence until the sound starts, then high for half the divisor and low for the other half",
-     {{4, 1, 2, 10}},
-     {0, 0, kHigh, kHigh, kLow, kLow, kHigh, kHigh, kLow, kLow}},
-    {"an odd divisor is high for the longer half", {{3, 1, 0, 6}}, {kHigh, kHigh, kLow, kHigh, kHigh, kLow}},
-    {"silence between two sounds", {{2, 1, 0, 2}, {2, 2, 4, 6}}, {kHigh, kLow, 0, 0, kHigh, kLow}},
-    {"a new divisor starts its wave high at once",
-     {{4, 1, 0, 3}, {4, 2, 3, 7}},
-     {kHigh, kHigh, kLow, kHigh, kHigh, kLow, kLow}},
-    {"a wave at half the sample rate is kept", {{2, 1, 0, 4}}, {kHigh, kLow, kHigh, kLow}},
-    {"a wave above half the sample rate is silent", {{1, 1, 0, 3}}, {0, 0, 0}},
-};
-
-TEST(WavWriterTest, SquareWaveOfEachSound) {
-    for (const WaveCase& c : kWaveCases) {
-        SCOPED_TRACE(c.name);
-        const std::string wav = Wav(c.sounds, platform::kPitHz);
-        EXPECT_EQ(Samples(wav), c.samples);
-        EXPECT_EQ(Field32(wav, 40), c.samples.size() * 2);
-    }
+TEST(WavWriterTest, SamplesOfTheSynthesizer) {
+    const std::vector<Sound> sounds = {{1193, 1, 1000, 30000}, {2386, 2, 40000, 90000}};
+    const std::string wav = Wav(sounds, kWavSampleRate);
+    std::vector<int16_t> expected(SpeakerSynthesizer(kWavSampleRate).SampleAt(90000));
+    SpeakerSynthesizer(kWavSampleRate).Render(sounds, 0, expected);
+    EXPECT_EQ(Samples(wav), expected);
+    EXPECT_EQ(Field32(wav, 40), expected.size() * 2);
 }
+
+TEST(WavWriterTest, NoSoundGivesNoSamples) { EXPECT_EQ(Wav({}, kWavSampleRate).size(), kHeaderBytes); }
 
 TEST(WavWriterTest, HeaderOfMono16BitPcm) {
     // 1000 Hz (divisor 1193) for 0.1 s: the file ends with the sound.
@@ -116,7 +94,7 @@ TEST(WavWriterTest, WavesAtTheUsualRate) {
 TEST(WavWriterTest, ReportsAFailedStream) {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    EXPECT_FALSE(WriteSpeakerWav(out, std::vector<Sound>{{4, 1, 0, 8}}, platform::kPitHz));
+    EXPECT_FALSE(WriteSpeakerWav(out, std::vector<Sound>{{1193, 1, 0, 8000}}));
 }
 
 }  // namespace
