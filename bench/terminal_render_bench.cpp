@@ -6,23 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/picture_frame.h"
 #include "host/terminal_renderer.h"
 
 namespace {
-
-// A picture-like frame: every cell a different character, colours varying
-// along each row in runs of four cells, as shaded pictures do.
-host::ShownScreen Picture() {
-    host::ShownScreen frame;
-    for (int row = 0; row < host::kScreenRows; ++row) {
-        for (int column = 0; column < host::kMaxColumns; ++column) {
-            const auto run = static_cast<uint8_t>(row + column / 4);
-            frame.At(row, column) = {static_cast<uint8_t>(0xB0 + (row * 7 + column) % 48),
-                                     static_cast<uint8_t>((run * 5 % 8) << 4 | (run * 3 % 15 + 1))};
-        }
-    }
-    return frame;
-}
 
 // The bytes of the measured frames only, leaving out `unmeasuredBytes` of set-up.
 void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& renderer,
@@ -34,7 +21,7 @@ void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& ren
 void BM_WholePicture(benchmark::State& state) {
     const auto depth = static_cast<host::ColorDepth>(state.range(0));
     host::TerminalRenderer renderer({.colorDepth = depth});
-    const host::ShownScreen picture = Picture();
+    const host::ShownScreen picture = bench::PictureFrame();
     for (auto _ : state) {
         renderer.ForceFullRedraw();
         std::string out = renderer.Render(picture);
@@ -53,7 +40,7 @@ BENCHMARK(BM_WholePicture)
 // row is full it is blanked again, outside the measurement.
 void BM_EchoedCharacter(benchmark::State& state) {
     host::TerminalRenderer renderer({.colorDepth = host::ColorDepth::TrueColor});
-    host::ShownScreen frame = Picture();
+    host::ShownScreen frame = bench::PictureFrame();
     constexpr int kPromptRow = 23;
     constexpr int kFirstColumn = 15;
     uint64_t unmeasuredBytes = 0;
@@ -84,7 +71,7 @@ BENCHMARK(BM_EchoedCharacter);
 // and one glyph.
 void BM_OneChangedCell(benchmark::State& state) {
     host::TerminalRenderer renderer({.colorDepth = host::ColorDepth::TrueColor});
-    host::ShownScreen frame = Picture();
+    host::ShownScreen frame = bench::PictureFrame();
     const uint64_t unmeasuredBytes = renderer.Render(frame).size();
     host::Cell& cell = frame.At(12, 40);
     for (auto _ : state) {

@@ -15,6 +15,8 @@
 #include "host/headless.h"
 #include "host/key_notation.h"
 #include "host/picture_directory.h"
+#include "host/pixel_renderer.h"
+#include "host/png_writer.h"
 #include "host/report.h"
 #include "host/show.h"
 #include "host/terminal_host.h"
@@ -45,6 +47,7 @@ struct Options {
     std::optional<std::string> report;
     bool mute = false;
     std::optional<std::string> wav;
+    std::optional<std::string> screenshot;
 };
 
 // "LETTER=DIR" of --drive: the drive, 0 = A:, and its host directory.
@@ -144,6 +147,10 @@ int main(int argc, char** argv) {
     app.add_option("--wav", options.wav,
                    "at the end, write the speaker's sound to FILE as a mono 16-bit PCM WAV file (44100 Hz)")
         ->type_name("FILE");
+    app.add_option("--screenshot", options.screenshot,
+                   "at the end, write the shown screen to FILE as a 720x400 PNG image, as the display "
+                   "adapter draws it")
+        ->type_name("FILE");
     // The current directory is looked at only when help is asked for, or when a run
     // names no --dir.
     const std::optional<std::filesystem::path> installed = host::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM);
@@ -153,7 +160,8 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
         "4 after an internal error); 70 after a platform fault; 2 for a usage error or an output\n"
-        "file that cannot be opened; 74 when the report or the sound could not be written.\n"
+        "file that cannot be opened; 74 when the report, the sound or the screenshot could not be\n"
+        "written.\n"
         "Headless without --keys, standard input supplies the keys, a byte a key (CR and LF are\n"
         "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.\n"
         "In a terminal a tone rings the bell. A terminal has no Ctrl-Break key: SIGINT sent from\n"
@@ -201,6 +209,11 @@ int main(int argc, char** argv) {
     if (options.wav) {
         wavFile = OpenOutput(*options.wav, std::ios::out | std::ios::binary | std::ios::trunc);
         if (!wavFile) return kUsageError;
+    }
+    std::optional<std::ofstream> screenshotFile;
+    if (options.screenshot) {
+        screenshotFile = OpenOutput(*options.screenshot, std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!screenshotFile) return kUsageError;
     }
 
     std::size_t nextKey = 0;
@@ -252,6 +265,14 @@ int main(int argc, char** argv) {
     if (wavFile && !host::WriteSpeakerWav(*wavFile, machine.speaker.Sounds())) {
         std::cerr << "slideshow: cannot write the sound to " << *options.wav << '\n';
         status = kOutputError;
+    }
+    if (screenshotFile) {
+        host::Framebuffer frame;
+        host::RenderPixels(host::ReadShownScreen(machine.memory), host::kBlinkShown, frame);
+        if (!host::WritePng(*screenshotFile, frame)) {
+            std::cerr << "slideshow: cannot write the screenshot to " << *options.screenshot << '\n';
+            status = kOutputError;
+        }
     }
     const bool reportOnStdout = options.report && *options.report == "-";
     // A terminal not drawn on gets the last screen in its own charset, a pipe in UTF-8.

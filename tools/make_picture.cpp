@@ -28,29 +28,15 @@
 #include <vector>
 
 #include "host/cp437.h"
-#include "host/headless.h"
 #include "host/pc_keys.h"
 #include "image/memory_image.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "runtime/errors.h"
-#include "runtime/run_error.h"
-#include "runtime/runtime.h"
+#include "picture_machine.h"
 
 namespace {
 
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
-constexpr uint16_t kVideoSegment = 0xB800;
 constexpr uint16_t kScreenBytes = kRows * kColumns * 2;
-
-// Where the small PC keeps the run-time's data and stack while it saves.
-constexpr uint16_t kLoadSegment = 0x0110;
-constexpr uint16_t kDataSegment = 0x2000;
-constexpr uint16_t kNameDescriptor = 0x0A00;
-constexpr uint16_t kStringSpaceStart = 0x0940;
-constexpr uint16_t kStringSpaceEnd = 0xFDFF;
-constexpr uint16_t kStackTop = 0xFFF0;
 
 struct SourceError : std::runtime_error {
     SourceError(int line, const std::string& what) : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
@@ -147,35 +133,13 @@ std::vector<uint8_t> ReadSource(std::istream& in) {
 // Saves `cells` from the video buffer of a small PC whose drive C: is `output`'s
 // directory. Returns the run-time's message when the save failed.
 std::optional<std::string> Save(const std::vector<uint8_t>& cells, const std::filesystem::path& output) {
-    platform::MachineConfig config;
-    config.drives[config.defaultDrive] = output.parent_path().empty() ? "." : output.parent_path();
-    platform::VirtualClock clock;
-    host::HeadlessHost host(clock, [] { return std::nullopt; });
-    platform::Machine machine(config, clock, host);
-    runtime::Runtime rt(machine, kLoadSegment);
-    machine.cpu.ss = machine.cpu.ds = kDataSegment;
-    machine.cpu.sp = kStackTop;
-    rt.frame.dataSegment = kDataSegment;
-    rt.frame.stringSpaceStart = kStringSpaceStart;
-    rt.frame.stringSpaceEnd = kStringSpaceEnd;
-    // The picture is saved from where it shows.
-    rt.frame.currentSegment = kVideoSegment;
-    for (uint16_t i = 0; i < kScreenBytes; ++i) machine.memory.Write8(kVideoSegment, i, cells[i]);
-
-    const std::string name = output.filename().string();
-    machine.memory.Write16(kDataSegment, kNameDescriptor, static_cast<uint16_t>(name.size()));
-    machine.memory.Write16(kDataSegment, kNameDescriptor + 2, kNameDescriptor + 4);
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        machine.memory.Write8(kDataSegment, static_cast<uint16_t>(kNameDescriptor + 4 + i), static_cast<uint8_t>(name[i]));
+    tools::PictureMachine pc(output.parent_path());
+    for (uint16_t i = 0; i < kScreenBytes; ++i) {
+        pc.Machine().memory.Write8(tools::PictureMachine::kVideoSegment, i, cells[i]);
     }
-    try {
-        image::SaveMemoryImage(rt, kNameDescriptor, 0, kScreenBytes);
-    } catch (const runtime::RaisedError& raised) {
-        std::string message;
-        for (const uint8_t c : runtime::MessageFor(raised.code)) message += static_cast<char>(c & 0x7F);
-        return message;
-    }
-    return std::nullopt;
+    return pc.WithName(output.filename().string(), [](runtime::Runtime& rt, uint16_t name) {
+        image::SaveMemoryImage(rt, name, 0, kScreenBytes);
+    });
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The time the pixel renderer takes for one whole 720x400 frame of a picture.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/picture_frame.h"
+#include "host/pixel_renderer.h"
+
+namespace {
+
+void BM_FullFrame(benchmark::State& state) {
+    const host::ShownScreen picture = bench::PictureFrame();
+    host::Framebuffer frame;
+    for (auto _ : state) {
+        host::RenderPixels(picture, host::kBlinkShown, frame);
+        benchmark::DoNotOptimize(frame.rgba.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
