@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "host/headless.h"
-#include "image/file_layer.h"
-#include "image/file_names.h"
+#include "files/file_layer.h"
+#include "files/file_names.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "runtime/run_error.h"

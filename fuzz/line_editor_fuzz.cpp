@@ -22,7 +22,7 @@
 #include "console/prompted_input.h"
 #include "console/screen.h"
 #include "platform/fault.h"
-#include "runtime/errors.h"
+#include "frame/errors.h"
 #include "runtime/service_scope.h"
 
 namespace {

@@ -29,7 +29,7 @@
 
 #include "host/cp437.h"
 #include "host/pc_keys.h"
-#include "image/memory_image.h"
+#include "loader/memory_image.h"
 #include "picture_machine.h"
 
 namespace {

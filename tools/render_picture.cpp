@@ -15,7 +15,7 @@
 #include "host/pixel_renderer.h"
 #include "host/png_writer.h"
 #include "host/shown_screen.h"
-#include "image/memory_image.h"
+#include "loader/memory_image.h"
 #include "picture_machine.h"
 
 int main(int argc, char** argv) {

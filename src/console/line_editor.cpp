@@ -6,7 +6,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/tone.h"
-#include "runtime/errors.h"
+#include "frame/errors.h"
 #include "runtime/runtime.h"
 
 namespace console {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/console_state.h"
+#include "runtime/console_state.h"
 
 namespace runtime {
 struct Runtime;

@@ -7,7 +7,7 @@
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "platform/fault.h"
-#include "runtime/errors.h"
+#include "frame/errors.h"
 #include "runtime/runtime.h"
 #include "runtime/service_scope.h"
 

@@ -4,7 +4,7 @@
 
 #include "console/tone.h"
 #include "platform/bios_data_area.h"
-#include "image/file_layer.h"
+#include "files/file_layer.h"
 
 namespace console {
 namespace {

@@ -1,8 +1,8 @@
 #include "console/tone.h"
 
 #include "runtime/code_layout.h"
-#include "runtime/errors.h"
-#include "runtime/frame.h"
+#include "frame/errors.h"
+#include "frame/frame.h"
 #include "runtime/low_memory.h"
 
 namespace console {

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "console/console_state.h"
+#include "runtime/console_state.h"
 #include "console/line_editor.h"
 #include "console/prompted_input.h"
-#include "image/file_state.h"
+#include "runtime/file_state.h"
 #include "platform/machine.h"
 #include "runtime/run_error.h"
 

@@ -5,12 +5,12 @@
 
 #include "console/prompted_input.h"
 #include "console/screen.h"
-#include "image/memory_image.h"
+#include "loader/memory_image.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
 #include "runtime/code_layout.h"
-#include "runtime/frame.h"
-#include "runtime/routines.h"
+#include "frame/frame.h"
+#include "frame/routines.h"
 #include "runtime/service_scope.h"
 
 namespace script {

@@ -10,7 +10,7 @@
 
 #include "host/key_notation.h"
 #include "platform/machine.h"
-#include "runtime/frame.h"
+#include "frame/frame.h"
 #include "support/started_runtime.h"
 
 namespace console_testing {

@@ -9,7 +9,7 @@
 
 #include "console/screen.h"
 #include "platform/fault.h"
-#include "runtime/errors.h"
+#include "frame/errors.h"
 #include "runtime/low_memory.h"
 #include "runtime/service_scope.h"
 #include "console/prompt_machine.h"

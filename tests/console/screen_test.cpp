@@ -8,8 +8,8 @@
 
 #include "console/fixed_text.h"
 #include "host/cp437.h"
-#include "image/file_layer.h"
-#include "image/file_names.h"
+#include "files/file_layer.h"
+#include "files/file_names.h"
 #include "platform/bios_data_area.h"
 #include "support/started_runtime.h"
 #include "support/temp_directory.h"

@@ -9,9 +9,9 @@
 #include "platform/bios_data_area.h"
 #include "platform/dos.h"
 #include "runtime/code_layout.h"
-#include "runtime/frame.h"
+#include "frame/frame.h"
 #include "runtime/low_memory.h"
-#include "runtime/routines.h"
+#include "frame/routines.h"
 #include "runtime/service_scope.h"
 #include "support/test_machine.h"
 

@@ -1,10 +1,10 @@
-#include "image/memory_image.h"
+#include "loader/memory_image.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "image/file_layer.h"
+#include "files/file_layer.h"
 #include "runtime/run_error.h"
 
 namespace image {

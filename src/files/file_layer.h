@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "image/file_names.h"
-#include "image/file_state.h"
+#include "files/file_names.h"
+#include "runtime/file_state.h"
 #include "runtime/runtime.h"
 
 namespace image {

@@ -1,9 +1,9 @@
-#include "runtime/routines.h"
+#include "frame/routines.h"
 
 #include "console/tone.h"
 #include "runtime/code_layout.h"
-#include "runtime/errors.h"
-#include "runtime/frame.h"
+#include "frame/errors.h"
+#include "frame/frame.h"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "runtime/errors.h"
+#include "frame/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "image/file_layer.h"
+#include "files/file_layer.h"
 
 #include <algorithm>
 #include <array>

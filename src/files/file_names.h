@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "image/file_state.h"
+#include "runtime/file_state.h"
 
 namespace image {
 

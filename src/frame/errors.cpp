@@ -1,4 +1,4 @@
-#include "runtime/errors.h"
+#include "frame/errors.h"
 
 #include <array>
 #include <string_view>
@@ -6,7 +6,7 @@
 #include "console/fixed_text.h"
 #include "console/screen.h"
 #include "platform/fault.h"
-#include "runtime/frame.h"
+#include "frame/frame.h"
 #include "runtime/low_memory.h"
 #include "script/script.h"
 

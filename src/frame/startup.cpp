@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "console/screen.h"
-#include "image/file_layer.h"
+#include "files/file_layer.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
-#include "runtime/errors.h"
-#include "runtime/frame.h"
+#include "frame/errors.h"
+#include "frame/frame.h"
 #include "runtime/low_memory.h"
 
 namespace runtime {

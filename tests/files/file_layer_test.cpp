@@ -1,11 +1,11 @@
-#include "image/file_layer.h"
+#include "files/file_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "image/file_rig.h"
+#include "files/file_rig.h"
 #include "platform/bios_data_area.h"
 
 namespace image {

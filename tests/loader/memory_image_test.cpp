@@ -1,4 +1,4 @@
-#include "image/memory_image.h"
+#include "loader/memory_image.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "image/file_layer.h"
-#include "image/file_rig.h"
+#include "files/file_layer.h"
+#include "files/file_rig.h"
 #include "platform/bios_data_area.h"
 
 namespace image {

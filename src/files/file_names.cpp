@@ -1,4 +1,4 @@
-#include "image/file_names.h"
+#include "files/file_names.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "runtime/frame.h"
+#include "frame/frame.h"
 
 #include <array>
 
@@ -8,7 +8,7 @@
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
 #include "runtime/low_memory.h"
-#include "runtime/routines.h"
+#include "frame/routines.h"
 #include "console/screen.h"
 #include "script/script.h"
 #include "support/started_runtime.h"

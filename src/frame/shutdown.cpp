@@ -1,9 +1,9 @@
 #include "console/screen.h"
-#include "image/file_layer.h"
+#include "files/file_layer.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
-#include "runtime/errors.h"
-#include "runtime/frame.h"
+#include "frame/errors.h"
+#include "frame/frame.h"
 #include "runtime/low_memory.h"
 
 namespace runtime {
