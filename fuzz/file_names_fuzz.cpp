@@ -45,12 +45,12 @@ const std::filesystem::path& Drive() {
     return drive;
 }
 
-std::optional<image::ParsedName> Parse(std::string_view text, image::NameFlavour flavour) {
+std::optional<files::ParsedName> Parse(std::string_view text, files::NameFlavour flavour) {
     try {
-        return image::ParseFileName(text, flavour);
+        return files::ParseFileName(text, flavour);
     } catch (const runtime::RaisedError& raised) {
         const bool expected = raised.code == runtime::RunError::BadFileName ||
-                              (flavour == image::NameFlavour::Open && raised.code == runtime::RunError::BadFileNumber);
+                              (flavour == files::NameFlavour::Open && raised.code == runtime::RunError::BadFileNumber);
         Require(expected, "a parse raises only its flavour's errors");
         return std::nullopt;
     }
@@ -60,13 +60,13 @@ std::optional<image::ParsedName> Parse(std::string_view text, image::NameFlavour
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto open = Parse(text, image::NameFlavour::Open);
-    const auto directory = Parse(text, image::NameFlavour::Directory);
+    const auto open = Parse(text, files::NameFlavour::Open);
+    const auto directory = Parse(text, files::NameFlavour::Directory);
     Require(open.has_value() == directory.has_value(), "the flavours fault alike");
     if (!open) return 0;
 
-    const image::ParsedName& name = *open;
-    const image::Device* device = image::DeviceOf(name.DeviceCode());
+    const files::ParsedName& name = *open;
+    const files::Device* device = files::DeviceOf(name.DeviceCode());
     Require(name.DeviceCode() >= 0 ? name.drive <= 26 : device != nullptr, "the drive byte is a drive or a device");
     const bool serial = device && (device->name == "COM1" || device->name == "COM2");
     for (const uint8_t c : name.name) Require(serial || c >= 0x20, "name characters are printable");
@@ -84,15 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     rt.frame.dataSegment = rt.frame.currentSegment = 0x2000;
     rt.frame.stringSpaceStart = 0x0940;
     rt.frame.stringSpaceEnd = 0xFDFF;
-    image::StartDevices(rt);
+    files::StartDevices(rt);
     try {
-        image::FileRecord& record = image::OpenFile(rt, 1, image::OpenMode::Input, name, 0);
+        files::FileRecord& record = files::OpenFile(rt, 1, files::OpenMode::Input, name, 0);
         std::string bytes;
         for (int i = 0; i < 16; ++i) {
-            if (const auto byte = image::ReadByte(rt, record)) bytes += static_cast<char>(*byte);
+            if (const auto byte = files::ReadByte(rt, record)) bytes += static_cast<char>(*byte);
         }
         Require(bytes.rfind("outside", 0) != 0, "no name opens a file outside the drive's directory");
-        image::CloseAllFiles(rt);
+        files::CloseAllFiles(rt);
     } catch (const runtime::RaisedError&) {
         // Not found, a device refused, and so on: what a program is told.
     }

@@ -158,6 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckEditor(pm);
     Require(rt.editor.lineBuffer[rt.editor.length] == 0, "the finished line has no zero after it");
     Require(rt.input.values.empty(), "the ValueList outlived its last store");
-    Require(rt.frame.errorVector == &runtime::DispatchError, "errorVector was not given back");
+    Require(rt.frame.errorVector == &frame::DispatchError, "errorVector was not given back");
     return 0;
 }

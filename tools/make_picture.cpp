@@ -138,7 +138,7 @@ std::optional<std::string> Save(const std::vector<uint8_t>& cells, const std::fi
         pc.Machine().memory.Write8(tools::PictureMachine::kVideoSegment, i, cells[i]);
     }
     return pc.WithName(output.filename().string(), [](runtime::Runtime& rt, uint16_t name) {
-        image::SaveMemoryImage(rt, name, 0, kScreenBytes);
+        loader::SaveMemoryImage(rt, name, 0, kScreenBytes);
     });
 }
 

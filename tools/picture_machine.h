@@ -13,7 +13,6 @@
 #include "host/headless.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "frame/errors.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
 

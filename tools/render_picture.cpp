@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path picture = argv[1];
     tools::PictureMachine pc(picture.parent_path());
     if (const auto failure = pc.WithName(picture.filename().string(), [](runtime::Runtime& rt, uint16_t name) {
-            image::LoadMemoryImage(rt, name);
+            loader::LoadMemoryImage(rt, name);
         })) {
         std::fprintf(stderr, "render_picture: %s: %s\n", argv[1], failure->c_str());
         return 1;

@@ -6,7 +6,6 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/tone.h"
-#include "frame/errors.h"
 #include "runtime/runtime.h"
 
 namespace console {
@@ -223,7 +222,7 @@ void EditLine(runtime::Runtime& rt) {
             case EditAction::CursorRight: CursorRight(rt); break;
             case EditAction::CursorLeft: CursorLeft(rt); break;
             case EditAction::Finish: rt.editor.lineBuffer[rt.editor.length] = 0; return;
-            case EditAction::Break: runtime::BreakStop(rt);
+            case EditAction::Break: runtime::CallBreakStop(rt);
             case EditAction::SwitchInsert:
                 rt.console.insertMode = rt.console.insertMode == 0 ? kInsertModeOn : 0;
                 break;

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <span>
 
-namespace console {
+#include "runtime/console_state.h"
 
-// Value-type codes of converted items: the size in bytes of the stored value (3 marks a string).
-enum class ValueType : uint8_t { Integer = 2, String = 3, Single = 4, Double = 8 };
+namespace console {
 
 // Single precision, 4 bytes, exponent byte last:
 //

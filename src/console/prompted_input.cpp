@@ -5,9 +5,9 @@
 
 #include "console/fixed_text.h"
 #include "console/line_editor.h"
+#include "console/number_conversion.h"
 #include "console/screen.h"
 #include "platform/fault.h"
-#include "frame/errors.h"
 #include "runtime/runtime.h"
 #include "runtime/service_scope.h"
 
@@ -137,6 +137,7 @@ void InputPrompt(Runtime& rt, uint16_t promptDescriptor, uint8_t flags) {
     rt.input.prompt = promptDescriptor;
     rt.input.flags = flags;
     rt.frame.currentOutput = 0;
+    rt.input.replacedErrorVector = rt.frame.errorVector;
     rt.frame.errorVector = InputOverflow;
     AskForLine(rt);
 }
@@ -145,7 +146,7 @@ void InputItems(Runtime& rt, std::span<const uint8_t> typeCodes) {
     rt.input.storesLeft = typeCodes.size();
     // A loop, so that a user who types bad lines for ever costs no stack.
     while (!ConvertLine(rt, typeCodes)) RedoInput(rt);
-    rt.frame.errorVector = runtime::DispatchError;
+    rt.frame.errorVector = rt.input.replacedErrorVector;
 }
 
 void InputStore(Runtime& rt, uint16_t variable) {

@@ -1,41 +1,17 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
-#include "console/number_conversion.h"
 #include "platform/memory.h"
 #include "runtime/run_error.h"
-
-namespace runtime {
-struct Runtime;
-}
+#include "runtime/runtime.h"
 
 namespace console {
 
 // Prompt flags.
 inline constexpr uint8_t kNoNewLineAfterEnter = 0x01;  // the cursor stays on the input line
 inline constexpr uint8_t kNoQuestionMark = 0x02;       // no "? " after the prompt
-
-// One converted item of the ValueList.
-struct InputValue {
-    ValueType type = ValueType::Single;
-    std::array<uint8_t, 8> bytes{};  // the number as the variable takes it: its first 2, 4 or 8
-    std::vector<uint8_t> text;       // a string item's characters
-};
-
-// What a prompted input keeps from one of the script's calls to the next: the prompt,
-// shown again by a redo, and the values waiting for their stores.
-struct PromptedInputState {
-    uint16_t prompt = 0;  // offset of the prompt's string descriptor in the data segment
-    uint8_t flags = 0;
-    std::vector<InputValue> values;  // the ValueList, in item order
-    std::size_t storesLeft = 0;
-    uint16_t stringSpaceUsed = 0;  // bytes that string stores have taken from string space
-};
 
 // Shows the prompt and "? " (unless flag bit 1), lets the user edit a line, and ends
 // it with a new line (unless flag bit 0). From here until InputItems succeeds, raised

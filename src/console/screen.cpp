@@ -4,7 +4,6 @@
 
 #include "console/tone.h"
 #include "platform/bios_data_area.h"
-#include "files/file_layer.h"
 
 namespace console {
 namespace {
@@ -219,7 +218,7 @@ void PutChar(Runtime& rt, uint8_t code) {
     if (rt.frame.currentOutput == 0) {
         ConsolePutChar(rt, code);
     } else {
-        image::WriteCharacter(rt, rt.frame.currentOutput, code);
+        runtime::PutFileCharacter(rt, code);
     }
 }
 
@@ -265,12 +264,12 @@ void HideCursor(Runtime& rt) { SetCursorShape(rt, false); }
 void ScrollUp(Runtime& rt) { ScrollWindow(rt, 1, kScrollRows, rt.console.width); }
 
 void PutNewLine(Runtime& rt) {
-    PutChar(rt, kCarriageReturn);
-    // The screen and the devices make a new line of the CR alone; a disk file keeps
-    // lines as CR and LF.
-    if (rt.frame.currentOutput == 0) return;
-    const image::FileRecord* file = image::FindFile(rt, rt.frame.currentOutput);
-    if (file && file->deviceCode >= 0) PutChar(rt, kLineFeed);
+    // The screen makes a new line of the CR alone; a file decides for itself.
+    if (rt.frame.currentOutput == 0) {
+        ConsolePutChar(rt, kCarriageReturn);
+    } else {
+        runtime::PutFileNewLine(rt);
+    }
 }
 
 void PutString(Runtime& rt, uint16_t descriptor) {

@@ -1,8 +1,6 @@
 #include "console/tone.h"
 
 #include "runtime/code_layout.h"
-#include "frame/errors.h"
-#include "frame/frame.h"
 #include "runtime/low_memory.h"
 
 namespace console {
@@ -71,7 +69,7 @@ void Tone(Runtime& rt, uint16_t hz, uint16_t ticks) {
     // A break waits for the next key read or tone wait.
     if (rt.keyboard.breakFlag != 0) {
         rt.keyboard.breakFlag = 0;
-        runtime::BreakStop(rt);
+        runtime::CallBreakStop(rt);
     }
 
     const uint16_t divisor = DivisorFor(hz);
@@ -111,7 +109,7 @@ void ToneTimerHook(Runtime& rt) {
         if (tone.waiting) {
             StartWaitingTone(rt);
         } else if (!tone.keepSpeakerOn) {
-            runtime::StopSound(rt);
+            runtime::CallStopSound(rt);
         }
     }
     // Every 32nd tick is a tick of the system's clock: the handler found at start

@@ -8,7 +8,7 @@
 #include "platform/dos_files.h"
 #include "runtime/run_error.h"
 
-namespace image {
+namespace files {
 namespace {
 
 using runtime::RaiseError;
@@ -17,6 +17,7 @@ using runtime::Runtime;
 
 constexpr uint8_t kEndOfFileMark = 0x1A;
 constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kFirstPrintable = 0x20;
 constexpr uint8_t kDiskWidth = 255;
 constexpr uint16_t kRandomRecordLength = 128;
@@ -376,6 +377,13 @@ void WriteCharacter(Runtime& rt, uint8_t number, uint8_t code) {
     OperationsFor(rt, record->deviceCode, DeviceSlot::WriteCharacter).writeCharacter(rt, *record, code);
 }
 
+void WriteNewLine(Runtime& rt, uint8_t number) {
+    WriteCharacter(rt, number, kCarriageReturn);
+    // The devices make a new line of the CR alone; a disk file keeps lines as CR and LF.
+    const FileRecord* record = FindFile(rt, number);
+    if (record && record->deviceCode >= 0) WriteCharacter(rt, number, kLineFeed);
+}
+
 void CloseAllFiles(Runtime& rt) {
     while (!rt.files.openFiles.empty()) CloseFile(rt, rt.files.openFiles.front().number);
 }
@@ -399,4 +407,4 @@ void StartDevices(Runtime& rt) {
 
 void EndDevices(Runtime&) {}
 
-}  // namespace image
+}  // namespace files

@@ -7,7 +7,7 @@
 #include "runtime/file_state.h"
 #include "runtime/runtime.h"
 
-namespace image {
+namespace files {
 
 // The run-time's file layer: open files with their records and buffers, bytes moved
 // through those buffers in 128-byte records by DOS's FCB calls, and the named devices.
@@ -69,6 +69,9 @@ void WriteByte(runtime::Runtime& rt, FileRecord& record, uint8_t byte);
 // write-character operation; the console's output when the current output is a file.
 // Raises 52 "Bad file number" when nothing is open under the number.
 void WriteCharacter(runtime::Runtime& rt, uint8_t number, uint8_t code);
+// The end of a line to the file or device open as `number`: CR, and LF after it for a
+// disk file.
+void WriteNewLine(runtime::Runtime& rt, uint8_t number);
 
 // One 128-byte record between the record's buffer and the disk, at the random record
 // number, which then advances.
@@ -86,4 +89,4 @@ void StartDevices(runtime::Runtime& rt);
 // The end of the program's devices: none of them has anything to do.
 void EndDevices(runtime::Runtime& rt);
 
-}  // namespace image
+}  // namespace files

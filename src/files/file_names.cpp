@@ -4,7 +4,7 @@
 
 #include "runtime/run_error.h"
 
-namespace image {
+namespace files {
 namespace {
 
 using runtime::RunError;
@@ -90,4 +90,4 @@ ParsedName ParseFileName(std::string_view text, NameFlavour flavour) {
     return parsed;
 }
 
-}  // namespace image
+}  // namespace files

@@ -6,7 +6,7 @@
 
 #include "runtime/file_state.h"
 
-namespace image {
+namespace files {
 
 // Where a named device is there: always, never, or when the BIOS data area lists a
 // port for its printer.
@@ -68,4 +68,4 @@ enum class NameFlavour : uint8_t { Open, Directory };
 // flavour; option text of 65 or more characters after COM1: or COM2: raises 64.
 [[nodiscard]] ParsedName ParseFileName(std::string_view text, NameFlavour flavour);
 
-}  // namespace image
+}  // namespace files

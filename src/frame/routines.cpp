@@ -1,13 +1,19 @@
 #include "frame/routines.h"
 
 #include "console/tone.h"
+#include "files/file_layer.h"
 #include "runtime/code_layout.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
 
-namespace runtime {
+namespace frame {
+
+using runtime::EntryAddress;
+using runtime::Runtime;
+using runtime::RuntimeEntry;
 
 void InstallRoutines(Runtime& rt) {
+    rt.routines = {BreakStop, StopSound, files::WriteCharacter, files::WriteNewLine};
     platform::Machine& m = rt.machine;
     const auto install = [&](RuntimeEntry entry, const char* name, platform::Machine::Routine routine) {
         m.RegisterRoutine(EntryAddress(rt.loadSegment, entry), name, std::move(routine));
@@ -23,4 +29,4 @@ void InstallRoutines(Runtime& rt) {
     install(RuntimeEntry::ToneTimerHook, "ToneTimerHook", [&rt](platform::Registers&) { console::ToneTimerHook(rt); });
 }
 
-}  // namespace runtime
+}  // namespace frame

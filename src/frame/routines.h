@@ -2,10 +2,11 @@
 
 #include "runtime/runtime.h"
 
-namespace runtime {
+namespace frame {
 
-// Registers the run-time's interrupt hooks at their addresses in its code segment,
-// where start-up points the vectors.
-void InstallRoutines(Runtime& rt);
+// Installs the routines the services call into the frame, and registers the
+// run-time's interrupt hooks at their addresses in its code segment, where start-up
+// points the vectors.
+void InstallRoutines(runtime::Runtime& rt);
 
-}  // namespace runtime
+}  // namespace frame

@@ -6,7 +6,11 @@
 #include "frame/frame.h"
 #include "runtime/low_memory.h"
 
-namespace runtime {
+namespace frame {
+
+using runtime::EndKind;
+using runtime::RunError;
+using runtime::Runtime;
 namespace {
 
 using platform::Machine;
@@ -19,17 +23,17 @@ constexpr uint8_t kSetVideoMode = 0x00;  // INT 10h AH=00h
 
 [[noreturn]] void CloseAndEnd(Runtime& rt, EndKind kind, uint8_t endStatus) {
     console::ReportNewLine(rt);
-    image::CloseAllFiles(rt);
-    image::EndDevices(rt);
+    files::CloseAllFiles(rt);
+    files::EndDevices(rt);
     RestoreMachine(rt, kind, endStatus);
     ExitToDos(rt);
 }
 
 }  // namespace
 
-void EndProgram(Runtime& rt) { CloseAndEnd(rt, EndKind::Normal, low_memory::kEndStatusNormal); }
+void EndProgram(Runtime& rt) { CloseAndEnd(rt, EndKind::Normal, runtime::low_memory::kEndStatusNormal); }
 
-void EndAfterError(Runtime& rt) { CloseAndEnd(rt, EndKind::AfterError, low_memory::kEndStatusError); }
+void EndAfterError(Runtime& rt) { CloseAndEnd(rt, EndKind::AfterError, runtime::low_memory::kEndStatusError); }
 
 void ImplicitEnd(Runtime& rt, platform::FarAddress returnPosition) {
     if (rt.frame.error.inHandler) {
@@ -47,7 +51,7 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
 
     // A program that switched adapters leaves a different equipment word: then the
     // start mode must be set again whatever the end.
-    const uint16_t savedEquipment = mem.Read16(0, low_memory::kSavedEquipment);
+    const uint16_t savedEquipment = mem.Read16(0, runtime::low_memory::kSavedEquipment);
     const bool equipmentChanged = mem.Read16(bda::kSegment, bda::kEquipment) != savedEquipment;
     mem.Write16(bda::kSegment, bda::kEquipment, savedEquipment);
     // The function-key line would be turned off here; nothing in this program shows it.
@@ -61,7 +65,7 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
         m.Interrupt(0x10, r);
         console::SetCursor(rt, 1, 1);
     }
-    mem.Write8(0, low_memory::kEndStatus, endStatus);
+    mem.Write8(0, runtime::low_memory::kEndStatus, endStatus);
     StopSound(rt);
     // DOS gets the usual cursor of the mode back, visible.
     console::SetStartCursorLines(rt);
@@ -70,12 +74,12 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
     // interrupts off while the vectors change.
     m.DisableInterrupts();
     m.Out(platform::port::kPicMask, m.In(platform::port::kPicMask) | kSerialLines);
-    mem.Write16(bda::kSegment, bda::kEquipment, mem.Read16(0, low_memory::kSavedEquipment));
-    mem.Write16(bda::kSegment, bda::kPostWord, mem.Read16(0, low_memory::kSavedPostWord));
-    m.SetVector(0x24, mem.ReadFar(0, low_memory::kSavedCriticalVector));
-    m.SetVector(0x1B, mem.ReadFar(0, low_memory::kSavedBreakVector));
-    m.SetVector(0x1C, mem.ReadFar(0, low_memory::kSavedTickVector));
-    m.SetVector(0x09, m.Vector(low_memory::kStartKeyboardSlot));
+    mem.Write16(bda::kSegment, bda::kEquipment, mem.Read16(0, runtime::low_memory::kSavedEquipment));
+    mem.Write16(bda::kSegment, bda::kPostWord, mem.Read16(0, runtime::low_memory::kSavedPostWord));
+    m.SetVector(0x24, mem.ReadFar(0, runtime::low_memory::kSavedCriticalVector));
+    m.SetVector(0x1B, mem.ReadFar(0, runtime::low_memory::kSavedBreakVector));
+    m.SetVector(0x1C, mem.ReadFar(0, runtime::low_memory::kSavedTickVector));
+    m.SetVector(0x09, m.Vector(runtime::low_memory::kStartKeyboardSlot));
     m.SetVector(0x00, rt.frame.savedDivideVector);
     m.SetVector(0x04, rt.frame.savedOverflowVector);
     m.SetVector(0x03, rt.frame.savedBreakpointVector);
@@ -93,11 +97,11 @@ void StopSound(Runtime& rt) {
     rt.tone.waiting = false;
     m.Out(platform::port::kSystemControl,
           m.In(platform::port::kSystemControl) & ~platform::SystemControlPort::kSpeakerOn);
-    m.SetVector(0x08, m.Vector(low_memory::kStartTimerSlot));
+    m.SetVector(0x08, m.Vector(runtime::low_memory::kStartTimerSlot));
     m.Out(platform::port::kTimer0, 0);
     m.Out(platform::port::kTimer0, 0);
     rt.tone.ticksLeft = 0;
     m.EnableInterrupts();
 }
 
-}  // namespace runtime
+}  // namespace frame

@@ -4,25 +4,24 @@
 #include "files/file_layer.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
+#include "runtime/script_header.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
 #include "runtime/low_memory.h"
 
-namespace runtime {
+namespace frame {
+
+using runtime::EntryAddress;
+using runtime::EventTraps;
+using runtime::HeaderWord;
+using runtime::Runtime;
+using runtime::RuntimeEntry;
+using runtime::RuntimeFrame;
 namespace {
 
 using platform::FarAddress;
 using platform::Machine;
 using platform::Memory;
-
-// The script's header starts 1Fh bytes before the return of its first call: the
-// 26-byte header and the 5-byte far call behind it.
-constexpr uint16_t kHeaderBeforeFirstReturn = 0x1F;
-// ScriptHeader fields the start-up reads, by byte position.
-constexpr uint16_t kHeaderClearStart = 0x0A;
-constexpr uint16_t kHeaderClearLength = 0x0C;
-constexpr uint16_t kHeaderVariablesStart = 0x12;
-constexpr uint16_t kHeaderVariablesEnd = 0x14;
 
 constexpr uint16_t kStringSpaceStart = 0x0940;
 constexpr uint16_t kFullSegmentParagraphs = 0x1000;
@@ -52,10 +51,10 @@ void StartupStub(Runtime& rt) {
     const uint16_t memoryTop = m.memory.Read16(psp, 2);
     const uint16_t endParagraph = static_cast<uint16_t>(memoryTop - 0x10);
 
-    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + image_layout::kDataGroup);
-    const uint16_t constants = static_cast<uint16_t>(rt.loadSegment + image_layout::kConstants);
-    for (uint16_t i = 0; i < image_layout::kConstantsBytes; ++i) {
-        m.memory.Write8(dataGroup, static_cast<uint16_t>(image_layout::kConstantsInData + i),
+    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + runtime::image_layout::kDataGroup);
+    const uint16_t constants = static_cast<uint16_t>(rt.loadSegment + runtime::image_layout::kConstants);
+    for (uint16_t i = 0; i < runtime::image_layout::kConstantsBytes; ++i) {
+        m.memory.Write8(dataGroup, static_cast<uint16_t>(runtime::image_layout::kConstantsInData + i),
                         m.memory.Read8(constants, i));
     }
     const uint16_t paragraphs =
@@ -70,7 +69,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     RuntimeFrame& f = rt.frame;
 
     // The data group moves down over the constants and the stub, which are done with.
-    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + image_layout::kDataGroup);
+    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + runtime::image_layout::kDataGroup);
     mem.Move(Memory::Linear(target, 0), Memory::Linear(dataGroup, 0), uint32_t{dataGroupParagraphs} * 16);
     m.cpu.ds = target;
 
@@ -87,7 +86,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
 
     // Everything below the stack area moves up into the final segment.
     mem.Move(Memory::Linear(finalSegment, 0), Memory::Linear(target, 0),
-             static_cast<uint16_t>(top - image_layout::kStackBytes));
+             static_cast<uint16_t>(top - runtime::image_layout::kStackBytes));
     m.cpu.ds = finalSegment;
     m.cpu.es = finalSegment;
 
@@ -99,19 +98,17 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     f.segmentEnd = endParagraph;
     f.stackTop = top;
     f.scriptHeader = {scriptReturn.segment,
-                      static_cast<uint16_t>(scriptReturn.offset - kHeaderBeforeFirstReturn)};
+                      static_cast<uint16_t>(scriptReturn.offset - runtime::kHeaderBeforeFirstReturn)};
     f.errorVector = DispatchError;
 
     // The script's data, found through its header.
     const FarAddress header = f.scriptHeader;
-    const auto headerWord = [&](uint16_t at) {
-        return mem.Read16(header.segment, static_cast<uint16_t>(header.offset + at));
-    };
-    const uint16_t clearStart = headerWord(kHeaderClearStart);
-    for (uint16_t i = 0; i < headerWord(kHeaderClearLength); ++i) {
+    const auto headerWord = [&](HeaderWord word) { return runtime::ReadHeaderWord(mem, header, word); };
+    const uint16_t clearStart = headerWord(HeaderWord::ClearStart);
+    for (uint16_t i = 0; i < headerWord(HeaderWord::ClearBytes); ++i) {
         mem.Write8(finalSegment, static_cast<uint16_t>(clearStart + i), 0);
     }
-    for (uint16_t at = headerWord(kHeaderVariablesStart); at < headerWord(kHeaderVariablesEnd); ++at) {
+    for (uint16_t at = headerWord(HeaderWord::VariablesStart); at < headerWord(HeaderWord::VariablesEnd); ++at) {
         mem.Write8(finalSegment, at, 0);
     }
     f.error = {};
@@ -124,7 +121,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
 
     // Hooks, with interrupts off while vectors change.
     m.DisableInterrupts();
-    mem.Write16(0, low_memory::kDataSegment, finalSegment);
+    mem.Write16(0, runtime::low_memory::kDataSegment, finalSegment);
     f.savedDivideVector = m.Vector(0x00);
     f.savedOverflowVector = m.Vector(0x04);
     // The breakpoint vector is kept as well, though only the event traps replace it,
@@ -132,16 +129,16 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     f.savedBreakpointVector = m.Vector(0x03);
     m.SetVector(0x00, EntryAddress(rt.loadSegment, RuntimeEntry::DivideErrorHook));
     m.SetVector(0x04, EntryAddress(rt.loadSegment, RuntimeEntry::OverflowHook));
-    mem.Write16(0, low_memory::kSavedEquipment, mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
-    mem.Write16(0, low_memory::kSavedPostWord, mem.Read16(platform::bda::kSegment, platform::bda::kPostWord));
-    mem.WriteFar(0, low_memory::kSavedCriticalVector, m.Vector(0x24));
-    mem.WriteFar(0, low_memory::kSavedBreakVector, m.Vector(0x1B));
-    mem.WriteFar(0, low_memory::kSavedTickVector, m.Vector(0x1C));
-    m.SetVector(low_memory::kStartKeyboardSlot, m.Vector(0x09));
+    mem.Write16(0, runtime::low_memory::kSavedEquipment, mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
+    mem.Write16(0, runtime::low_memory::kSavedPostWord, mem.Read16(platform::bda::kSegment, platform::bda::kPostWord));
+    mem.WriteFar(0, runtime::low_memory::kSavedCriticalVector, m.Vector(0x24));
+    mem.WriteFar(0, runtime::low_memory::kSavedBreakVector, m.Vector(0x1B));
+    mem.WriteFar(0, runtime::low_memory::kSavedTickVector, m.Vector(0x1C));
+    m.SetVector(runtime::low_memory::kStartKeyboardSlot, m.Vector(0x09));
     m.SetVector(0x24, EntryAddress(rt.loadSegment, RuntimeEntry::CriticalErrorHook));
     m.SetVector(0x1B, EntryAddress(rt.loadSegment, RuntimeEntry::BreakHook));
     m.SetVector(0x1C, EntryAddress(rt.loadSegment, RuntimeEntry::TickHook));
-    m.SetVector(low_memory::kStartTimerSlot, m.Vector(0x08));
+    m.SetVector(runtime::low_memory::kStartTimerSlot, m.Vector(0x08));
 
     // Interrupts on; no tone waiting or sounding; the screen cleared.
     m.EnableInterrupts();
@@ -149,7 +146,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     console::ClearScreen(rt);
 
     // The devices decide once whether they are there.
-    image::StartDevices(rt);
+    files::StartDevices(rt);
 
     // Memory services that take an address work in the data segment.
     f.currentSegment = finalSegment;
@@ -195,11 +192,11 @@ void KeyboardHook(Runtime& rt) {
         m.Out(platform::port::kPicCommand, platform::Pic::kEndOfInterrupt);
         return;
     }
-    m.Interrupt(low_memory::kStartKeyboardSlot);
+    m.Interrupt(runtime::low_memory::kStartKeyboardSlot);
 }
 
 // Neither of the two tick services is ever armed in this program, and the tick is
 // not passed on to the INT 1Ch handler that was there before.
 void TickHook(Runtime&) {}
 
-}  // namespace runtime
+}  // namespace frame

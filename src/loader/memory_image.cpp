@@ -7,12 +7,14 @@
 #include "files/file_layer.h"
 #include "runtime/run_error.h"
 
-namespace image {
+namespace loader {
 namespace {
 
 using runtime::RaiseError;
 using runtime::RunError;
 using runtime::Runtime;
+using files::FileRecord;
+using files::OpenMode;
 using namespace memory_image;
 
 constexpr std::array<uint8_t, 3> kDefaultExtension = {'B', 'A', 'S'};
@@ -33,16 +35,16 @@ std::string NameText(Runtime& rt, uint16_t descriptor) {
 }
 
 [[noreturn]] void CloseAndRaise(Runtime& rt, RunError code) {
-    CloseFile(rt, kFileNumber);
+    files::CloseFile(rt, kFileNumber);
     RaiseError(code);
 }
 
 // The steps the three services share: the name parsed, given "BAS" when it has no
 // period, and opened as the services' file; a device is no memory image.
 FileRecord& OpenImageFile(Runtime& rt, uint16_t nameDescriptor, OpenMode mode) {
-    ParsedName name = ParseFileName(NameText(rt, nameDescriptor), NameFlavour::Open);
+    files::ParsedName name = files::ParseFileName(NameText(rt, nameDescriptor), files::NameFlavour::Open);
     if (!name.periodSeen) name.extension = kDefaultExtension;
-    FileRecord& record = OpenFile(rt, kFileNumber, mode, name, 0);
+    FileRecord& record = files::OpenFile(rt, kFileNumber, mode, name, 0);
     if (name.DeviceCode() < 0) CloseAndRaise(rt, RunError::BadFileName);
     return record;
 }
@@ -50,19 +52,19 @@ FileRecord& OpenImageFile(Runtime& rt, uint16_t nameDescriptor, OpenMode mode) {
 // A header word, low byte first. The header is never tested for the end: a file that
 // has its marker holds a whole first record, so the six bytes are always there.
 uint16_t ReadWord(Runtime& rt, FileRecord& record) {
-    const uint8_t low = ReadByte(rt, record).value_or(kEndOfFileByte);
-    const uint8_t high = ReadByte(rt, record).value_or(kEndOfFileByte);
+    const uint8_t low = files::ReadByte(rt, record).value_or(kEndOfFileByte);
+    const uint8_t high = files::ReadByte(rt, record).value_or(kEndOfFileByte);
     return static_cast<uint16_t>(high << 8 | low);
 }
 
 void WriteWord(Runtime& rt, FileRecord& record, uint16_t word) {
-    WriteByte(rt, record, static_cast<uint8_t>(word));
-    WriteByte(rt, record, static_cast<uint8_t>(word >> 8));
+    files::WriteByte(rt, record, static_cast<uint8_t>(word));
+    files::WriteByte(rt, record, static_cast<uint8_t>(word >> 8));
 }
 
 void Load(Runtime& rt, uint16_t nameDescriptor, std::optional<uint16_t> offset) {
     FileRecord& record = OpenImageFile(rt, nameDescriptor, OpenMode::Input);
-    const std::optional<uint8_t> marker = ReadByte(rt, record);
+    const std::optional<uint8_t> marker = files::ReadByte(rt, record);
     if (!marker || *marker != kMarker) CloseAndRaise(rt, RunError::BadFileMode);
     const uint16_t headerSegment = ReadWord(rt, record);
     const uint16_t headerOffset = ReadWord(rt, record);
@@ -73,11 +75,11 @@ void Load(Runtime& rt, uint16_t nameDescriptor, std::optional<uint16_t> offset) 
     // Each byte goes to memory at once, so a picture in the video buffer draws itself
     // and a short file leaves what came before its end.
     for (uint32_t left = PayloadBytes(length); left > 0; --left) {
-        const std::optional<uint8_t> byte = ReadByte(rt, record);
+        const std::optional<uint8_t> byte = files::ReadByte(rt, record);
         if (!byte) CloseAndRaise(rt, RunError::InputPastEnd);
         rt.machine.memory.Write8(segment, at++, *byte);
     }
-    CloseFile(rt, kFileNumber);
+    files::CloseFile(rt, kFileNumber);
 }
 
 }  // namespace
@@ -89,16 +91,16 @@ void LoadMemoryImageAt(Runtime& rt, uint16_t nameDescriptor, uint16_t offset) { 
 void SaveMemoryImage(Runtime& rt, uint16_t nameDescriptor, uint16_t offset, uint16_t length) {
     FileRecord& record = OpenImageFile(rt, nameDescriptor, OpenMode::Output);
     const uint16_t segment = rt.frame.currentSegment;
-    WriteByte(rt, record, kMarker);
+    files::WriteByte(rt, record, kMarker);
     WriteWord(rt, record, segment);
     WriteWord(rt, record, offset);
     WriteWord(rt, record, length);
     uint16_t at = offset;
     for (uint32_t left = PayloadBytes(length); left > 0; --left) {
-        WriteByte(rt, record, rt.machine.memory.Read8(segment, at++));
+        files::WriteByte(rt, record, rt.machine.memory.Read8(segment, at++));
     }
     // The close adds the end mark and writes the last record.
-    CloseFile(rt, kFileNumber);
+    files::CloseFile(rt, kFileNumber);
 }
 
-}  // namespace image
+}  // namespace loader

@@ -4,7 +4,7 @@
 
 #include "runtime/runtime.h"
 
-namespace image {
+namespace loader {
 
 // A memory-image file: a 7-byte header, then the payload, which the loader copies
 // straight to the address that the header names. Words are little-endian.
@@ -37,4 +37,4 @@ void LoadMemoryImageAt(runtime::Runtime& rt, uint16_t nameDescriptor, uint16_t o
 // Writes `length` bytes (0: 65,536) from currentSegment:offset as a memory-image file.
 void SaveMemoryImage(runtime::Runtime& rt, uint16_t nameDescriptor, uint16_t offset, uint16_t length);
 
-}  // namespace image
+}  // namespace loader

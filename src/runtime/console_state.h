@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "runtime/run_error.h"
 
 namespace console {
 
@@ -54,6 +58,40 @@ struct ToneState {
     uint16_t ticksLeft = 0;        // of the tone now sounding; 0 when silent
     bool keepSpeakerOn = false;    // a tone waits to follow the one sounding
     uint8_t fastTicks = 0;         // counts to 32 for the system tick
+};
+
+// The longest line the editor takes; the buffer holds one byte more for the zero
+// that ends a finished line.
+inline constexpr uint8_t kMaximumLineLength = 255;
+
+// The line being edited. Where it began on the screen and where an inserted character
+// goes are rt.editorPositions, since the screen writer moves them when it scrolls.
+struct LineEditorState {
+    std::array<uint8_t, kMaximumLineLength + 1> lineBuffer{};
+    uint8_t length = 0;        // characters in the line
+    uint8_t cursorIndex = 0;   // where in the line the next character goes
+    ScreenPosition end;        // the screen cell just after the last character
+};
+
+// Value-type codes of converted items: the size in bytes of the stored value (3 marks a string).
+enum class ValueType : uint8_t { Integer = 2, String = 3, Single = 4, Double = 8 };
+
+// One converted item of the ValueList.
+struct InputValue {
+    ValueType type = ValueType::Single;
+    std::array<uint8_t, 8> bytes{};  // the number as the variable takes it: its first 2, 4 or 8
+    std::vector<uint8_t> text;       // a string item's characters
+};
+
+// What a prompted input keeps from one of the script's calls to the next: the prompt,
+// shown again by a redo, and the values waiting for their stores.
+struct PromptedInputState {
+    uint16_t prompt = 0;  // offset of the prompt's string descriptor in the data segment
+    uint8_t flags = 0;
+    std::vector<InputValue> values;  // the ValueList, in item order
+    std::size_t storesLeft = 0;
+    uint16_t stringSpaceUsed = 0;  // bytes that string stores have taken from string space
+    runtime::ErrorRoutine replacedErrorVector = nullptr;  // put back once the line converts
 };
 
 // Ctrl-Break reaches the program through this flag: 0, or FFh after a break that

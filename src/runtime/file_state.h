@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <list>
 
-namespace image {
+namespace files {
 
 // How a file is open: one bit a mode. A record whose mode is Dead belongs to an open
 // that failed, or to a file given up after "Disk full".
@@ -48,4 +48,4 @@ struct FileLayerState {
     std::array<bool, 3> printerPresent{};  // LPT1-LPT3, as start-up found their port words
 };
 
-}  // namespace image
+}  // namespace files

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/memory.h"
 
 namespace runtime {
+
+struct Runtime;
 
 // The run-time's error codes. The report prints the text that the message table
 // keeps for each; a code the table lacks prints as "Unprintable error".
@@ -45,6 +48,15 @@ enum class RunError : uint8_t {
     DiskNotReady = 71,
     DiskMediaError = 72,
 };
+
+// The message text of a code, bit 7 on its last character; "Unprintable error" for a
+// code the table lacks.
+[[nodiscard]] std::span<const uint8_t> MessageFor(RunError code);
+
+// The routine that receives every raised error, with its failure position. The
+// default one reports and ends the program; a recovery routine may return, and the
+// service that caught the error then carries on as the routine asks.
+using ErrorRoutine = void (*)(Runtime& rt, RunError code, platform::FarAddress position);
 
 // What a raise carries while it unwinds to the scope of the service that recorded
 // statementMark. A plain raise takes its failure position from the stack at that

@@ -3,21 +3,12 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/console_state.h"
-#include "console/line_editor.h"
-#include "console/prompted_input.h"
-#include "runtime/file_state.h"
 #include "platform/machine.h"
+#include "runtime/console_state.h"
+#include "runtime/file_state.h"
 #include "runtime/run_error.h"
 
 namespace runtime {
-
-struct Runtime;
-
-// The routine that receives every raised error, with its failure position. The
-// default one reports and ends the program; a recovery routine may return, and the
-// service that caught the error then carries on as the routine asks.
-using ErrorRoutine = void (*)(Runtime& rt, RunError code, platform::FarAddress position);
 
 // What the run-time notes of an error for a user error handler.
 struct ErrorState {
@@ -73,6 +64,21 @@ struct EventTraps {
     QueueDescriptor descriptor;
 };
 
+// The routines the frame installs for the services. A service reaches the end of the
+// program, and the file layer above it, only through these, as the program reaches
+// the BIOS only through the vector table. The error routine is the frame's
+// errorVector.
+struct FrameRoutines {
+    // "*Break*" and the end after an error. Never returns.
+    void (*breakStop)(Runtime& rt) = nullptr;
+    // Silences the speaker and puts the timer back at the standard tick rate.
+    void (*stopSound)(Runtime& rt) = nullptr;
+    // The output sink for a current output other than the console: one character, and
+    // the end of a line, to the file or device open as `number`.
+    void (*fileCharacter)(Runtime& rt, uint8_t number, uint8_t code) = nullptr;
+    void (*fileNewLine)(Runtime& rt, uint8_t number) = nullptr;
+};
+
 enum class EndKind : uint8_t { Normal, AfterError };
 
 // All run-time state of one run of the program, with the machine it runs on.
@@ -83,6 +89,7 @@ struct Runtime {
     platform::Machine& machine;
     uint16_t loadSegment;
     RuntimeFrame frame;
+    FrameRoutines routines;
     EventTraps traps;
     console::ConsoleState console;
     console::ArgumentList cursorArguments;
@@ -91,7 +98,18 @@ struct Runtime {
     console::EditorPositions editorPositions;
     console::LineEditorState editor;
     console::PromptedInputState input;
-    image::FileLayerState files;
+    files::FileLayerState files;
 };
+
+}  // namespace runtime
+
+namespace runtime {
+
+// The services' calls into the frame, each through the routine installed for it.
+[[noreturn]] void CallBreakStop(Runtime& rt);
+void CallStopSound(Runtime& rt);
+// One character, or the end of a line, to the current output file or device.
+void PutFileCharacter(Runtime& rt, uint8_t code);
+void PutFileNewLine(Runtime& rt);
 
 }  // namespace runtime

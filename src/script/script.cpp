@@ -8,15 +8,17 @@
 #include "loader/memory_image.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
-#include "runtime/code_layout.h"
 #include "frame/frame.h"
 #include "frame/routines.h"
+#include "runtime/code_layout.h"
+#include "runtime/script_header.h"
 #include "runtime/service_scope.h"
 
 namespace script {
 namespace {
 
 using platform::FarAddress;
+using runtime::HeaderWord;
 using runtime::RuntimeEntry;
 namespace layout = runtime::image_layout;
 
@@ -81,16 +83,30 @@ constexpr Step kScript[] = {
     {StepKind::Call, 0x00A1, Service::ImplicitEnd},
 };
 
-// The ScriptHeader, 13 words at offset 0 of the script's code. Words 4, 6 and 8 are
-// paragraphs of the image, which DOS relocates.
-constexpr uint16_t kHeaderMark = 0x5343;
-constexpr std::array<uint16_t, 13> kHeader = {
-    kHeaderMark, kLineTable,     layout::kConstants, layout::kStartupStub, layout::kDataGroup,
-    0x08F0,      0x0000,         0x08F0,             0x08F0,               0x08F0,
-    0x08F6,      0x0900,         0x0932,
+struct HeaderValue {
+    HeaderWord word;
+    uint16_t value;
+    bool relocated = false;  // a paragraph of the image, which DOS relocates at load
 };
-static_assert(kHeader.size() * 2 == kEntry, "the header ends where the code begins");
-constexpr uint32_t kRelocatedHeaderWords[] = {0x04, 0x06, 0x08};
+
+// The ScriptHeader as this script fills it, a row a word in the header's order.
+constexpr HeaderValue kHeader[] = {
+    {HeaderWord::Mark, 0x5343},  // "CS"
+    {HeaderWord::LineTable, kLineTable},
+    {HeaderWord::ConstantsParagraph, layout::kConstants, true},
+    {HeaderWord::StubParagraph, layout::kStartupStub, true},
+    {HeaderWord::DataParagraph, layout::kDataGroup, true},
+    {HeaderWord::ClearStart, 0x08F0},
+    {HeaderWord::ClearBytes, 0x0000},
+    {HeaderWord::Unread0E, 0x08F0},
+    {HeaderWord::Unread10, 0x08F0},
+    {HeaderWord::VariablesStart, 0x08F0},
+    {HeaderWord::VariablesEnd, 0x08F6},
+    {HeaderWord::ConstantsInData, layout::kConstantsInData},
+    {HeaderWord::Unread18, 0x0932},
+};
+static_assert(std::size(kHeader) == runtime::kHeaderWords);
+static_assert(runtime::kHeaderBytes == kEntry, "the header ends where the code begins");
 
 // The constants: three string descriptors (length, offset of the text in the data
 // segment), each followed by its text and a zero byte.
@@ -109,7 +125,7 @@ constexpr uint8_t kBreakpoint = 0xCC;  // INT 3, the statement marker
 constexpr uint8_t kNop = 0x90;
 // push bp; mov bp, sp; sub sp, imm16 (the frame size, at offset 24h)
 constexpr uint8_t kOpenFrame[] = {0x55, 0x8B, 0xEC, 0x81, 0xEC, 0x00, 0x00};
-constexpr uint8_t kFarCallBytes = 5;
+constexpr uint8_t kFarCallBytes = runtime::kFarCallBytes;
 
 FarAddress ServiceAddress(uint16_t load, Service service) {
     switch (service) {
@@ -143,10 +159,10 @@ bool RecordsStatementMark(Service service) {
 
 void CallService(runtime::Runtime& rt, const Step& step) {
     switch (step.service) {
-        case Service::StartupStub: runtime::StartupStub(rt); break;
-        case Service::ProgramStart: runtime::ProgramStart(rt); break;
-        case Service::InitEventTraps: runtime::InitEventTraps(rt); break;
-        case Service::LoadMemoryImage: image::LoadMemoryImage(rt, step.argument); break;
+        case Service::StartupStub: frame::StartupStub(rt); break;
+        case Service::ProgramStart: frame::ProgramStart(rt); break;
+        case Service::InitEventTraps: frame::InitEventTraps(rt); break;
+        case Service::LoadMemoryImage: loader::LoadMemoryImage(rt, step.argument); break;
         case Service::PlaceCursorArg: console::PlaceCursorArg(rt, static_cast<int16_t>(step.argument)); break;
         case Service::PlaceCursorLast: console::PlaceCursorLast(rt, static_cast<int16_t>(step.argument)); break;
         case Service::InputPrompt: console::InputPrompt(rt, step.argument, 0); break;
@@ -156,8 +172,8 @@ void CallService(runtime::Runtime& rt, const Step& step) {
             break;
         }
         case Service::InputStore: console::InputStore(rt, step.argument); break;
-        case Service::EndProgram: runtime::EndProgram(rt);
-        case Service::ImplicitEnd: runtime::ImplicitEnd(rt, {rt.machine.cpu.cs, step.position});
+        case Service::EndProgram: frame::EndProgram(rt);
+        case Service::ImplicitEnd: frame::ImplicitEnd(rt, {rt.machine.cpu.cs, step.position});
     }
 }
 
@@ -192,7 +208,7 @@ void RunScript(runtime::Runtime& rt) {
             case StepKind::OpenFrame:
                 m.Push16(m.cpu.bp);
                 m.cpu.bp = m.cpu.sp;
-                m.cpu.sp = static_cast<uint16_t>(m.cpu.sp - m.memory.Read16(m.cpu.cs, kFrameSize));
+                m.cpu.sp = static_cast<uint16_t>(m.cpu.sp - runtime::ReadFrameSize(m.memory, rt.frame.scriptHeader));
                 break;
             case StepKind::Marker:
                 // A marker only enters INT 3; whatever the vector names may still raise
@@ -212,29 +228,16 @@ void Put16(std::vector<uint8_t>& bytes, uint32_t at, uint16_t value) {
 
 }  // namespace
 
-std::optional<uint16_t> FindLineNumber(const platform::Memory& memory, FarAddress scriptHeader,
-                                       uint16_t failurePosition) {
-    const uint16_t segment = scriptHeader.segment;
-    uint16_t entry = memory.Read16(segment, static_cast<uint16_t>(scriptHeader.offset + kHeaderLineTable));
-    uint16_t best = 0;
-    std::optional<uint16_t> line;
-    for (;; entry = static_cast<uint16_t>(entry + 4)) {
-        const uint16_t position = memory.Read16(segment, entry);
-        if (position == 0) break;
-        if (position >= failurePosition || position < best) continue;
-        best = position;
-        line = memory.Read16(segment, static_cast<uint16_t>(entry + 2));
-    }
-    return line;
-}
-
 platform::Program::Image SlideshowProgram::BuildImage() const {
     Image image;
     image.bytes.assign(layout::kImageBytes, 0);
     std::vector<uint8_t>& bytes = image.bytes;
 
-    for (std::size_t i = 0; i < kHeader.size(); ++i) Put16(bytes, static_cast<uint32_t>(2 * i), kHeader[i]);
-    for (const uint32_t word : kRelocatedHeaderWords) image.relocations.push_back(word);
+    for (const HeaderValue& header : kHeader) {
+        const auto at = static_cast<uint16_t>(header.word);
+        Put16(bytes, at, header.value);
+        if (header.relocated) image.relocations.push_back(at);
+    }
 
     // The code: a far call per service, the frame set-up, a marker per statement; the
     // argument loads between them are C++ and their bytes are NOPs.
@@ -284,7 +287,7 @@ void SlideshowProgram::Install(platform::Machine& machine, uint16_t loadSegment)
     runtime_ = std::make_unique<runtime::Runtime>(machine, loadSegment);
     runtime::Runtime& rt = *runtime_;
     machine.RegisterRoutine({loadSegment, kEntry}, "the script", [&rt](platform::Registers&) { RunScript(rt); });
-    runtime::InstallRoutines(rt);
+    frame::InstallRoutines(rt);
 }
 
 }  // namespace script

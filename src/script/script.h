@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -23,14 +22,6 @@ inline constexpr uint16_t kReply = 0x08F2;          // the one variable, single 
 // Offsets in the script's code segment.
 inline constexpr uint16_t kEntry = 0x001A;          // the program's first instruction
 inline constexpr uint16_t kLineTable = 0x00A1;
-inline constexpr uint16_t kHeaderLineTable = 0x02;  // ScriptHeader word: offset of the LineTable
-inline constexpr uint16_t kFrameSize = 0x0024;      // word: bytes the script reserves on the stack
-
-// The line whose first statement marker is the nearest strictly before the failure
-// position, or none. Reads the LineTable through the ScriptHeader in memory.
-[[nodiscard]] std::optional<uint16_t> FindLineNumber(const platform::Memory& memory,
-                                                     platform::FarAddress scriptHeader,
-                                                     uint16_t failurePosition);
 
 // The slide show as DOS loads it: the script with its header, markers and line table,
 // the constants, the start-up stub, the data group and the stack, and the run-time

@@ -24,7 +24,7 @@ struct PromptMachine : testing_support::StartedRuntime {
     static constexpr uint16_t kPrompt = 0x0100;  // string descriptor in the data segment
 
     explicit PromptMachine(platform::MachineConfig config = {}) : StartedRuntime(config) {
-        runtime::ProgramStart(rt);
+        frame::ProgramStart(rt);
         constexpr std::string_view kPromptText = "press any key";
         platform::Memory& m = machine.memory;
         const uint16_t data = DataSegment();

@@ -130,7 +130,7 @@ TEST(PromptedInputTest, NumbersAreConvertedOrAskedForAgain) {
             EXPECT_EQ(NumberAt(pm, item, StoredBytes(row.items[item])), row.values[item]) << "item " << item;
         }
         EXPECT_EQ(pm.machine.cpu.sp, stack) << "redoes leave nothing on the stack";
-        EXPECT_EQ(pm.rt.frame.errorVector, &runtime::DispatchError);
+        EXPECT_EQ(pm.rt.frame.errorVector, &frame::DispatchError);
         EXPECT_TRUE(pm.rt.input.values.empty()) << "the last store discards the ValueList";
         EXPECT_TRUE(pm.keys.empty()) << "every key was used";
     }
@@ -228,7 +228,7 @@ TEST(PromptedInputTest, OverflowsGoToTheInputsOwnRoutineWhileItRuns) {
     EXPECT_EQ(pm.Transcript(), Rows{"press any key? 1"});
     const std::vector<uint8_t> items = {kSingle};
     runtime::RunGuarded(pm.rt, [&] { InputItems(pm.rt, items); });
-    EXPECT_EQ(pm.rt.frame.errorVector, &runtime::DispatchError);
+    EXPECT_EQ(pm.rt.frame.errorVector, &frame::DispatchError);
 }
 
 TEST(PromptedInputTest, ABreakStopsAtTheFirstKeyReadBeforeKeysTypedInTheMeantime) {

@@ -346,7 +346,7 @@ TEST(ScreenTest, OutputGoesToTheCurrentFileAndReportsToTheScreen) {
     config.drives[2] = drive.Path();
     StartedRuntime t(config);
     constexpr uint8_t kFile = 2;
-    image::OpenFile(t.rt, kFile, image::OpenMode::Output, image::ParseFileName("LOG.TXT", image::NameFlavour::Open), 0);
+    files::OpenFile(t.rt, kFile, files::OpenMode::Output, files::ParseFileName("LOG.TXT", files::NameFlavour::Open), 0);
     t.rt.frame.currentOutput = kFile;
     PutChar(t.rt, 'f');
     PutNewLine(t.rt);
@@ -362,14 +362,14 @@ TEST(ScreenTest, OutputGoesToTheCurrentFileAndReportsToTheScreen) {
     EXPECT_EQ(t.rt.console.row, 2) << "a single CR on the screen";
     EXPECT_EQ(t.rt.frame.currentOutput, kFile) << "each report helper puts the current output back";
 
-    image::CloseFile(t.rt, kFile);
+    files::CloseFile(t.rt, kFile);
     EXPECT_EQ(drive.Read("LOG.TXT").substr(0, 4), "f\r\n\x1A") << "a disk file keeps lines as CR and LF";
 }
 
 TEST(ScreenTest, OutputToTheScreenDeviceIsConsoleOutput) {
     StartedRuntime t;
     constexpr uint8_t kFile = 3;
-    image::OpenFile(t.rt, kFile, image::OpenMode::Output, image::ParseFileName("SCRN:", image::NameFlavour::Open), 0);
+    files::OpenFile(t.rt, kFile, files::OpenMode::Output, files::ParseFileName("SCRN:", files::NameFlavour::Open), 0);
     t.rt.frame.currentOutput = kFile;
     PutChar(t.rt, 'A');
     PutChar(t.rt, '\t');

@@ -8,7 +8,7 @@
 #include "files/file_rig.h"
 #include "platform/bios_data_area.h"
 
-namespace image {
+namespace files {
 namespace {
 
 using runtime::RunError;
@@ -425,4 +425,4 @@ TEST(FileLayerTest, StartDevicesInitialisesThePrintersThatHavePortsLastFirst) {
 }
 
 }  // namespace
-}  // namespace image
+}  // namespace files

@@ -7,7 +7,7 @@
 
 #include "runtime/run_error.h"
 
-namespace image {
+namespace files {
 namespace {
 
 using runtime::RunError;
@@ -127,4 +127,4 @@ TEST(FileNamesTest, FaultsRaiseByFlavour) {
 }
 
 }  // namespace
-}  // namespace image
+}  // namespace files

@@ -10,7 +10,7 @@
 #include "support/started_runtime.h"
 #include "support/temp_directory.h"
 
-namespace image {
+namespace files {
 
 // A started run-time whose drive C: is a fresh host directory, for the file layer and
 // the memory-image services.
@@ -65,4 +65,4 @@ struct FileRig {
     std::size_t seenCalls = m.dos.CallLog().size();
 };
 
-}  // namespace image
+}  // namespace files

@@ -11,11 +11,14 @@
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "runtime/low_memory.h"
+#include "runtime/script_header.h"
 #include "script/script.h"
 #include "support/started_runtime.h"
 
-namespace runtime {
+namespace frame {
 namespace {
+
+using namespace runtime;
 
 using platform::FarAddress;
 using testing_support::StartedRuntime;
@@ -31,7 +34,7 @@ constexpr LineEntry kShowLines[] = {{0x0030, 10}, {0x004A, 15}, {0x0063, 20}, {0
 
 void WriteLineTable(StartedRuntime& t, bool present) {
     platform::Memory& m = t.machine.memory;
-    m.Write16(kScript, script::kHeaderLineTable, present ? script::kLineTable : 0);
+    m.Write16(kScript, static_cast<uint16_t>(HeaderWord::LineTable), present ? script::kLineTable : 0);
     uint16_t at = script::kLineTable;
     for (const LineEntry& entry : kShowLines) {
         m.Write16(kScript, at, entry.position);
@@ -170,7 +173,7 @@ TEST(ErrorsTest, AnArmedUserHandlerGetsTheErrorAndTheScriptsFrame) {
     for (const Row& row : rows) {
         StartedRuntime t;
         WriteLineTable(t, true);
-        t.machine.memory.Write16(kScript, script::kFrameSize, 6);
+        t.machine.memory.Write16(kScript, kFrameSizeWord, 6);
         ErrorState& error = t.rt.frame.error;
         error.userHandler = kHandler;
         error.subroutineDepth = 3;
@@ -290,4 +293,4 @@ TEST(ErrorsTest, TheBreakHookSilencesTheToneAndNotesTheBreak) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace frame

@@ -15,8 +15,10 @@
 #include "support/temp_directory.h"
 #include "support/test_machine.h"
 
-namespace runtime {
+namespace frame {
 namespace {
+
+using namespace runtime;
 
 using platform::FarAddress;
 using platform::KeyStroke;
@@ -259,4 +261,4 @@ TEST(FrameTest, PrintersAreInitialisedOnlyWhenTheirPortsAreListed) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace frame

@@ -10,9 +10,10 @@
 #include "files/file_rig.h"
 #include "platform/bios_data_area.h"
 
-namespace image {
+namespace loader {
 namespace {
 
+using files::FileRig;
 using runtime::RunError;
 
 constexpr uint16_t kTarget = 0x3000;
@@ -174,7 +175,7 @@ TEST(MemoryImageTest, FailuresRaiseTheirErrorsAndLeaveMemoryAlone) {
         EXPECT_EQ(rig.rt.files.spareRecords.size(), row.spareRecords);
         ASSERT_EQ(rig.rt.files.openFiles.size(), row.deadRecord ? 1u : 0u);
         if (row.deadRecord) {
-            EXPECT_EQ(rig.rt.files.openFiles.front().mode, OpenMode::Dead);
+            EXPECT_EQ(rig.rt.files.openFiles.front().mode, files::OpenMode::Dead);
         }
         EXPECT_EQ(rig.m.dos.Files().OpenHostFiles(), 0u);
     }
@@ -194,7 +195,7 @@ TEST(MemoryImageTest, ADriveThatIsNotReadyIsRaisedByTheCriticalErrorHook) {
     std::filesystem::remove_all(rig.drive.Path());
     EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), RunError::DiskNotReady);
     ASSERT_EQ(rig.rt.files.openFiles.size(), 1u) << "the open was abandoned with its record";
-    CloseAllFiles(rig.rt);
+    files::CloseAllFiles(rig.rt);
     EXPECT_TRUE(rig.rt.files.openFiles.empty());
 }
 
@@ -228,11 +229,11 @@ TEST(MemoryImageTest, ADiskErrorInTheCopyLeavesTheFileOpenForTheEndToClose) {
     EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), RunError::DiskMediaError);
     EXPECT_EQ(MemoryAt(rig, kTarget, 0, 122), payload.substr(0, 121) + '\0') << "the first record's bytes stay";
     ASSERT_EQ(rig.rt.files.openFiles.size(), 1u);
-    EXPECT_EQ(rig.rt.files.openFiles.front().mode, OpenMode::Input);
+    EXPECT_EQ(rig.rt.files.openFiles.front().mode, files::OpenMode::Input);
     EXPECT_EQ(rig.m.dos.Files().OpenHostFiles(), 1u);
 
     (void)rig.NewDosCalls();
-    CloseAllFiles(rig.rt);
+    files::CloseAllFiles(rig.rt);
     EXPECT_EQ(rig.NewDosCalls(), (std::vector<uint8_t>{0x1A, 0x10}));
     EXPECT_TRUE(rig.rt.files.openFiles.empty());
     EXPECT_EQ(rig.m.dos.Files().OpenHostFiles(), 0u);
@@ -303,4 +304,4 @@ TEST(MemoryImageTest, SaveToADeviceIsRefused) {
 }
 
 }  // namespace
-}  // namespace image
+}  // namespace loader

@@ -37,8 +37,8 @@ struct StartedRuntime : TestRuntime {
         m.cpu.sp = runtime::image_layout::kStackBytes;
         // The return of the script's first call, 1Fh bytes past the start of its header.
         m.PushFar({kScriptSegment, 0x001F});
-        runtime::InstallRoutines(rt);
-        runtime::StartupStub(rt);
+        frame::InstallRoutines(rt);
+        frame::StartupStub(rt);
     }
 
     // A far call of the script into a service that records statementMark, with the
