@@ -1,23 +1,30 @@
 // make_picture: turns a picture source into a memory-image file for the slide show.
 //
-//   make_picture SOURCE OUTPUT
+//   make_picture [--video-mode N] SOURCE OUTPUT
 //
-// The picture is drawn into the colour adapter's video buffer of a small PC of its own,
-// and the run-time's SaveMemoryImage writes it from there (B800:0000, 4000 bytes) to
-// OUTPUT, on a drive C: that is OUTPUT's directory. OUTPUT's file name must be one DOS
-// knows: up to eight characters, a period and up to three more.
+// The picture is drawn into the video buffer of a small PC of its own, and the
+// run-time's SaveMemoryImage writes it from there to OUTPUT, on a drive C: that is
+// OUTPUT's directory. OUTPUT's file name must be one DOS knows: up to eight
+// characters, a period and up to three more. The video mode the picture is for
+// says which buffer and how wide the screen is:
+//
+//   2, 3 (the default)  the colour adapter's 80 columns: B800:0000, 4000 bytes
+//   0, 1                the colour adapter's 40 columns: B800:0000, 2000 bytes
+//   7                   the monochrome adapter's 80 columns: B000:0000, 4000 bytes
 //
 // A source is UTF-8 text in three sections, each begun by a line that holds only its
 // name; lines outside the grids that are blank or begin with '#' are comments.
 //
-//   glyphs    the next 25 lines are the screen's rows: up to 80 characters each,
-//             every one a glyph of the adapter's character set (code page 437); a
-//             shorter row is filled up with blanks
-//   colours   the next 25 lines give each cell's colour: exactly 80 keys a row
+//   glyphs    the next 25 lines are the screen's rows: up to as many characters as
+//             the screen has columns, every one a glyph of the adapter's character
+//             set (code page 437); a shorter row is filled up with blanks
+//   colours   the next 25 lines give each cell's colour: one key a column
 //   legend    one line a key: the key character, its attribute as two hexadecimal
 //             digits (background, then foreground), and any words describing it
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,8 +42,26 @@
 namespace {
 
 constexpr int kRows = 25;
-constexpr int kColumns = 80;
-constexpr uint16_t kScreenBytes = kRows * kColumns * 2;
+
+// Where the screen of a text mode is, and how wide.
+struct Screen {
+    uint16_t segment = 0xB800;
+    int columns = 80;
+
+    [[nodiscard]] uint16_t Bytes() const { return static_cast<uint16_t>(kRows * columns * 2); }
+};
+
+// The screen of text mode `mode`, or nothing for a graphics mode.
+std::optional<Screen> ScreenOfMode(int mode) {
+    switch (mode) {
+        case 0:
+        case 1: return Screen{0xB800, 40};
+        case 2:
+        case 3: return Screen{0xB800, 80};
+        case 7: return Screen{0xB000, 80};
+        default: return std::nullopt;
+    }
+}
 
 struct SourceError : std::runtime_error {
     SourceError(int line, const std::string& what) : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
@@ -64,7 +89,7 @@ struct Grid {
 };
 
 // The screen as the video buffer holds it: a character and an attribute a cell.
-std::vector<uint8_t> ReadSource(std::istream& in) {
+std::vector<uint8_t> ReadSource(std::istream& in, int columns) {
     Grid glyphs, colours;
     std::map<char, uint8_t> legend;
     std::string text;
@@ -112,11 +137,12 @@ std::vector<uint8_t> ReadSource(std::istream& in) {
         const int glyphLine = glyphs.firstLine + row;
         const int colourLine = colours.firstLine + row;
         const std::u32string characters = Decode(glyphs.rows[row], glyphLine);
-        if (characters.size() > static_cast<std::size_t>(kColumns)) throw SourceError(glyphLine, "more than 80 glyphs");
-        if (colours.rows[row].size() != static_cast<std::size_t>(kColumns)) {
-            throw SourceError(colourLine, "not 80 colour keys");
+        const std::string width = std::to_string(columns);
+        if (characters.size() > static_cast<std::size_t>(columns)) throw SourceError(glyphLine, "more than " + width + " glyphs");
+        if (colours.rows[row].size() != static_cast<std::size_t>(columns)) {
+            throw SourceError(colourLine, "not " + width + " colour keys");
         }
-        for (int column = 0; column < kColumns; ++column) {
+        for (int column = 0; column < columns; ++column) {
             const char32_t glyph = static_cast<std::size_t>(column) < characters.size() ? characters[column] : U' ';
             const std::optional<uint8_t> code = host::UnicodeToCp437(glyph);
             const auto key = legend.find(colours.rows[row][column]);
@@ -132,35 +158,55 @@ std::vector<uint8_t> ReadSource(std::istream& in) {
 
 // Saves `cells` from the video buffer of a small PC whose drive C: is `output`'s
 // directory. Returns the run-time's message when the save failed.
-std::optional<std::string> Save(const std::vector<uint8_t>& cells, const std::filesystem::path& output) {
+std::optional<std::string> Save(const std::vector<uint8_t>& cells, Screen screen, const std::filesystem::path& output) {
     tools::PictureMachine pc(output.parent_path());
-    for (uint16_t i = 0; i < kScreenBytes; ++i) {
-        pc.Machine().memory.Write8(tools::PictureMachine::kVideoSegment, i, cells[i]);
-    }
-    return pc.WithName(output.filename().string(), [](runtime::Runtime& rt, uint16_t name) {
-        loader::SaveMemoryImage(rt, name, 0, kScreenBytes);
+    for (uint16_t i = 0; i < screen.Bytes(); ++i) pc.Machine().memory.Write8(screen.segment, i, cells[i]);
+    return pc.WithName(output.filename().string(), [screen](runtime::Runtime& rt, uint16_t name) {
+        // The picture is saved from where it shows.
+        rt.frame.currentSegment = screen.segment;
+        loader::SaveMemoryImage(rt, name, 0, screen.Bytes());
     });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_picture SOURCE OUTPUT\n");
+    constexpr const char* kUsage = "usage: make_picture [--video-mode N] SOURCE OUTPUT\n"
+                                   "  N: 3 (the default) or 2 for 80 columns, 1 or 0 for 40 columns, 7 for the\n"
+                                   "  monochrome adapter\n";
+    int mode = 3;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--video-mode") == 0) {
+        char* end = nullptr;
+        const long value = argc > 2 ? std::strtol(argv[2], &end, 10) : -1;
+        const bool number = argc > 2 && *argv[2] != '\0' && *end == '\0';
+        if (!number || !ScreenOfMode(static_cast<int>(value)) || value != static_cast<int>(value)) {
+            std::fprintf(stderr, "make_picture: --video-mode %s: not a text mode; use 0, 1, 2, 3 or 7\n%s",
+                         argc > 2 ? argv[2] : "(missing)", kUsage);
+            return 2;
+        }
+        mode = static_cast<int>(value);
+        first = 3;
+    }
+    if (argc - first != 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream source(argv[1]);
+    const char* sourcePath = argv[first];
+    const char* outputPath = argv[first + 1];
+    const Screen screen = *ScreenOfMode(mode);
+    std::ifstream source(sourcePath);
     if (!source) {
-        std::fprintf(stderr, "make_picture: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "make_picture: cannot read %s\n", sourcePath);
         return 1;
     }
     try {
-        if (const auto failure = Save(ReadSource(source), argv[2])) {
-            std::fprintf(stderr, "make_picture: %s: %s\n", argv[2], failure->c_str());
+        if (const auto failure = Save(ReadSource(source, screen.columns), screen, outputPath)) {
+            std::fprintf(stderr, "make_picture: %s: %s\n", outputPath, failure->c_str());
             return 1;
         }
     } catch (const SourceError& e) {
-        std::fprintf(stderr, "make_picture: %s: %s\n", argv[1], e.what());
+        std::fprintf(stderr, "make_picture: %s: %s\n", sourcePath, e.what());
         return 1;
     }
     return 0;

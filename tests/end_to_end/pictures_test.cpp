@@ -1,4 +1,5 @@
-// The bundled pictures are what make_picture makes of their sources.
+// make_picture: the bundled pictures are what it makes of their sources, and it
+// makes pictures for every text mode.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,58 @@ TEST(PicturesEndToEnd, ASourceWithAMistakeIsRefusedWithItsLine) {
     EXPECT_EQ(finished.exitStatus, 1);
     EXPECT_NE(finished.errors.find("line 31: not 80 colour keys"), std::string::npos) << finished.errors;
     EXPECT_FALSE(dir.Exists("bad.pic"));
+}
+
+// A source of `columns` columns whose rows each begin with `mark` and end with '>'.
+std::string SourceOf(int columns, char mark) {
+    std::string source = "glyphs\n";
+    for (int row = 0; row < 25; ++row) source += mark + std::string(static_cast<std::size_t>(columns - 2), ' ') + ">\n";
+    source += "colours\n";
+    for (int row = 0; row < 25; ++row) source += std::string(static_cast<std::size_t>(columns), 'a') + "\n";
+    return source + "legend\na 70 black on light grey\n";
+}
+
+struct ModeCase {
+    const char* mode;
+    int columns;
+    std::string header;  // FDh, segment, offset, length
+};
+
+const ModeCase kModeCases[] = {
+    {"3", 80, std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7)},
+    {"2", 80, std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7)},
+    {"1", 40, std::string("\xFD\x00\xB8\x00\x00\xD0\x07", 7)},
+    {"0", 40, std::string("\xFD\x00\xB8\x00\x00\xD0\x07", 7)},
+    {"7", 80, std::string("\xFD\x00\xB0\x00\x00\xA0\x0F", 7)},
+};
+
+// A picture made for a video mode fills the screen of that mode when the show runs in it.
+TEST(PicturesEndToEnd, PicturesForEachTextMode) {
+    for (const ModeCase& c : kModeCases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        const testing_support::TempDirectory dir;
+        for (const auto& [name, mark] : {std::pair{"demo1", '1'}, std::pair{"demo2", '2'}}) {
+            dir.Write(std::string(name) + ".txt", SourceOf(c.columns, mark));
+            const Finished made = RunProgram(MAKE_PICTURE_BINARY, {"--video-mode", c.mode, (dir / (std::string(name) + ".txt")).string(),
+                                                                   (dir / (std::string(name) + ".pic")).string()});
+            ASSERT_EQ(made.exitStatus, 0) << made.errors;
+            EXPECT_EQ(Bytes(dir / (std::string(name) + ".pic")).substr(0, 7), c.header);
+        }
+        const ShowRun run = RunSlideshow({"--dir", dir.Path().string(), "--video-mode", c.mode, "--keys", "{Enter}{Enter}"});
+        EXPECT_EQ(run.finished.exitStatus, 0) << run.finished.errors;
+        EXPECT_EQ(run.report.at("width"), c.columns);
+        EXPECT_EQ(run.Row(1), "2" + std::string(static_cast<std::size_t>(c.columns - 2), ' ') + ">");
+        EXPECT_EQ(run.Cell(1, c.columns), "3E70") << "the last column, in reverse";
+    }
+}
+
+TEST(PicturesEndToEnd, TheVideoModeMustBeATextMode) {
+    for (const char* mode : {"4", "6", "8", "x", ""}) {
+        SCOPED_TRACE(mode);
+        const Finished finished = RunProgram(MAKE_PICTURE_BINARY, {"--video-mode", mode, "in.txt", "out.pic"});
+        EXPECT_EQ(finished.exitStatus, 2);
+        EXPECT_NE(finished.errors.find("not a text mode; use 0, 1, 2, 3 or 7"), std::string::npos) << finished.errors;
+    }
 }
 
 }  // namespace
