@@ -15,15 +15,17 @@ using runtime::RuntimeEntry;
 void InstallRoutines(Runtime& rt) {
     rt.routines = {BreakStop, StopSound, files::WriteCharacter, files::WriteNewLine};
     platform::Machine& m = rt.machine;
-    const auto install = [&](RuntimeEntry entry, const char* name, platform::Machine::Routine routine) {
-        m.RegisterRoutine(EntryAddress(rt.loadSegment, entry), name, std::move(routine));
+    const auto install = [&](RuntimeEntry entry, const char* name, platform::Machine::Routine routine,
+                             platform::TickEffect tickEffect = platform::TickEffect::Some) {
+        m.RegisterRoutine(EntryAddress(rt.loadSegment, entry), name, std::move(routine), tickEffect);
     };
     install(RuntimeEntry::DivideErrorHook, "DivideErrorHook", [&rt](platform::Registers&) { DivideErrorHook(rt); });
     install(RuntimeEntry::OverflowHook, "OverflowHook", [&rt](platform::Registers&) { OverflowHook(rt); });
     install(RuntimeEntry::CriticalErrorHook, "CriticalErrorHook",
             [&rt](platform::Registers& r) { CriticalErrorHook(rt, r); });
     install(RuntimeEntry::BreakHook, "BreakHook", [&rt](platform::Registers&) { BreakHook(rt); });
-    install(RuntimeEntry::TickHook, "TickHook", [&rt](platform::Registers&) { TickHook(rt); });
+    install(RuntimeEntry::TickHook, "TickHook", [&rt](platform::Registers&) { TickHook(rt); },
+            platform::TickEffect::None);
     install(RuntimeEntry::MarkerHandler, "MarkerHandler", [&rt](platform::Registers&) { MarkerHandler(rt); });
     install(RuntimeEntry::KeyboardHook, "KeyboardHook", [&rt](platform::Registers&) { KeyboardHook(rt); });
     install(RuntimeEntry::ToneTimerHook, "ToneTimerHook", [&rt](platform::Registers&) { console::ToneTimerHook(rt); });

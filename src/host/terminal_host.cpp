@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -243,11 +244,17 @@ void TerminalHost::RedrawAll(const platform::Machine& machine) {
 
 void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
     if (PressTypedKey(machine)) return;
-    SteadyClock::time_point until = clock_.TimeOf(deadline);
-    if (decoder_.Pending()) until = std::min(until, pendingSince_ + kLoneEscapeWait);
-    const timespec timeout = TimeLeft(until);
+    // With nothing timed due, only input or a signal wakes the process.
+    std::optional<SteadyClock::time_point> until;
+    if (!machine.TicksPassUnseen()) until = clock_.TimeOf(deadline);
+    if (decoder_.Pending()) {
+        const SteadyClock::time_point loneEscape = pendingSince_ + kLoneEscapeWait;
+        until = until ? std::min(*until, loneEscape) : loneEscape;
+    }
+    timespec timeout{};
+    if (until) timeout = TimeLeft(*until);
     pollfd watched[] = {{input_, POLLIN, 0}, {gHandlers.pipeRead, POLLIN, 0}};
-    if (ppoll(watched, std::size(watched), &timeout, nullptr) < 0) {
+    if (ppoll(watched, std::size(watched), until ? &timeout : nullptr, nullptr) < 0) {
         if (errno == EINTR) return;
         TerminalFault("waiting for the terminal");
     }

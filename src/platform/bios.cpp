@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 // The ROM entry points, where the vector table points after power-on.
-constexpr FarAddress kTimerEntry{Bios::kRomSegment, 0xFEA5};
 constexpr FarAddress kKeyboardEntry{Bios::kRomSegment, 0xE987};
 constexpr FarAddress kVideoEntry{Bios::kRomSegment, 0xF065};
 constexpr FarAddress kKeyboardServicesEntry{Bios::kRomSegment, 0xE82E};
@@ -59,7 +58,7 @@ constexpr int kTextRows = 25;
 
 void Bios::Install() {
     Memory& m = machine_.memory;
-    machine_.RegisterRoutine(kDummyReturn, "BIOS dummy interrupt return", [](Registers&) {});
+    machine_.RegisterRoutine(kDummyReturn, "BIOS dummy interrupt return", [](Registers&) {}, TickEffect::None);
     for (int n = 0; n < 256; ++n) machine_.SetVector(static_cast<uint8_t>(n), kDummyReturn);
 
     machine_.RegisterRoutine(kTimerEntry, "BIOS INT 08h", [this](Registers& r) { TimerTick(r); });
@@ -101,15 +100,23 @@ void Bios::Install() {
 void Bios::EndOfInterrupt() { machine_.Out(port::kPicCommand, Pic::kEndOfInterrupt); }
 
 void Bios::TimerTick(Registers&) {
-    Memory& m = machine_.memory;
-    uint32_t ticks = bda::TickCount(m) + 1;
-    if (ticks >= bda::kTicksPerDay) {
-        ticks = 0;
-        m.Write8(bda::kSegment, bda::kMidnightFlag, 1);
-    }
-    bda::SetTickCount(m, ticks);
+    CountTicks(1);
     machine_.Interrupt(0x1C);  // the user timer tick
     EndOfInterrupt();
+}
+
+void Bios::CountTicks(uint64_t ticks) {
+    if (ticks == 0) return;
+    Memory& m = machine_.memory;
+    // The first tick as one tick takes it, whatever the count held (a 32-bit count,
+    // compared with a day's ticks); from a count inside the day the rest follow in
+    // one step.
+    const uint32_t first = bda::TickCount(m) + 1;
+    bool pastMidnight = first >= bda::kTicksPerDay;
+    const uint64_t count = (pastMidnight ? 0 : uint64_t{first}) + (ticks - 1);
+    pastMidnight = pastMidnight || count >= bda::kTicksPerDay;
+    if (pastMidnight) m.Write8(bda::kSegment, bda::kMidnightFlag, 1);
+    bda::SetTickCount(m, static_cast<uint32_t>(count % bda::kTicksPerDay));
 }
 
 void Bios::KeyboardInterrupt(Registers&) {

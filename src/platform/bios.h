@@ -16,6 +16,8 @@ class Bios {
 public:
     // Where the BIOS's routines live in the ROM segment.
     static constexpr uint16_t kRomSegment = 0xF000;
+    // The timer routine's entry, where INT 08h points after power-on.
+    static constexpr FarAddress kTimerEntry{kRomSegment, 0xFEA5};
 
     explicit Bios(Machine& machine) : machine_(machine) {}
 
@@ -23,8 +25,12 @@ public:
     // timer and the video mode the machine starts in.
     void Install();
 
-    // INT 08h: timer tick (IRQ 0).
+    // INT 08h: timer tick (IRQ 0). Counts the tick, then raises the user tick, INT 1Ch.
     void TimerTick(Registers& r);
+    // Moves the time of day at 0040:006C on by `ticks`, as that many timer ticks
+    // would: past midnight the count starts again from 0 and the midnight flag at
+    // 0040:0070 is set.
+    void CountTicks(uint64_t ticks);
     // INT 09h: keyboard (IRQ 1).
     void KeyboardInterrupt(Registers& r);
     // INT 10h: video services.

@@ -17,7 +17,10 @@ public:
 
     // Blocks until something can happen: a key pressed into the keyboard controller,
     // or the clock reaching `deadline` (in timer input cycles), when the next timer
-    // interrupt is due. May return early; the machine waits again if nothing came.
+    // interrupt is due. While machine.TicksPassUnseen(), the host may sleep past the
+    // deadline until a key or a signal comes (or an event of its own, such as a
+    // blink to draw): the machine counts the ticks that ended in one step on waking.
+    // May return early; the machine waits again if nothing came.
     virtual void Wait(Machine& machine, uint64_t deadline) = 0;
 };
 

@@ -26,8 +26,8 @@ Machine::Machine(const MachineConfig& config, Clock& clock, Host& host)
     dos.Install();
 }
 
-void Machine::RegisterRoutine(FarAddress at, std::string name, Routine routine) {
-    routines_[Memory::Linear(at)] = Entry{std::move(name), std::move(routine)};
+void Machine::RegisterRoutine(FarAddress at, std::string name, Routine routine, TickEffect tickEffect) {
+    routines_[Memory::Linear(at)] = Entry{std::move(name), std::move(routine), tickEffect};
 }
 
 void Machine::UnregisterRoutines(uint32_t linearBegin, uint32_t linearEnd) {
@@ -201,9 +201,19 @@ void Machine::Halt() {
     if (Poll()) return;
     host_.Present(*this);
     for (;;) {
+        const bool unseen = TicksPassUnseen();
         host_.Wait(*this, pit.NextTick());
+        if (unseen) bios.CountTicks(pit.TakeTicks(Now()));
         if (Poll()) return;
     }
+}
+
+bool Machine::TicksPassUnseen() const {
+    if (!bios.KeyAwaited() || speaker.Playing()) return false;
+    if (pic.Masked(0) || pic.InService() != 0) return false;
+    if (Vector(0x08) != Bios::kTimerEntry) return false;
+    const auto userTick = routines_.find(Memory::Linear(Vector(0x1C)));
+    return userTick != routines_.end() && userTick->second.tickEffect == TickEffect::None;
 }
 
 void Machine::PressKey(KeyStroke key) {

@@ -31,6 +31,11 @@ struct MachineConfig {
     uint8_t defaultDrive = 2;   // 0 = A:, so C: is 2
 };
 
+// What a routine that INT 1Ch reaches does with the user timer tick. While it does
+// nothing with it, the ticks at a key wait change only the time of day, so the machine
+// may sleep through them and count them on waking.
+enum class TickEffect : uint8_t { Some, None };
+
 // The processor state that the program and its hooks can see. There is no
 // instruction decoder: code is C++ registered at far addresses, and cs:ip names the
 // routine that runs.
@@ -67,7 +72,8 @@ public:
 
     // Code addresses. A routine is found by its linear address, as the processor
     // would find the code behind any segment:offset that reaches it.
-    void RegisterRoutine(FarAddress at, std::string name, Routine routine);
+    void RegisterRoutine(FarAddress at, std::string name, Routine routine,
+                         TickEffect tickEffect = TickEffect::Some);
     void UnregisterRoutines(uint32_t linearBegin, uint32_t linearEnd);
     [[nodiscard]] bool HasRoutine(FarAddress at) const;
     [[nodiscard]] std::string RoutineName(FarAddress at) const;
@@ -108,6 +114,14 @@ public:
     // without pause costs the host nothing.
     void Halt();
 
+    // True while the ticks of the timer change nothing but the time of day: the
+    // program waits for a key, which comes from outside rather than from the clock; no
+    // tone sounds; IRQ 0 would reach the BIOS's own timer routine at once; and the
+    // user tick it raises reaches a routine that does nothing with it. A halted
+    // machine then lets its host sleep until the key comes, and counts the ticks that
+    // ended meanwhile in one step, as they would have counted one by one.
+    [[nodiscard]] bool TicksPassUnseen() const;
+
     // The host presses a key on the keyboard.
     void PressKey(KeyStroke key);
 
@@ -128,6 +142,7 @@ private:
     struct Entry {
         std::string name;
         Routine routine;
+        TickEffect tickEffect = TickEffect::Some;
     };
 
     void UpdateSpeaker();

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] bool Requested(int line) const { return (requests_ & Bit(line)) != 0; }
     void SetMask(uint8_t mask) { mask_ = mask; }  // port 21h
     [[nodiscard]] uint8_t Mask() const { return mask_; }
+    [[nodiscard]] bool Masked(int line) const { return (mask_ & Bit(line)) != 0; }
     [[nodiscard]] uint8_t InService() const { return inService_; }
 
     [[nodiscard]] std::optional<int> NextDeliverable() const {

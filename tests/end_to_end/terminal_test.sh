@@ -490,14 +490,19 @@ case $scenario in
     wait_until "the first prompt" at_first_prompt
     pid=$(program_pid)
     cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    wake_ups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"; }
     before=$(cpu_ticks)
+    woken=$(wake_ups)
     sleep 5
     after=$(cpu_ticks)
+    woken=$(($(wake_ups) - woken))
     hertz=$(getconf CLK_TCK)
     seconds=$(awk -v t=$((after - before)) -v hz="$hertz" 'BEGIN { printf "%.2f", t / hz }')
-    echo "CPU time while waiting 5 s at the prompt: ${seconds} s"
-    # Near zero: the host sleeps in poll() between the timer's 18.2 ticks a second.
+    echo "CPU time while waiting 5 s at the prompt: ${seconds} s, woken ${woken} times"
+    # Near zero: the host sleeps in poll() until a key comes, not at the timer's 18.2
+    # ticks a second, which the machine counts on waking.
     awk -v s="$seconds" 'BEGIN { exit !(s < 0.25) }' || fail "${seconds} s of CPU in 5 s of waiting"
+    ((woken < 10)) || fail "woken ${woken} times in 5 s of waiting"
     t send-keys Enter
     wait_until "the second picture" pane_shows "SECOND PICTURE"
     t send-keys Enter

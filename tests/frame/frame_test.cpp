@@ -1,9 +1,13 @@
 #include "frame/frame.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "host/report.h"
 #include "host/show.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
@@ -206,6 +210,80 @@ TEST(FrameTest, OtherProgramsTickHandlersGetNoTicksWhileTheShowRuns) {
 
     for (int i = 0; i < 3; ++i) m.Halt();
     EXPECT_EQ(userTicks, 3) << "the chain has its ticks back after the end";
+}
+
+// Someone who answers each prompt with Enter after ten seconds away: asleep in one wait
+// while the machine lets the ticks pass unseen, else awake at every tick.
+class AwayAtEachPrompt final : public platform::Host {
+public:
+    explicit AwayAtEachPrompt(platform::VirtualClock& clock) : clock_(clock) {}
+    void Present(const Machine&) override {}
+    void Wait(Machine& machine, uint64_t deadline) override {
+        ++waits;
+        if (!machine.bios.KeyAwaited() || !machine.keyboard.Idle()) {
+            clock_.AdvanceTo(deadline);
+            return;
+        }
+        if (!back_) back_ = clock_.Now() + kAway;
+        clock_.AdvanceTo(machine.TicksPassUnseen() ? *back_ : std::min(deadline, *back_));
+        if (clock_.Now() == *back_) {
+            machine.PressKey(KeyStroke::Key('\r', 0x1C));
+            back_.reset();
+        }
+    }
+
+    static constexpr uint64_t kAway = 10 * platform::kPitHz;
+    int waits = 0;
+
+private:
+    platform::VirtualClock& clock_;
+    std::optional<uint64_t> back_;
+};
+
+TEST(FrameTest, TicksSleptThroughAtThePromptsComeOutAsIfTheyHadTicked) {
+    struct Run {
+        nlohmann::json report;
+        uint32_t tickCount = 0;
+        int waits = 0;
+        int userTicks = 0;
+    };
+    const auto show = [](bool countUserTicks) {
+        const testing_support::TempDirectory pictures;
+        pictures.Write("DEMO1.PIC", std::string(kOneCellPicture, sizeof kOneCellPicture - 1));
+        pictures.Write("DEMO2.PIC", std::string(kOneCellPicture, sizeof kOneCellPicture - 1));
+        platform::MachineConfig config;
+        config.drives[2] = pictures.Path();
+        platform::VirtualClock clock;
+        AwayAtEachPrompt person(clock);
+        host::Show show({config, {}}, clock, person);
+        Machine& m = show.Machine();
+        Run run;
+        if (countUserTicks) {
+            // The run-time's TickHook does nothing with a tick. This one does nothing
+            // either but count, so every tick has to reach it; it takes the hook's place
+            // once the program is loaded, at the first DOS call.
+            m.dos.SetCallObserver([&m, &run, replaced = false](uint8_t) mutable {
+                if (replaced) return;
+                m.RegisterRoutine(EntryAddress(0x0110, RuntimeEntry::TickHook), "TickHook that counts",
+                                  [&run](platform::Registers&) { ++run.userTicks; });
+                replaced = true;
+            });
+        }
+        const host::Outcome outcome = show.Run();
+        run.report = host::BuildReport(m, outcome);
+        run.tickCount = bda::TickCount(m.memory);
+        run.waits = person.waits;
+        return run;
+    };
+    const Run slept = show(false);
+    const Run ticked = show(true);
+    EXPECT_EQ(slept.report, ticked.report);
+    EXPECT_EQ(slept.report["endStatus"], 0);
+    EXPECT_EQ(slept.tickCount, ticked.tickCount);
+    EXPECT_EQ(slept.tickCount, 2 * AwayAtEachPrompt::kAway / 65536) << "two prompts, ten seconds each";
+    EXPECT_EQ(ticked.userTicks, static_cast<int>(ticked.tickCount)) << "every tick reached INT 1Ch";
+    EXPECT_LE(slept.waits, 4) << "one sleep a prompt";
+    EXPECT_GT(ticked.waits, ticked.userTicks) << "awake for every tick";
 }
 
 TEST(FrameTest, AnErrorRaisedAtAStatementMarkerIsReportedInItsLine) {

@@ -151,6 +151,38 @@ TEST_F(VideoFixture, AFunctionTheBiosLacksIsReported) {
     }
 }
 
+// The ticks a sleeping machine counts on waking, in one step, come out as that many
+// ticks of INT 08h would: the machine's tests run the two side by side.
+TEST(BiosTest, CountTicksMovesTheTimeOfDayOnAcrossMidnight) {
+    struct Row {
+        const char* name;
+        uint32_t start;
+        uint64_t ticks;
+        uint32_t count;
+        uint8_t midnightFlag;
+    };
+    constexpr uint32_t kDay = bda::kTicksPerDay;
+    const Row rows[] = {
+        {"none", 100, 0, 100, 0},
+        {"one", 100, 1, 101, 0},
+        {"ten seconds", 0, 182, 182, 0},
+        {"up to the last tick of the day", kDay - 10, 9, kDay - 1, 0},
+        {"onto midnight", kDay - 10, 10, 0, 1},
+        {"past midnight", kDay - 10, 15, 5, 1},
+        {"a whole day and one", 7, kDay + 1, 8, 1},
+        {"from a count past the day, which the first tick ends", kDay + 100, 3, 2, 1},
+        {"from the highest count, which wraps to 0 without midnight", 0xFFFFFFFF, 2, 1, 0},
+    };
+    for (const Row& row : rows) {
+        TestMachine t;
+        Memory& m = t.machine.memory;
+        bda::SetTickCount(m, row.start);
+        t.machine.bios.CountTicks(row.ticks);
+        EXPECT_EQ(bda::TickCount(m), row.count) << row.name;
+        EXPECT_EQ(m.Read8(bda::kSegment, bda::kMidnightFlag), row.midnightFlag) << row.name;
+    }
+}
+
 TEST(BiosTest, PrinterPortsFollowTheConfiguration) {
     TestMachine t({.videoMode = 3, .memoryKb = 640, .printerPorts = 2});
     const Memory& m = t.machine.memory;

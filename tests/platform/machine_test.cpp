@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "support/test_machine.h"
@@ -122,6 +126,114 @@ TEST(MachineTest, TicksAHostWasLateForAreDeliveredOneAfterAnother) {
         m.Poll();
         EXPECT_EQ(bda::TickCount(m.memory), row.ticksDelivered) << row.name;
         EXPECT_EQ(m.pit.NextTick(), (row.periodsLate + 1) * 65536) << row.name;
+    }
+}
+
+// Points `vector` at a routine of the program's own, which may do anything with what
+// it is called for.
+void Hook(Machine& m, uint8_t vector) {
+    m.RegisterRoutine(kTestRoutine, "hook", [](Registers&) {});
+    m.SetVector(vector, kTestRoutine);
+}
+
+// INT 16h AH=01h on an empty buffer: the program now waits for a key.
+void PollForKey(Machine& m) {
+    Registers r;
+    r.set_ah(0x01);
+    m.Interrupt(0x16, r);
+}
+
+TEST(MachineTest, TicksPassUnseenOnlyWhileNothingButTheTimeOfDayCountsThem) {
+    struct Row {
+        const char* name;
+        std::function<void(Machine&)> change;
+        bool unseen;
+    };
+    const Row rows[] = {
+        {"waiting for a key", [](Machine&) {}, true},
+        {"a key came",
+         [](Machine& m) {
+             m.PressKey(KeyStroke::Key('a', 0x1E));
+             m.Poll();
+         },
+         false},
+        {"a tone sounds",
+         [](Machine& m) {
+             m.Out(port::kTimerControl, Pit::kControlChannel2);
+             m.Out(port::kTimer2, 0xD3);
+             m.Out(port::kTimer2, 0x05);
+             m.Out(port::kSystemControl, SystemControlPort::kSpeakerOn);
+         },
+         false},
+        {"IRQ 0 masked", [](Machine& m) { m.Out(port::kPicMask, m.pic.Mask() | 0x01); }, false},
+        {"a hook on INT 08h", [](Machine& m) { Hook(m, 0x08); }, false},
+        {"a user tick routine that counts", [](Machine& m) { Hook(m, 0x1C); }, false},
+        {"a user tick vector at no code", [](Machine& m) { m.SetVector(0x1C, {0x1234, 0x5678}); }, false},
+    };
+    for (const Row& row : rows) {
+        TestMachine t;
+        Machine& m = t.machine;
+        GiveStack(m);
+        PollForKey(m);
+        row.change(m);
+        EXPECT_EQ(m.TicksPassUnseen(), row.unseen) << row.name;
+    }
+}
+
+// Someone who comes back after ten seconds and presses Enter. While the machine lets
+// the ticks pass unseen they are away in one wait; otherwise they wake at every tick.
+class ComingBack final : public Host {
+public:
+    explicit ComingBack(VirtualClock& clock) : clock_(clock) {}
+    void Present(const Machine&) override {}
+    void Wait(Machine& machine, uint64_t deadline) override {
+        ++waits;
+        clock_.AdvanceTo(machine.TicksPassUnseen() ? kBack : std::min(deadline, kBack));
+        if (clock_.Now() == kBack && machine.keyboard.Idle()) machine.PressKey(KeyStroke::Key('\r', 0x1C));
+    }
+
+    static constexpr uint64_t kBack = 10 * kPitHz;
+    int waits = 0;
+
+private:
+    VirtualClock& clock_;
+};
+
+TEST(MachineTest, TicksPassedAsleepCountAsIfTheyHadTicked) {
+    struct Run {
+        uint32_t tickCount;
+        uint8_t midnightFlag;
+        int waits;
+    };
+    // Reads a key through INT 16h AH=00h from a time of day of `start` ticks, with the
+    // user tick at the BIOS's own do-nothing routine or at one that counts.
+    const auto readKey = [](uint32_t start, bool countUserTicks, int& userTicks) {
+        VirtualClock clock;
+        ComingBack person(clock);
+        Machine m({}, clock, person);
+        GiveStack(m);
+        bda::SetTickCount(m.memory, start);
+        std::optional<Counter> counter;
+        if (countUserTicks) counter.emplace(m, 0x1C, kTestRoutine);
+        Registers r;
+        r.set_ah(0x00);
+        m.Interrupt(0x16, r);
+        EXPECT_EQ(r.al(), '\r');
+        userTicks = counter ? counter->count : 0;
+        return Run{bda::TickCount(m.memory), m.memory.Read8(bda::kSegment, bda::kMidnightFlag), person.waits};
+    };
+    constexpr uint32_t kTicksInTenSeconds = ComingBack::kBack / 65536;  // 182
+    for (const uint32_t start : {0u, bda::kTicksPerDay - 50}) {
+        int unseen = 0;
+        int counted = 0;
+        const Run slept = readKey(start, false, unseen);
+        const Run ticked = readKey(start, true, counted);
+        EXPECT_EQ(slept.tickCount, ticked.tickCount) << "from " << start;
+        EXPECT_EQ(slept.tickCount, (start + kTicksInTenSeconds) % bda::kTicksPerDay) << "from " << start;
+        EXPECT_EQ(slept.midnightFlag, ticked.midnightFlag) << "from " << start;
+        EXPECT_EQ(slept.waits, 1) << "asleep until the key, from " << start;
+        EXPECT_EQ(counted, static_cast<int>(kTicksInTenSeconds)) << "every tick reached INT 1Ch, from " << start;
+        EXPECT_GT(ticked.waits, counted) << "awake for every tick, from " << start;
     }
 }
 
