@@ -82,6 +82,12 @@ case $scenario in
     version=$("$program" --version)
     grep -qF "$version" <<<"$rendered" || fail "the manual page is not of version $version"
     ;;
+  licences)
+    # The font whose glyphs the program carries comes with its licence.
+    docs=$prefix/share/doc/slideshow
+    grep -q 'GNU Unifont' "$docs/unifont-copyright" || fail "no licence notice of GNU Unifont in $docs"
+    grep -q 'GNU GENERAL PUBLIC LICENSE' "$docs/GPL-2" || fail "no licence text in $docs"
+    ;;
   *) fail "no such scenario" ;;
 esac
 echo "PASS [$scenario]"
