@@ -2,14 +2,10 @@
 
 #include <array>
 
-#include "platform/registers.h"
+#include "platform/bios_calls.h"
 
 namespace console {
 namespace {
-
-constexpr uint8_t kKeyboardServices = 0x16;
-constexpr uint8_t kReadKeyFunction = 0x00;  // INT 16h AH=00h: take the next key
-constexpr uint8_t kPeekKeyFunction = 0x01;  // INT 16h AH=01h: is a key waiting
 
 struct ExtendedKey {
     uint8_t scan;
@@ -40,10 +36,7 @@ static_assert(kExtendedKeyTable.size() == 14);
 
 bool PeekKey(runtime::Runtime& rt) {
     if (rt.keyboard.breakFlag != 0) return true;
-    platform::Registers r;
-    r.set_ah(kPeekKeyFunction);
-    rt.machine.Interrupt(kKeyboardServices, r);
-    return !r.zero;
+    return platform::int16::PeekKey(rt.machine).has_value();
 }
 
 Key ReadKey(runtime::Runtime& rt) {
@@ -55,10 +48,8 @@ Key ReadKey(runtime::Runtime& rt) {
         rt.keyboard.breakFlag = 0;
         return {kBreakCharacter, 0};
     }
-    platform::Registers r;
-    r.set_ah(kReadKeyFunction);
-    rt.machine.Interrupt(kKeyboardServices, r);
-    return {r.al(), r.ah()};
+    const platform::int16::BiosKey key = platform::int16::ReadKey(rt.machine);
+    return {key.character, key.scan};
 }
 
 uint8_t ExtendedKeyCode(uint8_t scan) {

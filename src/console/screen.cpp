@@ -3,14 +3,15 @@
 #include <array>
 
 #include "console/tone.h"
+#include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
 
 namespace console {
 namespace {
 
-using platform::Registers;
 using runtime::Runtime;
 namespace bda = platform::bda;
+namespace int10 = platform::int10;
 
 // Rows 1 to 24 scroll; row 25, the bottom line, never does.
 constexpr uint8_t kScrollRows = 24;
@@ -28,14 +29,6 @@ constexpr uint8_t kCursorLeft = 0x1D;
 constexpr uint8_t kTabStops = 8;
 // The line editor shows insert mode with a cursor from scan line 4 down.
 constexpr uint8_t kInsertCursorStart = 4;
-
-// INT 10h functions, in AH.
-constexpr uint8_t kSetVideoMode = 0x00;
-constexpr uint8_t kSetCursorType = 0x01;
-constexpr uint8_t kSetCursorPosition = 0x02;
-constexpr uint8_t kScrollWindowUp = 0x06;
-constexpr uint8_t kWriteCharacter = 0x09;
-constexpr uint8_t kGetVideoMode = 0x0F;
 
 struct ModeChoice {
     uint8_t mode;   // the mode set
@@ -58,27 +51,15 @@ static_assert(kModeTable.size() == 8);
 // A later adapter's mode beyond the table gets the 80-column colour text mode.
 constexpr ModeChoice kModeBeyondTable{3, 80};
 
-void CallVideo(Runtime& rt, Registers& r) { rt.machine.Interrupt(0x10, r); }
-
-// INT 10h AH=02h: the BIOS cursor of the active page to a cell counted from 1.
+// The BIOS cursor of the active page to a cell counted from 1.
 void PutBiosCursor(Runtime& rt, uint8_t row, uint8_t column) {
-    Registers r;
-    r.set_ah(kSetCursorPosition);
-    r.set_bh(rt.console.activePage);
-    r.set_dh(static_cast<uint8_t>(row - 1));
-    r.set_dl(static_cast<uint8_t>(column - 1));
-    CallVideo(rt, r);
+    int10::SetCursorPosition(rt.machine, rt.console.activePage, static_cast<uint8_t>(row - 1),
+                             static_cast<uint8_t>(column - 1));
 }
 
-// INT 10h AH=09h: `count` copies of a character at the BIOS cursor of the active page.
+// `count` copies of a character at the BIOS cursor of the active page.
 void WriteAtBiosCursor(Runtime& rt, uint8_t code, uint8_t attribute, uint16_t count) {
-    Registers r;
-    r.set_ah(kWriteCharacter);
-    r.set_al(code);
-    r.set_bh(rt.console.activePage);
-    r.set_bl(attribute);
-    r.cx = count;
-    CallVideo(rt, r);
+    int10::WriteCharacterAndAttribute(rt.machine, rt.console.activePage, code, attribute, count);
 }
 
 // INT 10h AH=06h over rows 1 to `bottomRow`, columns 1 to `columns`; 0 lines blanks
@@ -91,15 +72,8 @@ void ScrollWindow(Runtime& rt, uint8_t lines, uint8_t bottomRow, uint8_t columns
     const bool pagedMode = c.mode <= 3;
     const uint16_t pageBytes = c.mode <= 1 ? 0x0800 : 0x1000;
     if (pagedMode) memory.Write16(bda::kSegment, bda::kPageStart, static_cast<uint16_t>(c.activePage * pageBytes));
-    Registers r;
-    r.set_ah(kScrollWindowUp);
-    r.set_al(lines);
-    r.set_bh(c.fillAttribute);
-    r.set_ch(0);
-    r.set_cl(0);
-    r.set_dh(static_cast<uint8_t>(bottomRow - 1));
-    r.set_dl(static_cast<uint8_t>(columns - 1));
-    CallVideo(rt, r);
+    int10::ScrollUp(rt.machine, lines, c.fillAttribute, static_cast<uint8_t>(bottomRow - 1),
+                    static_cast<uint8_t>(columns - 1));
     if (pagedMode) memory.Write16(bda::kSegment, bda::kPageStart, static_cast<uint16_t>(c.visualPage * pageBytes));
 }
 
@@ -107,13 +81,8 @@ void ScrollWindow(Runtime& rt, uint8_t lines, uint8_t bottomRow, uint8_t columns
 void SetCursorShape(Runtime& rt, bool visible) {
     const ConsoleState& c = rt.console;
     PutBiosCursor(rt, c.row, c.column);
-    Registers r;
-    r.set_ah(kSetCursorType);
-    uint8_t start = c.insertMode ? kInsertCursorStart : c.cursorStart;
-    if (!visible) start |= bda::kCursorHidden;
-    r.set_ch(start);
-    r.set_cl(c.cursorStop);
-    CallVideo(rt, r);
+    const uint8_t start = c.insertMode ? kInsertCursorStart : c.cursorStart;
+    int10::SetCursorType(rt.machine, {start, !visible}, c.cursorStop);
 }
 
 // Column 1 of the next row. Below row 24 that means scrolling rows 1 to 24, and the
@@ -175,17 +144,11 @@ private:
 
 void InitScreen(Runtime& rt) {
     ConsoleState& c = rt.console;
-    Registers r;
-    r.set_ah(kGetVideoMode);
-    CallVideo(rt, r);
-    const uint8_t found = r.al();
+    const uint8_t found = int10::GetVideoMode(rt.machine);
     const ModeChoice choice = found < kModeTable.size() ? kModeTable[found] : kModeBeyondTable;
 
     // Set even when it is the mode shown already: setting it clears the screen.
-    r = {};
-    r.set_ah(kSetVideoMode);
-    r.set_al(choice.mode);
-    CallVideo(rt, r);
+    int10::SetVideoMode(rt.machine, choice.mode);
 
     c.mode = choice.mode;
     c.startMode = choice.mode;

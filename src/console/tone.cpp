@@ -1,5 +1,6 @@
 #include "console/tone.h"
 
+#include "platform/vectors.h"
 #include "runtime/code_layout.h"
 #include "runtime/low_memory.h"
 
@@ -80,7 +81,7 @@ void Tone(Runtime& rt, uint16_t hz, uint16_t ticks) {
     tone.waiting = true;
     tone.waitingDivisor = divisor;
     tone.waitingDuration = ticks;
-    m.SetVector(0x08, runtime::EntryAddress(rt.loadSegment, runtime::RuntimeEntry::ToneTimerHook));
+    m.SetVector(platform::vector::kTimer, runtime::EntryAddress(rt.loadSegment, runtime::RuntimeEntry::ToneTimerHook));
     m.Out(port::kTimerControl, platform::Pit::kControlChannel0);
     LoadDivisor(m, port::kTimer0, kFastTickDivisor);
     // The divisor goes in before the gate opens, so that the speaker never sounds

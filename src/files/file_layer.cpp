@@ -4,7 +4,9 @@
 #include <array>
 
 #include "console/screen.h"
+#include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
+#include "platform/dos_calls.h"
 #include "platform/dos_files.h"
 #include "runtime/run_error.h"
 
@@ -14,6 +16,8 @@ namespace {
 using runtime::RaiseError;
 using runtime::RunError;
 using runtime::Runtime;
+namespace int17 = platform::int17;
+namespace int21 = platform::int21;
 
 constexpr uint8_t kEndOfFileMark = 0x1A;
 constexpr uint8_t kCarriageReturn = 0x0D;
@@ -22,7 +26,6 @@ constexpr uint8_t kFirstPrintable = 0x20;
 constexpr uint8_t kDiskWidth = 255;
 constexpr uint16_t kRandomRecordLength = 128;
 constexpr uint16_t kRecordBytes = record_block::kBufferBytes;
-constexpr uint8_t kDosFailed = 0xFF;
 
 // DOS's answers to a random read and write.
 constexpr uint8_t kTransferred = 0x00;
@@ -30,29 +33,17 @@ constexpr uint8_t kPartialRecord = 0x03;
 constexpr uint8_t kWriteDeviceError = 0x03;
 constexpr uint8_t kWriteTooManyFiles = 0x05;
 
-// INT 21h functions.
-constexpr uint8_t kDosOpen = 0x0F;
-constexpr uint8_t kDosClose = 0x10;
-constexpr uint8_t kDosDelete = 0x13;
-constexpr uint8_t kDosCreate = 0x16;
-constexpr uint8_t kDosCurrentDrive = 0x19;
-constexpr uint8_t kDosSetTransferArea = 0x1A;
-constexpr uint8_t kDosRandomRead = 0x21;
-constexpr uint8_t kDosRandomWrite = 0x22;
 
 constexpr uint16_t Slot(DeviceSlot slot) { return static_cast<uint16_t>(1u << static_cast<int>(slot)); }
 
-// INT 21h with DS:DX at `offset` of the data segment, where every block lies; AL back.
-uint8_t Dos(Runtime& rt, uint8_t function, uint16_t offset) {
-    platform::Registers r;
-    r.set_ah(function);
-    r.ds = rt.frame.dataSegment;
-    r.dx = offset;
-    rt.machine.Interrupt(0x21, r);
-    return r.al();
+// Where a record's FCB lies for DOS: every block is in the data segment.
+platform::FarAddress FcbOf(const Runtime& rt, const FileRecord& record) {
+    return {rt.frame.dataSegment, record.Fcb()};
 }
 
-void SetTransferArea(Runtime& rt, const FileRecord& record) { Dos(rt, kDosSetTransferArea, record.Buffer()); }
+void SetTransferArea(Runtime& rt, const FileRecord& record) {
+    int21::SetTransferArea(rt.machine, {rt.frame.dataSegment, record.Buffer()});
+}
 
 platform::Memory& Memory(Runtime& rt) { return rt.machine.memory; }
 
@@ -123,7 +114,7 @@ void ClaimFile(Runtime& rt, FileRecord& record) {
     platform::Memory& m = Memory(rt);
     const uint16_t segment = rt.frame.dataSegment;
     if (m.Read8(segment, record.Fcb()) == 0) {
-        m.Write8(segment, record.Fcb(), static_cast<uint8_t>(Dos(rt, kDosCurrentDrive, 0) + 1));
+        m.Write8(segment, record.Fcb(), static_cast<uint8_t>(int21::CurrentDrive(rt.machine) + 1));
     }
     const auto sameFile = [&](const FileRecord& other) {
         if (&other == &record || other.mode == OpenMode::Dead || other.deviceCode < 0) return false;
@@ -141,7 +132,7 @@ void ClaimFile(Runtime& rt, FileRecord& record) {
 }
 
 void CreateFile(Runtime& rt, const FileRecord& record) {
-    if (Dos(rt, kDosCreate, record.Fcb()) == kDosFailed) RaiseError(RunError::TooManyFiles);
+    if (int21::CreateFile(rt.machine, FcbOf(rt, record)) == int21::kFailed) RaiseError(RunError::TooManyFiles);
 }
 
 // Append goes on where the file's data ends: in its last record, before an end mark.
@@ -175,11 +166,11 @@ FileRecord& DiskOpen(Runtime& rt, uint8_t number, OpenMode mode, const ParsedNam
 
     if (mode == OpenMode::Output) {
         ClaimFile(rt, record);
-        (void)Dos(rt, kDosDelete, record.Fcb());
+        (void)int21::DeleteFile(rt.machine, FcbOf(rt, record));
         CreateFile(rt, record);
     } else {
         if (mode == OpenMode::Append) ClaimFile(rt, record);
-        if (Dos(rt, kDosOpen, record.Fcb()) == kDosFailed) {
+        if (int21::OpenFile(rt.machine, FcbOf(rt, record)) == int21::kFailed) {
             // Append to a file that is not there writes a new one; random makes one.
             if (mode == OpenMode::Input) RaiseError(RunError::FileNotFound);
             if (mode == OpenMode::Append) mode = OpenMode::Output;
@@ -201,7 +192,7 @@ void DiskClose(Runtime& rt, FileRecord& record) {
         WriteRecord(rt, record);
     }
     SetTransferArea(rt, record);
-    (void)Dos(rt, kDosClose, record.Fcb());
+    (void)int21::CloseFile(rt.machine, FcbOf(rt, record));
 }
 
 // A named device's open takes the modes the device accepts, and makes no DOS call.
@@ -221,11 +212,7 @@ void ScreenWrite(Runtime& rt, FileRecord&, uint8_t code) { console::ConsolePutCh
 
 // A printer gets the character through the BIOS; its status is not looked at.
 void PrinterWrite(Runtime& rt, FileRecord& record, uint8_t code) {
-    platform::Registers r;
-    r.set_ah(0x00);  // INT 17h AH=00h: print character AL on printer DX
-    r.set_al(code);
-    r.dx = DeviceOf(record.deviceCode)->printer;
-    rt.machine.Interrupt(0x17, r);
+    int17::PrintCharacter(rt.machine, DeviceOf(record.deviceCode)->printer, code);
 }
 
 constexpr uint16_t kEverySlot = (1u << kDeviceSlots) - 1;
@@ -302,7 +289,7 @@ void ReadRecord(Runtime& rt, FileRecord& record) {
         Memory(rt).Write8(rt.frame.dataSegment, static_cast<uint16_t>(record.Buffer() + i), 0);
     }
     SetTransferArea(rt, record);
-    const uint8_t result = Dos(rt, kDosRandomRead, record.Fcb());
+    const uint8_t result = int21::RandomRead(rt.machine, FcbOf(rt, record));
     NextRandomRecord(rt, record);
     const bool read = result == kTransferred || result == kPartialRecord;
     record.bufferCount = read ? kRecordBytes : 0;
@@ -348,7 +335,7 @@ void WriteByte(Runtime& rt, FileRecord& record, uint8_t byte) {
 void WriteRecord(Runtime& rt, FileRecord& record) {
     record.bufferCount = 0;
     SetTransferArea(rt, record);
-    const uint8_t result = Dos(rt, kDosRandomWrite, record.Fcb());
+    const uint8_t result = int21::RandomWrite(rt.machine, FcbOf(rt, record));
     NextRandomRecord(rt, record);
     switch (result) {
         case kTransferred: ++record.recordCounter; return;
@@ -357,7 +344,7 @@ void WriteRecord(Runtime& rt, FileRecord& record) {
         default:
             // The file is given up: its record stays dead until its number is looked up.
             record.mode = OpenMode::Dead;
-            (void)Dos(rt, kDosClose, record.Fcb());
+            (void)int21::CloseFile(rt.machine, FcbOf(rt, record));
             RaiseError(RunError::DiskFull);
     }
 }
@@ -398,10 +385,7 @@ void StartDevices(Runtime& rt) {
                                        static_cast<uint16_t>(platform::bda::kPrinterPorts + 2 * device->printer));
         rt.files.printerPresent[device->printer] = port != 0;
         if (port == 0) continue;
-        platform::Registers r;
-        r.set_ah(0x01);  // INT 17h AH=01h: initialise printer DX
-        r.dx = device->printer;
-        rt.machine.Interrupt(0x17, r);
+        int17::InitialisePrinter(rt.machine, device->printer);
     }
 }
 

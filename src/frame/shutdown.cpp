@@ -1,7 +1,9 @@
 #include "console/screen.h"
 #include "files/file_layer.h"
+#include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
+#include "platform/vectors.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
 #include "runtime/low_memory.h"
@@ -16,10 +18,10 @@ namespace {
 using platform::Machine;
 using platform::Memory;
 namespace bda = platform::bda;
+namespace vector = platform::vector;
 
 // Port 21h bits 3 and 4: IRQ 3 and IRQ 4, the serial ports.
 constexpr uint8_t kSerialLines = 0x18;
-constexpr uint8_t kSetVideoMode = 0x00;  // INT 10h AH=00h
 
 [[noreturn]] void CloseAndEnd(Runtime& rt, EndKind kind, uint8_t endStatus) {
     console::ReportNewLine(rt);
@@ -59,10 +61,7 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
     screen.mode = screen.startMode;
     // After an error or a break the mode stays, so that the message stays on the screen.
     if (equipmentChanged || (kind == EndKind::Normal && modeInUse != screen.startMode)) {
-        platform::Registers r;
-        r.set_ah(kSetVideoMode);
-        r.set_al(screen.startMode);
-        m.Interrupt(0x10, r);
+        platform::int10::SetVideoMode(m, screen.startMode);
         console::SetCursor(rt, 1, 1);
     }
     mem.Write8(0, runtime::low_memory::kEndStatus, endStatus);
@@ -76,13 +75,13 @@ void RestoreMachine(Runtime& rt, EndKind kind, uint8_t endStatus) {
     m.Out(platform::port::kPicMask, m.In(platform::port::kPicMask) | kSerialLines);
     mem.Write16(bda::kSegment, bda::kEquipment, mem.Read16(0, runtime::low_memory::kSavedEquipment));
     mem.Write16(bda::kSegment, bda::kPostWord, mem.Read16(0, runtime::low_memory::kSavedPostWord));
-    m.SetVector(0x24, mem.ReadFar(0, runtime::low_memory::kSavedCriticalVector));
-    m.SetVector(0x1B, mem.ReadFar(0, runtime::low_memory::kSavedBreakVector));
-    m.SetVector(0x1C, mem.ReadFar(0, runtime::low_memory::kSavedTickVector));
-    m.SetVector(0x09, m.Vector(runtime::low_memory::kStartKeyboardSlot));
-    m.SetVector(0x00, rt.frame.savedDivideVector);
-    m.SetVector(0x04, rt.frame.savedOverflowVector);
-    m.SetVector(0x03, rt.frame.savedBreakpointVector);
+    m.SetVector(vector::kCriticalError, mem.ReadFar(0, runtime::low_memory::kSavedCriticalVector));
+    m.SetVector(vector::kCtrlBreak, mem.ReadFar(0, runtime::low_memory::kSavedBreakVector));
+    m.SetVector(vector::kUserTick, mem.ReadFar(0, runtime::low_memory::kSavedTickVector));
+    m.SetVector(vector::kKeyboard, m.Vector(runtime::low_memory::kStartKeyboardSlot));
+    m.SetVector(vector::kDivideError, rt.frame.savedDivideVector);
+    m.SetVector(vector::kOverflow, rt.frame.savedOverflowVector);
+    m.SetVector(vector::kBreakpoint, rt.frame.savedBreakpointVector);
     m.EnableInterrupts();
 }
 
@@ -97,7 +96,7 @@ void StopSound(Runtime& rt) {
     rt.tone.waiting = false;
     m.Out(platform::port::kSystemControl,
           m.In(platform::port::kSystemControl) & ~platform::SystemControlPort::kSpeakerOn);
-    m.SetVector(0x08, m.Vector(runtime::low_memory::kStartTimerSlot));
+    m.SetVector(vector::kTimer, m.Vector(runtime::low_memory::kStartTimerSlot));
     m.Out(platform::port::kTimer0, 0);
     m.Out(platform::port::kTimer0, 0);
     rt.tone.ticksLeft = 0;

@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "files/file_layer.h"
 #include "platform/bios_data_area.h"
+#include "platform/vectors.h"
 #include "runtime/code_layout.h"
 #include "runtime/script_header.h"
 #include "frame/errors.h"
@@ -22,6 +23,7 @@ namespace {
 using platform::FarAddress;
 using platform::Machine;
 using platform::Memory;
+namespace vector = platform::vector;
 
 constexpr uint16_t kStringSpaceStart = 0x0940;
 constexpr uint16_t kFullSegmentParagraphs = 0x1000;
@@ -122,23 +124,23 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     // Hooks, with interrupts off while vectors change.
     m.DisableInterrupts();
     mem.Write16(0, runtime::low_memory::kDataSegment, finalSegment);
-    f.savedDivideVector = m.Vector(0x00);
-    f.savedOverflowVector = m.Vector(0x04);
+    f.savedDivideVector = m.Vector(vector::kDivideError);
+    f.savedOverflowVector = m.Vector(vector::kOverflow);
     // The breakpoint vector is kept as well, though only the event traps replace it,
     // so that every end gives back the vector this program found.
-    f.savedBreakpointVector = m.Vector(0x03);
-    m.SetVector(0x00, EntryAddress(rt.loadSegment, RuntimeEntry::DivideErrorHook));
-    m.SetVector(0x04, EntryAddress(rt.loadSegment, RuntimeEntry::OverflowHook));
+    f.savedBreakpointVector = m.Vector(vector::kBreakpoint);
+    m.SetVector(vector::kDivideError, EntryAddress(rt.loadSegment, RuntimeEntry::DivideErrorHook));
+    m.SetVector(vector::kOverflow, EntryAddress(rt.loadSegment, RuntimeEntry::OverflowHook));
     mem.Write16(0, runtime::low_memory::kSavedEquipment, mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
     mem.Write16(0, runtime::low_memory::kSavedPostWord, mem.Read16(platform::bda::kSegment, platform::bda::kPostWord));
-    mem.WriteFar(0, runtime::low_memory::kSavedCriticalVector, m.Vector(0x24));
-    mem.WriteFar(0, runtime::low_memory::kSavedBreakVector, m.Vector(0x1B));
-    mem.WriteFar(0, runtime::low_memory::kSavedTickVector, m.Vector(0x1C));
-    m.SetVector(runtime::low_memory::kStartKeyboardSlot, m.Vector(0x09));
-    m.SetVector(0x24, EntryAddress(rt.loadSegment, RuntimeEntry::CriticalErrorHook));
-    m.SetVector(0x1B, EntryAddress(rt.loadSegment, RuntimeEntry::BreakHook));
-    m.SetVector(0x1C, EntryAddress(rt.loadSegment, RuntimeEntry::TickHook));
-    m.SetVector(runtime::low_memory::kStartTimerSlot, m.Vector(0x08));
+    mem.WriteFar(0, runtime::low_memory::kSavedCriticalVector, m.Vector(vector::kCriticalError));
+    mem.WriteFar(0, runtime::low_memory::kSavedBreakVector, m.Vector(vector::kCtrlBreak));
+    mem.WriteFar(0, runtime::low_memory::kSavedTickVector, m.Vector(vector::kUserTick));
+    m.SetVector(runtime::low_memory::kStartKeyboardSlot, m.Vector(vector::kKeyboard));
+    m.SetVector(vector::kCriticalError, EntryAddress(rt.loadSegment, RuntimeEntry::CriticalErrorHook));
+    m.SetVector(vector::kCtrlBreak, EntryAddress(rt.loadSegment, RuntimeEntry::BreakHook));
+    m.SetVector(vector::kUserTick, EntryAddress(rt.loadSegment, RuntimeEntry::TickHook));
+    m.SetVector(runtime::low_memory::kStartTimerSlot, m.Vector(vector::kTimer));
 
     // Interrupts on; no tone waiting or sounding; the screen cleared.
     m.EnableInterrupts();
@@ -165,8 +167,8 @@ void InitEventTraps(Runtime& rt) {
     rt.traps.queue = {};
     rt.traps.descriptor = {EventTraps::kQueueBytes, 0, EventTraps::kQueueBytes, 0, 0, 0};
     m.DisableInterrupts();
-    m.SetVector(0x03, EntryAddress(rt.loadSegment, RuntimeEntry::MarkerHandler));
-    m.SetVector(0x09, EntryAddress(rt.loadSegment, RuntimeEntry::KeyboardHook));
+    m.SetVector(vector::kBreakpoint, EntryAddress(rt.loadSegment, RuntimeEntry::MarkerHandler));
+    m.SetVector(vector::kKeyboard, EntryAddress(rt.loadSegment, RuntimeEntry::KeyboardHook));
     m.EnableInterrupts();
 }
 

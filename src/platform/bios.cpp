@@ -6,6 +6,7 @@
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
+#include "platform/vectors.h"
 
 namespace platform {
 namespace {
@@ -66,23 +67,22 @@ void Bios::Install() {
     machine_.RegisterRoutine(kVideoEntry, "BIOS INT 10h", [this](Registers& r) { Video(r); });
     machine_.RegisterRoutine(kKeyboardServicesEntry, "BIOS INT 16h", [this](Registers& r) { KeyboardServices(r); });
     machine_.RegisterRoutine(kPrinterEntry, "BIOS INT 17h", [this](Registers& r) { Printer(r); });
-    machine_.SetVector(0x08, kTimerEntry);
-    machine_.SetVector(0x09, kKeyboardEntry);
-    machine_.SetVector(0x10, kVideoEntry);
-    machine_.SetVector(0x16, kKeyboardServicesEntry);
-    machine_.SetVector(0x17, kPrinterEntry);
+    machine_.SetVector(vector::kTimer, kTimerEntry);
+    machine_.SetVector(vector::kKeyboard, kKeyboardEntry);
+    machine_.SetVector(vector::kVideo, kVideoEntry);
+    machine_.SetVector(vector::kKeyboardServices, kKeyboardServicesEntry);
+    machine_.SetVector(vector::kPrinter, kPrinterEntry);
 
     const MachineConfig& config = machine_.Config();
-    uint16_t equipment = 0x0001;  // a diskette drive
     for (int printer = 0; printer < 3; ++printer) {
         const uint16_t ioPort = printer < config.printerPorts ? kPrinterIoPorts[printer] : 0;
         m.Write16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts + 2 * printer), ioPort);
     }
-    equipment |= static_cast<uint16_t>(config.printerPorts << 14);
-    if (config.videoMode == 7) equipment |= bda::kEquipmentMonochrome;
-    else if (config.videoMode <= 1) equipment |= bda::kEquipmentColor40;
-    else equipment |= bda::kEquipmentColor80;
-    m.Write16(bda::kSegment, bda::kEquipment, equipment);
+    bda::Equipment equipment{.diskette = true, .printers = config.printerPorts};
+    if (config.videoMode == 7) equipment.video = bda::Equipment::Video::Monochrome;
+    else if (config.videoMode <= 1) equipment.video = bda::Equipment::Video::Color40;
+    else equipment.video = bda::Equipment::Video::Color80;
+    m.Write16(bda::kSegment, bda::kEquipment, equipment.Word());
     m.Write16(bda::kSegment, bda::kMemorySizeKb, config.memoryKb);
     m.Write16(bda::kSegment, bda::kKeyBufferHead, bda::kKeyBuffer);
     m.Write16(bda::kSegment, bda::kKeyBufferTail, bda::kKeyBuffer);
@@ -101,7 +101,7 @@ void Bios::EndOfInterrupt() { machine_.Out(port::kPicCommand, Pic::kEndOfInterru
 
 void Bios::TimerTick(Registers&) {
     CountTicks(1);
-    machine_.Interrupt(0x1C);  // the user timer tick
+    machine_.Interrupt(vector::kUserTick);
     EndOfInterrupt();
 }
 
@@ -128,7 +128,7 @@ void Bios::KeyboardInterrupt(Registers&) {
     if (key && key->kind == KeyStroke::Kind::CtrlBreak) {
         Memory& m = machine_.memory;
         m.Write8(bda::kSegment, bda::kBreakFlag, m.Read8(bda::kSegment, bda::kBreakFlag) | 0x80);
-        machine_.Interrupt(0x1B);  // the buffer is left as it is
+        machine_.Interrupt(vector::kCtrlBreak);  // the buffer is left as it is
     } else if (key) {
         StoreKey(key->character, scan);
     }

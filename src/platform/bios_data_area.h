@@ -33,16 +33,60 @@ inline constexpr uint16_t kTickCount = 0x006C;       // dword: ticks since midni
 inline constexpr uint16_t kMidnightFlag = 0x0070;    // byte: set when the count passed midnight
 inline constexpr uint16_t kBreakFlag = 0x0071;       // byte: bit 7 set by Ctrl-Break
 
-// Equipment word bits 4-5: the display adapter the machine started with.
+// The equipment word at 0040:0010, as far as this machine fills it:
+//
+//   bits  | meaning
+//   ------+---------------------------------------------------------------
+//   15-14 | printer ports listed, 0-3
+//   5-4   | the display adapter the machine started with: 01 colour with 40
+//         | columns, 10 colour with 80, 11 monochrome
+//   0     | a diskette drive is fitted
+inline constexpr uint16_t kEquipmentDiskette = 0x0001;
 inline constexpr uint16_t kEquipmentVideoMask = 0x0030;
 inline constexpr uint16_t kEquipmentColor40 = 0x0010;
 inline constexpr uint16_t kEquipmentColor80 = 0x0020;
 inline constexpr uint16_t kEquipmentMonochrome = 0x0030;
+inline constexpr int kEquipmentPrintersShift = 14;
+
+struct Equipment {
+    enum class Video : uint16_t { Color40 = kEquipmentColor40, Color80 = kEquipmentColor80, Monochrome = kEquipmentMonochrome };
+    bool diskette = false;
+    Video video = Video::Color80;
+    uint8_t printers = 0;  // 0-3
+
+    [[nodiscard]] constexpr uint16_t Word() const {
+        return static_cast<uint16_t>((diskette ? kEquipmentDiskette : 0) | static_cast<uint16_t>(video) |
+                                     (printers & 3) << kEquipmentPrintersShift);
+    }
+};
+static_assert(Equipment{true, Equipment::Video::Color80, 2}.Word() == 0x8021);
 
 // The tick count wraps to 0 after a day of ticks.
 inline constexpr uint32_t kTicksPerDay = 0x001800B0;
 
+// The cursor's start-line byte, as INT 10h AH=01h takes it in CH and 0040:0061 keeps
+// it:
+//
+//   bits | meaning
+//   -----+-------------------------------
+//   7-6  | unused
+//   5    | set: the cursor is hidden
+//   4-0  | the cursor's first scan line
 inline constexpr uint8_t kCursorHidden = 0x20;
+inline constexpr uint8_t kCursorLineMask = 0x1F;
+
+struct CursorStart {
+    uint8_t line = 0;  // 0-31
+    bool hidden = false;
+
+    [[nodiscard]] constexpr uint8_t Byte() const {
+        return static_cast<uint8_t>((line & kCursorLineMask) | (hidden ? kCursorHidden : 0));
+    }
+    [[nodiscard]] static constexpr CursorStart Of(uint8_t byte) {
+        return {static_cast<uint8_t>(byte & kCursorLineMask), (byte & kCursorHidden) != 0};
+    }
+};
+static_assert(CursorStart{6, true}.Byte() == 0x26 && CursorStart::Of(0x2B).line == 11);
 
 struct CursorPosition {
     uint8_t row = 0;     // counted from 0
@@ -67,6 +111,7 @@ inline void SetCursor(Memory& m, uint8_t page, CursorPosition position) {
 }
 
 [[nodiscard]] inline uint8_t CursorStartLine(const Memory& m) { return m.Read8(kSegment, kCursorStartLine); }
+[[nodiscard]] inline uint16_t EquipmentWord(const Memory& m) { return m.Read16(kSegment, kEquipment); }
 [[nodiscard]] inline uint8_t CursorEndLine(const Memory& m) { return m.Read8(kSegment, kCursorEndLine); }
 
 [[nodiscard]] inline uint32_t TickCount(const Memory& m) {

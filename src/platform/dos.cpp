@@ -5,6 +5,7 @@
 
 #include "platform/fault.h"
 #include "platform/machine.h"
+#include "platform/vectors.h"
 
 namespace platform {
 namespace {
@@ -25,9 +26,9 @@ void Dos::Install() {
     machine_.RegisterRoutine(kServicesEntry, "DOS INT 21h", [this](Registers& r) { Services(r); });
     // Without a handler of the program's, a critical error fails the call that met it.
     machine_.RegisterRoutine(kCriticalErrorEntry, "DOS INT 24h", [](Registers& r) { r.set_al(3); });
-    machine_.SetVector(0x20, kTerminateEntry);
-    machine_.SetVector(0x21, kServicesEntry);
-    machine_.SetVector(0x24, kCriticalErrorEntry);
+    machine_.SetVector(vector::kTerminate, kTerminateEntry);
+    machine_.SetVector(vector::kDos, kServicesEntry);
+    machine_.SetVector(vector::kCriticalError, kCriticalErrorEntry);
 }
 
 uint16_t Dos::MemoryTop() const {

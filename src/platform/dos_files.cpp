@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/vectors.h"
 
 namespace platform {
 namespace {
@@ -219,7 +220,7 @@ bool FcbFiles::Persist(uint8_t drive, const Step& step) {
                                       kCriticalFailAllowed | kCriticalRetryAllowed));
         r.set_al(static_cast<uint8_t>(drive - 1));
         r.di = static_cast<uint8_t>(failure->error);
-        machine_.Interrupt(0x24, r);
+        machine_.Interrupt(vector::kCriticalError, r);
         switch (static_cast<Answer>(r.al())) {
             case Answer::Retry: continue;
             case Answer::Abort: machine_.dos.Terminate(r);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/fault.h"
+#include "platform/vectors.h"
 
 namespace platform {
 namespace {
@@ -190,7 +191,7 @@ bool Machine::Poll() {
         if (!line) break;
         pic.Acknowledge(*line);
         Registers registers;
-        RunInterrupt(static_cast<uint8_t>(8 + *line), registers);
+        RunInterrupt(vector::ForLine(*line), registers);
         delivered = true;
     }
     return delivered;

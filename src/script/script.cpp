@@ -8,6 +8,7 @@
 #include "loader/memory_image.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
+#include "platform/vectors.h"
 #include "frame/frame.h"
 #include "frame/routines.h"
 #include "runtime/code_layout.h"
@@ -214,7 +215,7 @@ void RunScript(runtime::Runtime& rt) {
                 // A marker only enters INT 3; whatever the vector names may still raise
                 // an error there, as a picture that loaded over the vector table can.
                 m.cpu.ip = static_cast<uint16_t>(step.position + 1);  // after the one-byte INT 3
-                runtime::RunGuarded(rt, [&] { m.Interrupt(0x03); }, runtime::StatementMark::Keep);
+                runtime::RunGuarded(rt, [&] { m.Interrupt(platform::vector::kBreakpoint); }, runtime::StatementMark::Keep);
                 break;
         }
     }
