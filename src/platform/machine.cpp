@@ -212,8 +212,8 @@ void Machine::Halt() {
 bool Machine::TicksPassUnseen() const {
     if (!bios.KeyAwaited() || speaker.Playing()) return false;
     if (pic.Masked(0) || pic.InService() != 0) return false;
-    if (Vector(0x08) != Bios::kTimerEntry) return false;
-    const auto userTick = routines_.find(Memory::Linear(Vector(0x1C)));
+    if (Vector(vector::kTimer) != Bios::kTimerEntry) return false;
+    const auto userTick = routines_.find(Memory::Linear(Vector(vector::kUserTick)));
     return userTick != routines_.end() && userTick->second.tickEffect == TickEffect::None;
 }
 
