@@ -1,28 +1,182 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
+#include "help_text.h"
+#include "host/key_notation.h"
 #include "host/picture_directory.h"
 #include "script/script.h"
 
 namespace slideshow {
 namespace {
 
-// The --help footer's note on which directory is drive C: without --dir.
+constexpr std::size_t kHelpWidth = 80;
+
+// An option that takes a value: its name, the value's name in the help, and what the
+// value may be, in the words of the error that a wrong or missing value gets.
+struct ValueOption {
+    std::string_view name;
+    const char* value;
+    const char* allowed;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--dir", "DIR", "a directory"},
+    {"--drive", "LETTER=DIR", "a drive letter and a directory, such as D=pictures"},
+    {"--keys", "TEXT", "keys in the notation that --help lists"},
+    {"--typeahead", "TEXT", "keys in the notation that --help lists"},
+    {"--video-mode", "N", "a number from 0 to 7"},
+    {"--memory", "KB", "a number from 64 to 640"},
+    {"--printers", "N", "a number from 0 to 3"},
+    {"--report", "FILE", "a file to write, or - for standard output"},
+    {"--wav", "FILE", "a file to write"},
+    {"--screenshot", "FILE", "a file to write"},
+};
+
+const ValueOption& ValueOptionNamed(std::string_view name) {
+    return *std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                         [name](const ValueOption& option) { return option.name == name; });
+}
+
+// A check of an option's value whose message, empty when the value is right, says
+// what was wrong and what is allowed; CLI11 puts the option's name before it.
+CLI::Validator Rule(std::function<std::string(const std::string&)> check) {
+    return CLI::Validator([check = std::move(check)](std::string& value) { return check(value); }, "");
+}
+
+CLI::Validator NumberIn(int least, int most) {
+    return Rule([least, most](const std::string& text) -> std::string {
+        int number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        const std::string allowed = "; it takes a number from " + std::to_string(least) + " to " + std::to_string(most);
+        if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size()) {
+            return "\"" + text + "\" is not a number" + allowed;
+        }
+        if (error == std::errc::result_out_of_range || number < least || number > most) {
+            return text + " is out of range" + allowed;
+        }
+        return {};
+    });
+}
+
+CLI::Validator ExistingDirectory() {
+    return Rule([](const std::string& path) -> std::string {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) return path + ": no such directory";
+        if (!std::filesystem::is_directory(status)) return path + " is not a directory; it takes a directory";
+        return {};
+    });
+}
+
+CLI::Validator KeyNotation() {
+    return Rule([](const std::string& text) -> std::string {
+        try {
+            (void)host::ParseKeyNotation(text);
+        } catch (const host::KeyNotationError& e) {
+            return std::string(e.what()) + "; --help lists the key names";
+        }
+        return {};
+    });
+}
+
+// `text` broken into lines of at most `width` columns at its spaces; a word longer
+// than that stands on a line of its own.
+std::string Wrap(std::string_view text, std::size_t width) {
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::istringstream words{std::string(text)};
+    for (std::string word; words >> word;) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            wrapped += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+            ++lineLength;
+        }
+        wrapped += word;
+        lineLength += word.size();
+    }
+    return wrapped;
+}
+
+// The help's note on which directory is drive C: without --dir.
 std::string DefaultDriveNote(const host::DefaultDrive& drive, const std::optional<std::filesystem::path>& installed) {
     if (drive.source == host::DefaultDrive::Source::Installed) {
         return "Without --dir, drive C: is " + drive.directory.string() +
-               ", the pictures installed with\nthe program, as the current directory holds neither " +
+               ", the pictures installed with the program, as the current directory holds neither " +
                script::kFirstPicture + " nor " + script::kSecondPicture + ".";
     }
     std::string note = "Without --dir, drive C: is the current directory";
     if (installed) {
-        note += ", which holds the show's pictures;\nthe pictures installed with the program are in " +
+        note += ", which holds the show's pictures; the pictures installed with the program are in " +
                 installed->string();
     }
     return note + ".";
+}
+
+// The help, with the note on drive C: for the current directory.
+std::string HelpText(const std::optional<std::filesystem::path>& installed) {
+    std::string help(kHelpText);
+    const std::size_t mark = help.find(kDefaultDriveMark);
+    const std::string note = DefaultDriveNote(host::ChooseDefaultDrive(".", installed), installed);
+    return help.replace(mark, kDefaultDriveMark.size(), Wrap(note, kHelpWidth));
+}
+
+// How many times `name` stands in the command line, alone or as NAME=VALUE.
+int TimesGiven(std::string_view name, int argc, char** argv) {
+    int times = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == name || (argument.starts_with(name) && argument[name.size()] == '=')) ++times;
+    }
+    return times;
+}
+
+// The option that a CLI11 message is about, found by its name followed by no more
+// of a name.
+const ValueOption* OptionIn(std::string_view message) {
+    for (const ValueOption& option : kValueOptions) {
+        for (std::size_t at = message.find(option.name); at != std::string_view::npos;
+             at = message.find(option.name, at + 1)) {
+            const std::size_t after = at + option.name.size();
+            if (after == message.size() || (message[after] != '-' && !std::isalpha(static_cast<unsigned char>(message[after])))) {
+                return &option;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A parse error in the program's own words: which option, what was wrong, what is
+// allowed.
+std::string Explain(const CLI::ParseError& error, int argc, char** argv) {
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        if (const ValueOption* option = OptionIn(what)) {
+            const std::string name(option->name);
+            const int times = TimesGiven(option->name, argc, argv);
+            if (times > 1) {
+                return name + " is given " + std::to_string(times) + " times; it takes one " + option->value;
+            }
+            return name + " needs " + option->value + ": " + option->allowed;
+        }
+    }
+    // A check's message already names the option and says what is allowed.
+    return what;
+}
+
+// The first argument that is no option of the program, in the program's words.
+std::string ExplainExtra(const std::string& argument) {
+    if (argument.starts_with("-")) return argument + ": no such option; --help lists the options";
+    return argument + ": the show takes no arguments, only options; --help lists them";
 }
 
 }  // namespace
@@ -35,81 +189,50 @@ std::optional<std::pair<std::size_t, std::filesystem::path>> DriveOption(const s
 
 CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::filesystem::path>& installed) {
     Options parsed;
-    CLI::App app{"The two-picture slide show, on a small PC of its own.\n\n"
-                 "It loads demo1.pic from the default drive, asks \"press any key? \" on row 24,\n"
-                 "loads demo2.pic, asks again and ends. Answer each prompt with a line and Enter.",
-                 "slideshow"};
-    app.set_version_flag("--version", SLIDESHOW_VERSION);
-    app.add_flag("--headless", parsed.headless,
-                 "no terminal: scripted keys, virtual clock; implied when standard input or standard "
-                 "output is not a terminal, and by --keys");
-    app.add_option("--dir", parsed.dir,
-                   "host directory of the default drive (default: the current directory, or the "
-                   "pictures installed with the program when it holds none)")
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
-        ->type_name("DIR");
-    app.add_option("--drive", parsed.drives,
-                   "LETTER=DIR: drive LETTER: is the host directory DIR (repeatable; C:, the default "
-                   "drive, is --dir unless named here); a directory that is missing when the program "
-                   "reads it is a drive that is not ready")
-        ->check(CLI::Validator(
-            [](std::string& text) { return DriveOption(text) ? std::string{} : "expected LETTER=DIR, such as D=pictures"; },
-            ""))
-        ->type_name("LETTER=DIR");
-    app.add_option("--keys", parsed.keys,
-                   "keys typed at the prompts: each is pressed when the program waits for a key and "
-                   "the BIOS key buffer is empty; {Enter}, {Esc}, {F1}, {Ctrl-Break}... name keys, {{ is {")
-        ->type_name("TEXT");
-    app.add_option("--typeahead", parsed.typeahead,
-                   "keys pressed during the program's first DOS call (while the first picture loads)")
-        ->type_name("TEXT");
-    app.add_option("--video-mode", parsed.videoMode, "the BIOS video mode found at start, 0-7 (default 3)")
-        ->check(CLI::Range(0, 7).description(""))
-        ->type_name("N");
-    app.add_option("--memory", parsed.memoryKb, "conventional memory in KB, 64 to 640 (default 640)")
-        ->check(CLI::Range(64, 640).description(""))
-        ->type_name("KB");
-    app.add_option("--printers", parsed.printers,
-                   "printer ports listed in the BIOS data area, 0-3 (default 0)")
-        ->check(CLI::Range(0, 3).description(""))
-        ->type_name("N");
-    app.add_option("--report", parsed.report,
-                   "at the end, write a JSON report of the machine to FILE (\"-\": standard output)")
-        ->type_name("FILE");
-    app.add_flag("--mute", parsed.mute, "in a terminal, no bell when a tone starts");
-    app.add_option("--wav", parsed.wav,
-                   "at the end, write the speaker's sound to FILE as a mono 16-bit PCM WAV file (44100 Hz)")
-        ->type_name("FILE");
-    app.add_option("--screenshot", parsed.screenshot,
-                   "at the end, write the shown screen to FILE as a 720x400 PNG image, as the display "
-                   "adapter draws it")
-        ->type_name("FILE");
-    // The current directory is looked at only when help is asked for.
-    app.footer([&installed] {
-        return DefaultDriveNote(host::ChooseDefaultDrive(".", installed), installed) + "\n";
-    });
-    app.footer(
-        "Exit status: the program's end status (0 normal end, 3 after an error report or a break,\n"
-        "4 after an internal error); 70 after a platform fault; 2 for a usage error or an output\n"
-        "file that cannot be opened; 74 when the report, the sound or the screenshot could not be\n"
-        "written.\n"
-        "Headless without --keys, standard input supplies the keys, a byte a key (CR and LF are\n"
-        "Enter, 03h is Ctrl-C); Ctrl-Break is pressed once the keys are used up, so every run ends.\n"
-        "In a terminal a tone rings the bell. A terminal has no Ctrl-Break key: SIGINT sent from\n"
-        "outside (kill -INT PID) is Ctrl-Break. Ctrl-C typed in the terminal is the program's own\n"
-        "Ctrl-C key (03h), which stops the show at a prompt too. SIGTERM, SIGHUP and SIGQUIT end the\n"
-        "run with the terminal restored and exit status 128 + the signal's number (143 for SIGTERM);\n"
-        "SIGTSTP sent from outside gives the terminal back until SIGCONT.");
+    bool help = false;
+    bool version = false;
+    CLI::App app{"", "slideshow"};
+    // The help is the program's own text; unknown arguments are reported in its words.
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--headless", parsed.headless);
+    app.add_flag("--mute", parsed.mute);
+    const auto option = [&app](std::string_view name, auto& field) {
+        return app.add_option(std::string(name), field)->type_name(ValueOptionNamed(name).value);
+    };
+    option("--dir", parsed.dir)->check(ExistingDirectory());
+    option("--drive", parsed.drives)->check(Rule([](const std::string& text) -> std::string {
+        if (DriveOption(text)) return {};
+        return "\"" + text + "\" is no LETTER=DIR: " + ValueOptionNamed("--drive").allowed;
+    }));
+    option("--keys", parsed.keys)->check(KeyNotation());
+    option("--typeahead", parsed.typeahead)->check(KeyNotation());
+    option("--video-mode", parsed.videoMode)->check(NumberIn(0, 7));
+    option("--memory", parsed.memoryKb)->check(NumberIn(64, 640));
+    option("--printers", parsed.printers)->check(NumberIn(0, 3));
+    option("--report", parsed.report);
+    option("--wav", parsed.wav);
+    option("--screenshot", parsed.screenshot);
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return {std::nullopt, app.exit(e)};
-    } catch (const CLI::CallForVersion& e) {
-        return {std::nullopt, app.exit(e)};
     } catch (const CLI::ParseError& e) {
-        std::cerr << "slideshow: " << e.what() << " (see --help)\n";
+        std::cerr << "slideshow: " << Explain(e, argc, argv) << '\n';
         return {std::nullopt, kUsageError};
+    }
+    if (!app.remaining().empty()) {
+        std::cerr << "slideshow: " << ExplainExtra(app.remaining().front()) << '\n';
+        return {std::nullopt, kUsageError};
+    }
+    if (help) {
+        std::cout << HelpText(installed);
+        return {std::nullopt, 0};
+    }
+    if (version) {
+        std::cout << "slideshow " << SLIDESHOW_VERSION << '\n';
+        return {std::nullopt, 0};
     }
     return {parsed, 0};
 }

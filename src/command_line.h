@@ -13,6 +13,7 @@ namespace slideshow {
 
 // The exit statuses of the program itself; the show's own end status (0, 3, 4) comes
 // from the machine.
+inline constexpr int kErrorEnd = 3;  // the show's end status after an error report or a break
 inline constexpr int kUsageError = 2;
 inline constexpr int kPlatformFault = 70;
 // The report, the sound or the screenshot could not be written at the end.

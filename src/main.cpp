@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -45,10 +48,25 @@ struct OutputFiles {
     std::optional<std::ofstream> screenshot;
 };
 
-std::optional<std::ofstream> OpenOutput(const std::string& path, std::ios::openmode mode) {
+// Why a file could not be opened for writing, from the error the system gave.
+std::string WhyNotWritable(int error) {
+    switch (error) {
+        case EISDIR: return "it is a directory";
+        case ENOENT: return "its directory does not exist";
+        case ENOTDIR: return "a part of its path is no directory";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case EROFS: return "the file system is read-only";
+        default: return std::strerror(error);
+    }
+}
+
+std::optional<std::ofstream> OpenOutput(const char* option, const std::string& path, std::ios::openmode mode) {
+    errno = 0;
     std::ofstream file(path, mode);
     if (!file) {
-        std::cerr << "slideshow: cannot write " << path << '\n';
+        std::cerr << "slideshow: " << option << ": cannot write " << path << ": "
+                  << (errno != 0 ? WhyNotWritable(errno) : "it cannot be opened") << '\n';
         return std::nullopt;
     }
     return file;
@@ -84,15 +102,15 @@ std::optional<OutputFiles> OpenOutputs(const Options& options) {
     constexpr auto kBinary = std::ios::out | std::ios::binary | std::ios::trunc;
     OutputFiles files;
     if (options.report && *options.report != "-") {
-        files.report = OpenOutput(*options.report, std::ios::out | std::ios::trunc);
+        files.report = OpenOutput("--report", *options.report, std::ios::out | std::ios::trunc);
         if (!files.report) return std::nullopt;
     }
     if (options.wav) {
-        files.wav = OpenOutput(*options.wav, kBinary);
+        files.wav = OpenOutput("--wav", *options.wav, kBinary);
         if (!files.wav) return std::nullopt;
     }
     if (options.screenshot) {
-        files.screenshot = OpenOutput(*options.screenshot, kBinary);
+        files.screenshot = OpenOutput("--screenshot", *options.screenshot, kBinary);
         if (!files.screenshot) return std::nullopt;
     }
     return files;
@@ -162,6 +180,44 @@ private:
     platform::Host* host_ = nullptr;
 };
 
+// "demo1   pic" as DOS writes a file name: "DEMO1.PIC".
+std::string DosName(const platform::FcbName& name) {
+    const auto part = [&name](std::size_t from, std::size_t length) {
+        std::string text;
+        for (std::size_t i = from; i < from + length; ++i) {
+            text += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        }
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    const std::string extension = part(8, 3);
+    return part(0, 8) + (extension.empty() ? "" : "." + extension);
+}
+
+// The line that tells a person, after a run that ended because a picture could not be
+// opened, which host file DOS looked for and how to name another directory.
+std::string FailedOpenNote(const platform::FcbFiles::FailedOpen& failed, const platform::MachineConfig& config) {
+    using Reason = platform::FcbFiles::FailedOpen::Reason;
+    const char letter = static_cast<char>('A' + failed.drive - 1);
+    const std::string name = DosName(failed.name);
+    const std::string dosPath = std::string(1, letter) + ":\\" + name;
+    const std::string hint = failed.drive == config.defaultDrive + 1
+                                 ? "the pictures' directory is given with --dir"
+                                 : std::string("drive ") + letter + ":'s directory is given with --drive " + letter + "=DIR";
+    if (failed.reason == Reason::NoSuchDrive) return dosPath + ": drive " + letter + ": is no directory; " + hint;
+    const std::filesystem::path directory = std::filesystem::absolute(failed.directory).lexically_normal();
+    std::string hostName = failed.hostName;
+    if (hostName.empty()) {
+        // Looked for in any case of letters; the name as it is most likely written.
+        for (const char c : name) hostName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const std::string where = dosPath + " is " + (directory / hostName).string() + ": ";
+    switch (failed.reason) {
+        case Reason::DriveNotReady: return where + "its directory cannot be read; " + hint;
+        case Reason::NotFound: return where + "not found; " + hint;
+        default: return where + "it cannot be read";
+    }
+}
+
 void PrintScreen(const platform::Machine& machine, const host::GlyphSet& glyphs) {
     for (std::string row : host::ScreenText(host::ReadShownScreen(machine.memory), glyphs)) {
         row.erase(row.find_last_not_of(' ') + 1);
@@ -205,6 +261,12 @@ int Finish(const Options& options, OutputFiles& files, const FrontEnd& frontEnd,
         PrintScreen(machine, host::GlyphSet());
     }
     if (outcome.stop == host::Outcome::Stop::Fault) std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
+    // The program's own report names only the script's line; the host path is the
+    // host's to tell. An open that failed ends this program with an error report.
+    const auto& failedOpen = machine.dos.Files().LastFailedOpen();
+    if (outcome.stop == host::Outcome::Stop::Exit && status == kErrorEnd && failedOpen) {
+        std::cerr << "slideshow: " << FailedOpenNote(*failedOpen, machine.Config()) << '\n';
+    }
     return status;
 }
 

@@ -147,10 +147,14 @@ void FcbFiles::CloseAll() {
     transferArea_ = {Dos::kPspSegment, kDefaultTransferOffset};
 }
 
+uint8_t FcbFiles::DriveNamedBy(FarAddress block) const {
+    const uint8_t named = machine_.memory.Read8(block.segment, block.offset);
+    return named == 0 ? static_cast<uint8_t>(machine_.Config().defaultDrive + 1) : named;
+}
+
 std::optional<uint8_t> FcbFiles::DriveOf(FarAddress block) const {
     const MachineConfig& config = machine_.Config();
-    const uint8_t named = machine_.memory.Read8(block.segment, block.offset);
-    const uint8_t drive = named == 0 ? static_cast<uint8_t>(config.defaultDrive + 1) : named;
+    const uint8_t drive = DriveNamedBy(block);
     if (drive < 1 || drive > config.drives.size() || !config.drives[drive - 1]) return std::nullopt;
     return drive;
 }
@@ -270,13 +274,27 @@ std::optional<FcbFiles::Listing> FcbFiles::ListDrive(FarAddress block) {
 void FcbFiles::OpenFile(Registers& r) {
     const FarAddress block{r.ds, r.dx};
     r.set_al(kFailed);
+    // Noted as failed from the start, since the critical-error handler may end the
+    // program in the middle of the lookup, and dropped once the file is open.
+    FailedOpen& failed = lastFailedOpen_.emplace();
+    failed.drive = DriveNamedBy(block);
+    failed.name = NameOf(block);
+    failed.reason = FailedOpen::Reason::NoSuchDrive;
+    if (const std::optional<uint8_t> drive = DriveOf(block)) {
+        failed.directory = DirectoryOf(*drive);
+        failed.reason = FailedOpen::Reason::DriveNotReady;
+    }
     const std::optional<Listing> listing = ListDrive(block);
     if (!listing) return;
+    failed.reason = FailedOpen::Reason::NotFound;
     const auto found = std::find_if(listing->entries.begin(), listing->entries.end(),
                                     [&](const DirectoryEntry& e) { return Matches(listing->pattern, e.shortName); });
     if (found == listing->entries.end()) return;
+    failed.reason = FailedOpen::Reason::Unreadable;
+    failed.hostName = found->hostName;
     HostFile file;
     if (!Persist(listing->drive, [&] { return Open(listing->drive, found->hostName, false, file); })) return;
+    lastFailedOpen_.reset();
     Opened(block, listing->drive, listing->pattern, std::move(file));
     r.set_al(kSucceeded);
 }

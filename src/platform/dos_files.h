@@ -103,6 +103,23 @@ public:
     // Closes every host file the program left open.
     void CloseAll();
 
+    // The last open (AH=0Fh), when it failed: what it looked for and why it found
+    // nothing, so that the host can tell a person where the file was looked for.
+    struct FailedOpen {
+        enum class Reason : uint8_t {
+            NoSuchDrive,    // the drive is no host directory
+            DriveNotReady,  // the drive's directory cannot be listed
+            NotFound,       // no file of the name in the directory
+            Unreadable,     // found, but the host refused to open it
+        };
+        uint8_t drive = 0;  // 1 = A:
+        FcbName name{};     // as the FCB held it
+        std::filesystem::path directory;  // the drive's; empty for NoSuchDrive
+        std::string hostName;             // the file found, for Unreadable
+        Reason reason = Reason::NotFound;
+    };
+    [[nodiscard]] const std::optional<FailedOpen>& LastFailedOpen() const { return lastFailedOpen_; }
+
     [[nodiscard]] FarAddress DiskTransferAddress() const { return transferArea_; }
     [[nodiscard]] std::size_t OpenHostFiles() const;
 
@@ -131,6 +148,9 @@ private:
         FcbName shortName;  // upper case, blank-filled
     };
 
+    // The drive an FCB names, 1 = A:, the default drive for 0; DriveOf only when
+    // the drive is a host directory.
+    [[nodiscard]] uint8_t DriveNamedBy(FarAddress block) const;
     [[nodiscard]] std::optional<uint8_t> DriveOf(FarAddress block) const;
     [[nodiscard]] FcbName NameOf(FarAddress block) const;
     [[nodiscard]] const std::filesystem::path& DirectoryOf(uint8_t drive) const;
@@ -166,6 +186,7 @@ private:
     Machine& machine_;
     FarAddress transferArea_;
     std::vector<std::optional<HostFile>> files_;  // an FCB's handle is its index plus one
+    std::optional<FailedOpen> lastFailedOpen_;
 };
 
 }  // namespace platform

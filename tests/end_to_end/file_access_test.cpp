@@ -90,6 +90,45 @@ TEST(FileAccessEndToEnd, AMissingDriveDirectoryIsADiskThatIsNotReady) {
     ExpectReport(run, "Disk not Ready", 10);
 }
 
+// After a run that ended because a picture could not be opened, standard error names
+// the host file DOS looked for; a run that ended otherwise says nothing of files.
+TEST(FileAccessEndToEnd, AFailedOpenIsExplainedWithTheHostPath) {
+    TempDirectory drive;
+    drive.Write("demo1.pic", kGoodPicture);
+    TempDirectory empty;
+    const std::string good = drive.Path().string();
+    const std::string none = empty.Path().string();
+    const std::string missing = (empty / "missing").string();
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* message;  // the program's own report, unchanged
+        int line;
+        std::string note;
+    };
+    const Row rows[] = {
+        {"no first picture", {"--dir", none}, "File not found", 10,
+         "slideshow: C:\\DEMO1.PIC is " + none + "/demo1.pic: not found; the pictures' directory is given with --dir\n"},
+        {"no second picture", {"--dir", good}, "File not found", 20,
+         "slideshow: C:\\DEMO2.PIC is " + good + "/demo2.pic: not found; the pictures' directory is given with --dir\n"},
+        {"no directory", {"--drive", "C=" + missing}, "Disk not Ready", 10,
+         "slideshow: C:\\DEMO1.PIC is " + missing + "/demo1.pic: its directory cannot be read; the pictures' "
+         "directory is given with --dir\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), {"--keys", "{Enter}"});
+        const ShowRun run = RunSlideshow(arguments);
+        ExpectReport(run, row.message, row.line);
+        EXPECT_EQ(run.finished.errors, row.note);
+    }
+    drive.Write("demo2.pic", "\xFE");
+    const ShowRun broken = RunSlideshow({"--dir", good, "--keys", "{Enter}"});
+    ExpectReport(broken, "Bad file mode", 20);
+    EXPECT_EQ(broken.finished.errors, "") << "the file was found: nothing to say of where";
+}
+
 TEST(FileAccessEndToEnd, APictureLandsWhereItsHeaderSaysWrappingInsideItsSegment) {
     TempDirectory drive;
     // Segment B8A0h starts at row 17 of the screen. 16 bytes go to the very end of the

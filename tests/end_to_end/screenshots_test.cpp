@@ -65,7 +65,9 @@ TEST(ScreenshotsEndToEnd, TheShowsLastScreen) {
 TEST(ScreenshotsEndToEnd, AScreenshotThatCannotBeWrittenIsAUsageError) {
     const Finished finished = RunProgram(SLIDESHOW_BINARY, {"--keys", "{Enter}", "--screenshot", "/nonexistent/dir/x.png"});
     EXPECT_EQ(finished.exitStatus, 2);
-    EXPECT_NE(finished.errors.find("cannot write /nonexistent/dir/x.png"), std::string::npos) << finished.errors;
+    EXPECT_NE(finished.errors.find("--screenshot: cannot write /nonexistent/dir/x.png: its directory does not exist"),
+              std::string::npos)
+        << finished.errors;
 }
 
 }  // namespace

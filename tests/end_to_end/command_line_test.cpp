@@ -1,0 +1,81 @@
+// The command line as a person meets it: the help, the version, and what each
+// mistake is told.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "end_to_end/run_program.h"
+
+namespace end_to_end {
+namespace {
+
+TEST(CommandLineEndToEnd, HelpFitsEightyColumnsWithTheUsageFirst) {
+    const Finished finished = RunProgram(SLIDESHOW_BINARY, {"--help"});
+    EXPECT_EQ(finished.exitStatus, 0);
+    EXPECT_TRUE(finished.output.starts_with("Usage: slideshow [OPTION]...\n")) << finished.output;
+    std::istringstream lines(finished.output);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+    }
+    for (const char* section : {"\nOptions:\n", "\nKeys for --keys", "\nEditing the answer", "\nIn a terminal:",
+                                "\nExit status:\n"}) {
+        EXPECT_NE(finished.output.find(section), std::string::npos) << section;
+    }
+    EXPECT_EQ(finished.output.find("%DEFAULT_DRIVE%"), std::string::npos) << "the note on drive C: is filled in";
+    EXPECT_EQ(RunProgram(SLIDESHOW_BINARY, {"-h"}).output, finished.output);
+}
+
+TEST(CommandLineEndToEnd, VersionIsTheProgramsNameAndVersion) {
+    const Finished finished = RunProgram(SLIDESHOW_BINARY, {"--version"});
+    EXPECT_EQ(finished.exitStatus, 0);
+    EXPECT_EQ(finished.output, "slideshow " SLIDESHOW_VERSION "\n");
+}
+
+struct BadArguments {
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+// Each says which option, what was wrong and what is allowed, and the run ends at once.
+const BadArguments kBadArguments[] = {
+    {{"--video-mode", "x"}, "--video-mode: \"x\" is not a number; it takes a number from 0 to 7"},
+    {{"--video-mode", "8"}, "--video-mode: 8 is out of range; it takes a number from 0 to 7"},
+    {{"--video-mode", "3.5"}, "--video-mode: \"3.5\" is not a number; it takes a number from 0 to 7"},
+    {{"--video-mode"}, "--video-mode needs N: a number from 0 to 7"},
+    {{"--memory", "63"}, "--memory: 63 is out of range; it takes a number from 64 to 640"},
+    {{"--memory", "99999999999"}, "--memory: 99999999999 is out of range; it takes a number from 64 to 640"},
+    {{"--printers", "-1"}, "--printers: -1 is out of range; it takes a number from 0 to 3"},
+    {{"--dir", "/nonexistent"}, "--dir: /nonexistent: no such directory"},
+    {{"--dir", "/dev/null"}, "--dir: /dev/null is not a directory; it takes a directory"},
+    {{"--dir"}, "--dir needs DIR: a directory"},
+    {{"--dir", ".", "--dir", "."}, "--dir is given 2 times; it takes one DIR"},
+    {{"--drive", "pictures"}, "--drive: \"pictures\" is no LETTER=DIR: a drive letter and a directory, such as D=pictures"},
+    {{"--keys", "{Foo}"}, "--keys: unknown key name \"{Foo}\" at position 1; --help lists the key names"},
+    {{"--typeahead", "a{"}, "--typeahead: \"{\" at position 2 has no closing \"}\" (write \"{{\" for a \"{\"); --help lists "
+                           "the key names"},
+    {{"--report"}, "--report needs FILE: a file to write, or - for standard output"},
+    {{"--report", "/"}, "--report: cannot write /: it is a directory"},
+    {{"--wav", "/nonexistent/sound.wav"}, "--wav: cannot write /nonexistent/sound.wav: its directory does not exist"},
+    {{"--colour"}, "--colour: no such option; --help lists the options"},
+    {{"pictures"}, "pictures: the show takes no arguments, only options; --help lists them"},
+};
+
+TEST(CommandLineEndToEnd, EachMistakeIsToldInTheProgramsWords) {
+    for (const BadArguments& c : kBadArguments) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--keys", "{Enter}{Enter}"});
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Finished finished = RunProgram(SLIDESHOW_BINARY, arguments);
+        EXPECT_EQ(finished.exitStatus, 2);
+        EXPECT_EQ(finished.errors, "slideshow: " + c.message + "\n");
+        EXPECT_EQ(finished.output, "") << "the show did not run";
+    }
+}
+
+}  // namespace
+}  // namespace end_to_end
