@@ -32,6 +32,9 @@ const KeyStroke kTypedSuspendKey = CtrlLetterKey('Z');
 
 // A lone ESC is the Esc key once this long has passed without the rest of a sequence.
 constexpr auto kLoneEscapeWait = std::chrono::milliseconds(50);
+// A resize is drawn once this long has passed without another, so that the burst of
+// SIGWINCH of a window dragged to a new size redraws once, at the size it ends at.
+constexpr auto kResizeSettle = std::chrono::milliseconds(40);
 
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
@@ -247,10 +250,9 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // With nothing timed due, only input or a signal wakes the process.
     std::optional<SteadyClock::time_point> until;
     if (!machine.TicksPassUnseen()) until = clock_.TimeOf(deadline);
-    if (decoder_.Pending()) {
-        const SteadyClock::time_point loneEscape = pendingSince_ + kLoneEscapeWait;
-        until = until ? std::min(*until, loneEscape) : loneEscape;
-    }
+    const auto wakeBy = [&until](SteadyClock::time_point at) { until = until ? std::min(*until, at) : at; };
+    if (decoder_.Pending()) wakeBy(pendingSince_ + kLoneEscapeWait);
+    if (resizedAt_) wakeBy(*resizedAt_ + kResizeSettle);
     timespec timeout{};
     if (until) timeout = TimeLeft(*until);
     pollfd watched[] = {{input_, POLLIN, 0}, {gHandlers.pipeRead, POLLIN, 0}};
@@ -268,6 +270,10 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
         std::vector<KeyStroke> keys;
         decoder_.Flush(keys);
         typed_.insert(typed_.end(), keys.begin(), keys.end());
+    }
+    if (resizedAt_ && SteadyClock::now() >= *resizedAt_ + kResizeSettle) {
+        resizedAt_.reset();
+        RedrawAll(machine);
     }
     (void)PressTypedKey(machine);
 }
@@ -314,7 +320,7 @@ void TerminalHost::HandleSignals(platform::Machine& machine) {
             switch (const int number = numbers[i]) {
                 // A terminal has no Ctrl-Break key, so the interrupt from outside is it.
                 case SIGINT: machine.PressKey(KeyStroke::CtrlBreak()); break;
-                case SIGWINCH: redraw = true; break;
+                case SIGWINCH: resizedAt_ = SteadyClock::now(); break;
                 case SIGTSTP: Suspend(); break;
                 // After any stop, by SIGTSTP or SIGSTOP: the shell has had the terminal.
                 case SIGCONT:

@@ -87,8 +87,8 @@ struct TerminalOptions {
 // measures the terminal again; SIGTERM, SIGHUP and SIGQUIT end the run
 // (EndedBySignal); SIGTSTP gives the terminal back and stops, SIGCONT takes it
 // again and redraws everything. Their handlers only write the signal's number
-// into a pipe that Wait watches, which reads all that came before acting, so that
-// a burst of resizes redraws once. Crash signals (SIGSEGV, SIGABRT, SIGBUS,
+// into a pipe that Wait watches, which reads all that came before acting; a resize
+// is drawn once no other has come for a moment, so that a burst redraws once. Crash signals (SIGSEGV, SIGABRT, SIGBUS,
 // SIGFPE, SIGILL) put the terminal's modes back in the handler and then take
 // their default action.
 //
@@ -148,6 +148,8 @@ private:
     Viewport viewport_;
     ToneWatch tones_;
     BellLimiter bell_;
+
+    std::optional<std::chrono::steady_clock::time_point> resizedAt_;  // the last SIGWINCH, not yet drawn
 
     TerminalKeyDecoder decoder_;
     std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending

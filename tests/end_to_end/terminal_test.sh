@@ -12,6 +12,9 @@ work=$(mktemp -d)
 socket="slideshow-$scenario-$$"
 
 cleanup() {
+  # A program under script(1) outlives the pane's hang-up: it is ended by itself.
+  local pid
+  if pid=$(program_pid 2>/dev/null); then kill -TERM "$pid" 2>/dev/null || true; fi
   tmux -L "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }

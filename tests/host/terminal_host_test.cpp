@@ -488,7 +488,7 @@ TEST(TerminalHostTest, TooSmallATerminalShowsTheNoticeUntilItGrows) {
     const std::size_t from = pty.Output().size();
     pty.Resize(80, 25);
     raise(SIGWINCH);
-    t.WaitFor(100);
+    for (int waits = 0; waits < 5; ++waits) t.WaitFor(20);
     EXPECT_TRUE(pty.Shows("X", from)) << "the whole screen, once the terminal is large enough";
     EXPECT_TRUE(pty.Shows("Z", from));
     EXPECT_EQ(pty.Output().find("Terminal too small", from), std::string::npos) << "no notice then";
@@ -501,8 +501,11 @@ TEST(TerminalHostTest, ABurstOfResizesRedrawsOnce) {
     t.host.Present(t.machine);
     ASSERT_TRUE(pty.Shows("X"));
     const std::size_t from = pty.Output().size();
-    for (int i = 0; i < 200; ++i) raise(SIGWINCH);
-    t.WaitFor(100);
+    for (int burst = 0; burst < 5; ++burst) {
+        for (int i = 0; i < 40; ++i) raise(SIGWINCH);
+        t.WaitFor(10);
+    }
+    for (int waits = 0; waits < 5; ++waits) t.WaitFor(20);
     ASSERT_TRUE(pty.Shows("X", from));
     const std::string after = pty.Output().substr(from);
     EXPECT_EQ(after.find('X'), after.rfind('X')) << "drawn more than once: " << after.size() << " bytes";
