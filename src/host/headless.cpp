@@ -6,11 +6,9 @@
 namespace host {
 namespace {
 
-// A program that goes on waiting after this many Ctrl-Breaks, or runs for longer than
-// an hour of machine time (the show takes seconds even with thousands of refused
-// keys), will not end by itself: a picture may have loaded over the key buffer.
+// A program that goes on waiting after this many Ctrl-Breaks will not end by itself:
+// a picture may have loaded over the key buffer.
 constexpr int kMaximumBreaks = 100;
-constexpr uint64_t kMaximumCycles = 3600ull * platform::kPitHz;
 
 }  // namespace
 
@@ -29,7 +27,6 @@ void HeadlessHost::Wait(platform::Machine& machine, uint64_t deadline) {
         machine.PressKey(platform::KeyStroke::CtrlBreak());
         return;
     }
-    if (deadline > kMaximumCycles) throw platform::PlatformFault("the program ran for more than an hour of machine time");
     clock_.AdvanceTo(deadline);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +20,29 @@ std::string Hex(FarAddress a) {
     std::snprintf(text, sizeof text, "%04X:%04X", a.segment, a.offset);
     return text;
 }
+
+// Processor time the host has given this process. It stands still while the process
+// waits or is stopped, so that a bound on it measures work alone, however busy the
+// host is with others.
+std::chrono::nanoseconds HostProcessorTime() {
+    timespec now{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) {
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Counts a nested interrupt for as long as it runs, however it ends.
+class Nesting {
+public:
+    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    int& depth_;
+};
 
 }  // namespace
 
@@ -71,6 +96,14 @@ void Machine::RunInterrupt(uint8_t number, Registers& registers) {
                       Hex(target).c_str());
         throw PlatformFault(text);
     }
+    if (nestedInterrupts_ == kMostNestedInterrupts) {
+        char text[160];
+        std::snprintf(text, sizeof text, "interrupts nested more than %d deep: INT %02Xh, its vector %s (%s)",
+                      kMostNestedInterrupts, number, Hex(target).c_str(), found->second.name.c_str());
+        throw PlatformFault(text);
+    }
+    const Nesting nesting(nestedInterrupts_);
+    Work(kInterruptCycles);
     // Held by reference: registering more routines keeps it where it is; none is
     // removed while the program runs.
     const Routine& routine = found->second.routine;
@@ -135,6 +168,7 @@ FarAddress Machine::PopFar() {
 void Machine::EnableInterrupts() { cpu.interruptFlag = true; }
 
 void Machine::Out(uint16_t port, uint8_t value) {
+    Work(kPortCycles);
     switch (port) {
         case port::kPicCommand: pic.Command(value); break;
         case port::kPicMask: pic.SetMask(value); break;
@@ -153,7 +187,10 @@ void Machine::Out(uint16_t port, uint8_t value) {
             const bool acknowledge = (value & SystemControlPort::kKeyboardAcknowledge) &&
                                      !(systemControl_ & SystemControlPort::kKeyboardAcknowledge);
             systemControl_ = value;
-            if (acknowledge && keyboard.Acknowledge()) pic.Request(1);
+            if (acknowledge && keyboard.Acknowledge()) {
+                pic.Request(1);
+                KeyArrived();
+            }
             UpdateSpeaker();
             break;
         }
@@ -163,6 +200,7 @@ void Machine::Out(uint16_t port, uint8_t value) {
 }
 
 uint8_t Machine::In(uint16_t port) {
+    Work(kPortCycles);
     Poll();
     switch (port) {
         case port::kPicMask: return pic.Mask();
@@ -180,6 +218,8 @@ void Machine::UpdateSpeaker() {
 }
 
 bool Machine::Poll() {
+    HoldBounds();
+    if (work_ >= nextLook_) Look();
     ticksDue_ = std::min(ticksDue_ + pit.TakeTicks(Now()), kTicksCaughtUp);
     bool delivered = false;
     while (cpu.interruptFlag) {
@@ -205,6 +245,7 @@ void Machine::Halt() {
         const bool unseen = TicksPassUnseen();
         host_.Wait(*this, pit.NextTick());
         if (unseen) bios.CountTicks(pit.TakeTicks(Now()));
+        busySince_.reset();
         if (Poll()) return;
     }
 }
@@ -218,7 +259,31 @@ bool Machine::TicksPassUnseen() const {
 }
 
 void Machine::PressKey(KeyStroke key) {
+    KeyArrived();
     if (keyboard.Press(key)) pic.Request(1);
+}
+
+void Machine::HoldBounds() {
+    const auto& bound = config_.runaway.cyclesSinceKey;
+    if (bound && (Now() - lastKey_.clock) + (work_ - lastKey_.work) > *bound) {
+        throw PlatformFault("the program ran for more than " + std::to_string(*bound / kPitHz) +
+                            " s of machine time since the last key");
+    }
+}
+
+void Machine::Look() {
+    nextLook_ = work_ + kLookCycles;
+    if (const auto& bound = config_.runaway.busyHostTime) {
+        const std::chrono::nanoseconds now = HostProcessorTime();
+        if (!busySince_) {
+            busySince_ = now;
+        } else if (now - *busySince_ > *bound) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*bound).count();
+            throw PlatformFault("the program ran for more than " + std::to_string(ms) +
+                                " ms of host processor time without waiting");
+        }
+    }
+    host_.Notice(*this);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,20 @@
 
 namespace platform {
 
+// Bounds past which a program that does not end by itself is a platform fault: a
+// picture may have loaded over the vector table, the key buffer or the run-time's
+// tables and left the program going round for good.
+struct RunawayBounds {
+    // Machine time (the clock's, and the work counted while it stood still) since a
+    // key last reached the keyboard, so that a long input is never a runaway. None at
+    // a person's terminal, where a program rightly waits for keys as long as it likes.
+    std::optional<uint64_t> cyclesSinceKey = 3600 * kPitHz;
+    // Host processor time spent without the machine waiting once. The program's
+    // longest stretch of work, loading a 64 KB picture, takes milliseconds. None
+    // where the end must not depend on the host's speed.
+    std::optional<std::chrono::nanoseconds> busyHostTime = std::chrono::milliseconds(500);
+};
+
 // What the machine is fitted with when it starts.
 struct MachineConfig {
     uint8_t videoMode = 3;      // the BIOS video mode found at start, 0-7
@@ -29,12 +44,19 @@ struct MachineConfig {
     // Drives A: to Z: as host directories; a drive without one does not exist.
     std::array<std::optional<std::filesystem::path>, 26> drives{};
     uint8_t defaultDrive = 2;   // 0 = A:, so C: is 2
+    RunawayBounds runaway{};
 };
 
 // What a routine that INT 1Ch reaches does with the user timer tick. While it does
 // nothing with it, the ticks at a key wait change only the time of day, so the machine
 // may sleep through them and count them on waking.
 enum class TickEffect : uint8_t { Some, None };
+
+// What the machine's own steps cost, in cycles of the timer's input clock: about what
+// the 8086 at 4.77 MHz, four processor clocks a cycle, takes for them.
+inline constexpr uint64_t kInterruptCycles = 20;  // INT and IRET, some 80 clocks
+inline constexpr uint64_t kPortCycles = 3;        // IN or OUT, some 12 clocks
+inline constexpr uint64_t kFarCallCycles = 15;    // CALL FAR and RETF, some 60 clocks
 
 // The processor state that the program and its hooks can see. There is no
 // instruction decoder: code is C++ registered at far addresses, and cs:ip names the
@@ -62,6 +84,12 @@ inline constexpr uint16_t kSystemControl = 0x61;
 // the routines it points at, the interrupt controller, timer, speaker and keyboard
 // controller, the BIOS and DOS. Hardware interrupts are delivered at poll points (every
 // port access and every interrupt call) while the interrupt flag is set.
+//
+// The machine counts its work: each interrupt and port access, and each step of the
+// run-time that tells its cost, takes machine time as the real processor's
+// instructions would. The virtual clock moves only while the program waits, so the
+// work is what shows that a program which never waits is still running; the bounds
+// of RunawayBounds count it.
 class Machine {
 public:
     using Routine = std::function<void(Registers&)>;
@@ -82,9 +110,15 @@ public:
     [[nodiscard]] FarAddress Vector(uint8_t number) const;
     void SetVector(uint8_t number, FarAddress target);
 
+    // Interrupts nest (a handler's INT, a hardware interrupt while a handler runs) no
+    // deeper than this. The program goes some eight deep; a vector table made into a
+    // loop would otherwise recurse until the host's stack ran out.
+    static constexpr int kMostNestedInterrupts = 32;
+
     // INT n: pushes flags and the return address, clears the interrupt flag, runs the
     // routine the vector points at, and returns as IRET does. A vector that points at
-    // no routine is a platform fault.
+    // no routine, or an interrupt nested past kMostNestedInterrupts, is a platform
+    // fault.
     void Interrupt(uint8_t number, Registers& registers);
     void Interrupt(uint8_t number);
     // A far jump or call to code: runs what is there (only a routine, or an INT
@@ -106,8 +140,16 @@ public:
     [[nodiscard]] uint8_t In(uint16_t port);
 
     // Delivers every hardware interrupt that is due and may be delivered now.
-    // Returns true when one or more were.
+    // Returns true when one or more were. A poll point is also where the machine
+    // holds its runaway bounds and, every millisecond of work, lets the front end
+    // notice what came from outside (Host::Notice).
     bool Poll();
+
+    // Work of the run-time's own steps, which have no instructions here to count:
+    // `cycles` of machine time.
+    void Work(uint64_t cycles) { work_ += cycles; }
+    // Cycles of work counted since power-on.
+    [[nodiscard]] uint64_t WorkDone() const { return work_; }
 
     // HLT: shows the screen, then waits on the host until an interrupt has come.
     // Every wait loop of the program goes through here, so a program that polls
@@ -145,8 +187,18 @@ private:
         TickEffect tickEffect = TickEffect::Some;
     };
 
+    // Where machine time stood when a key last reached the keyboard.
+    struct MachineTime {
+        uint64_t clock = 0;
+        uint64_t work = 0;
+    };
+
     void UpdateSpeaker();
     void RunInterrupt(uint8_t number, Registers& registers);
+    void KeyArrived() { lastKey_ = {Now(), work_}; }
+    // The runaway bounds, and the front end's look at the world.
+    void HoldBounds();
+    void Look();
 
     MachineConfig config_;
     Clock& clock_;
@@ -159,6 +211,16 @@ private:
     static constexpr uint64_t kTicksCaughtUp = 32;
     uint64_t ticksDue_ = 0;
     uint8_t systemControl_ = 0;
+
+    int nestedInterrupts_ = 0;
+    uint64_t work_ = 0;
+    MachineTime lastKey_;
+    // Work between two looks: a millisecond of machine time.
+    static constexpr uint64_t kLookCycles = kPitHz / 1000;
+    uint64_t nextLook_ = kLookCycles;
+    // The host processor time at which the machine was first seen busy since it last
+    // waited; none while that is not known yet.
+    std::optional<std::chrono::nanoseconds> busySince_;
 };
 
 }  // namespace platform

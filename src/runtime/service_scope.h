@@ -18,7 +18,7 @@ enum class StatementMark { Record, Keep };
 //
 // Returns true when the body ran to its end, false when an error was raised and the
 // error routine returned (only a recovery routine does; the default one ends the
-// program).
+// program). An error raised while the error routine runs is a platform fault.
 bool RunGuarded(Runtime& rt, const std::function<void()>& body, StatementMark mark = StatementMark::Record);
 
 }  // namespace runtime

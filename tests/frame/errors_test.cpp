@@ -207,6 +207,29 @@ TEST(ErrorsTest, AnErrorInsideTheUserHandlerIsReportedAtOnce) {
     EXPECT_EQ(t.Row(2), "Bad file mode in line 10");
 }
 
+TEST(ErrorsTest, AnErrorRaisedWhileTheReportOrTheEndRunsIsAPlatformFault) {
+    struct Row {
+        const char* name;
+        uint8_t vector;  // pointed at the overflow hook, as a picture can
+        const char* fault;
+    };
+    const Row rows[] = {
+        {"the report's output", 0x10, "\"Overflow\" was raised while \"File not found\" was being handled"},
+        {"the end's way back to DOS", 0x20, "\"Overflow\" was raised while \"File not found\" was being handled"},
+    };
+    for (const Row& row : rows) {
+        StartedRuntime t;
+        WriteLineTable(t, true);
+        t.machine.SetVector(row.vector, EntryAddress(StartedRuntime::kLoadSegment, RuntimeEntry::OverflowHook));
+        try {
+            t.CallFromScript(0x0039, [] { RaiseError(RunError::FileNotFound); });
+            ADD_FAILURE() << row.name << ": no fault";
+        } catch (const platform::PlatformFault& fault) {
+            EXPECT_STREQ(fault.what(), row.fault) << row.name;
+        }
+    }
+}
+
 TEST(ErrorsTest, DivideErrorsAndOverflowsFailWhereTheProcessorWas) {
     struct Row {
         const char* name;

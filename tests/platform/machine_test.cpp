@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
@@ -57,6 +59,40 @@ TEST(MachineTest, AVectorThatPointsAtNoCodeIsAPlatformFault) {
     } catch (const PlatformFault& fault) {
         EXPECT_STREQ(fault.what(), "INT 10h: its vector 1234:5678 points at no code");
     }
+}
+
+TEST(MachineTest, InterruptsNestedPastTheBoundAreAPlatformFaultThatNamesThem) {
+    TestMachine t;
+    Machine& m = t.machine;
+    GiveStack(m);
+    // A handler that raises its own interrupt, as a vector a picture turned back on
+    // itself does; `depth` says how deep it goes before it returns.
+    int depth = 0;
+    int entered = 0;
+    m.RegisterRoutine(kTestRoutine, "Recursor", [&](Registers&) {
+        ++entered;
+        if (entered < depth) m.Interrupt(0x60);
+    });
+    m.SetVector(0x60, kTestRoutine);
+
+    depth = Machine::kMostNestedInterrupts;
+    m.Interrupt(0x60);
+    EXPECT_EQ(entered, Machine::kMostNestedInterrupts) << "as deep as the bound is allowed";
+
+    entered = 0;
+    depth = 1000;
+    try {
+        m.Interrupt(0x60);
+        FAIL() << "no fault";
+    } catch (const PlatformFault& fault) {
+        EXPECT_STREQ(fault.what(), "interrupts nested more than 32 deep: INT 60h, its vector 3000:0010 (Recursor)");
+    }
+    EXPECT_EQ(entered, Machine::kMostNestedInterrupts);
+
+    entered = 0;
+    depth = 2;
+    m.Interrupt(0x60);
+    EXPECT_EQ(entered, 2) << "the count of nested interrupts went back with the fault's unwinding";
 }
 
 TEST(MachineTest, ExecuteRunsAnIntInstructionInMemory) {
@@ -344,6 +380,116 @@ TEST(MachineTest, AFullKeyBufferLosesTheSixteenthKey) {
         typed += static_cast<char>(r.al());
     }
     EXPECT_EQ(typed, "abcdefghijklmno");
+}
+
+// A front end that only counts: waits move the clock to the next tick, and each look
+// of a busy machine runs `onNotice`.
+class CountingHost final : public Host {
+public:
+    explicit CountingHost(VirtualClock& clock) : clock_(clock) {}
+    void Present(const Machine&) override {}
+    void Wait(Machine&, uint64_t deadline) override { clock_.AdvanceTo(deadline); }
+    void Notice(Machine& machine) override {
+        ++notices;
+        if (onNotice) onNotice(machine);
+    }
+    int notices = 0;
+    std::function<void(Machine&)> onNotice;
+
+private:
+    VirtualClock& clock_;
+};
+
+// A machine whose only routine does nothing, for loops of interrupts that never wait.
+struct BusyMachine {
+    explicit BusyMachine(RunawayBounds bounds) : host(clock), machine(MachineConfig{.runaway = bounds}, clock, host) {
+        GiveStack(machine);
+        machine.RegisterRoutine(kTestRoutine, "nothing", [](Registers&) {});
+        machine.SetVector(0x60, kTestRoutine);
+    }
+    // Runs `count` interrupts, calling `between` before each; returns the fault's
+    // message, or "" when none came.
+    std::string Run(long count, const std::function<void(long)>& between = {}) {
+        try {
+            for (long i = 0; i < count; ++i) {
+                if (between) between(i);
+                machine.Interrupt(0x60);
+            }
+        } catch (const PlatformFault& fault) {
+            return fault.what();
+        }
+        return "";
+    }
+    VirtualClock clock;
+    CountingHost host;
+    Machine machine;
+};
+
+TEST(MachineTest, WorkCountsAsMachineTimeSoThatALoopThatNeverWaitsMeetsTheBoundSinceTheLastKey) {
+    constexpr uint64_t kBound = kPitHz;  // a second of machine time
+    // Interrupts enough for ten times the bound.
+    constexpr long kInterrupts = 10 * kBound / kInterruptCycles;
+    const RunawayBounds bounds{.cyclesSinceKey = kBound, .busyHostTime = std::nullopt};
+    struct Row {
+        const char* name;
+        long keyEvery;  // interrupts between two keys; 0: no key
+        std::string fault;
+    };
+    const Row rows[] = {
+        {"no key: a runaway", 0, "the program ran for more than 1 s of machine time since the last key"},
+        {"a key every half bound", static_cast<long>(kBound / kInterruptCycles / 2), ""},
+    };
+    for (const Row& row : rows) {
+        BusyMachine busy(bounds);
+        const std::string fault = busy.Run(kInterrupts, [&](long i) {
+            if (row.keyEvery != 0 && i % row.keyEvery == 0) busy.machine.PressKey(KeyStroke::Key('a', 0x1E));
+        });
+        EXPECT_EQ(fault, row.fault) << row.name;
+        EXPECT_EQ(busy.clock.Now(), 0u) << row.name << ": the virtual clock moves only while the program waits";
+    }
+
+    // Waiting counts as well: halts that move the clock a tick at a time.
+    BusyMachine waiting(bounds);
+    try {
+        for (int tick = 0; tick < 100; ++tick) waiting.machine.Halt();
+        FAIL() << "no fault";
+    } catch (const PlatformFault& fault) {
+        EXPECT_STREQ(fault.what(), "the program ran for more than 1 s of machine time since the last key");
+        EXPECT_GT(waiting.clock.Now(), kBound);
+    }
+}
+
+TEST(MachineTest, AMachineBusyPastTheBoundOfHostProcessorTimeWithoutWaitingIsAPlatformFault) {
+    using namespace std::chrono_literals;
+    constexpr auto kBound = 20ms;
+    const RunawayBounds bounds{.cyclesSinceKey = std::nullopt, .busyHostTime = kBound};
+    BusyMachine runaway(bounds);
+    EXPECT_EQ(runaway.Run(1'000'000'000), "the program ran for more than 20 ms of host processor time without waiting");
+
+    // The same work with a halt now and then: for ten times the bound, no fault.
+    BusyMachine waiting(bounds);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiting.Run(1'000'000'000,
+                          [&](long i) {
+                              if (i % 1000 != 0) return;
+                              waiting.machine.Halt();
+                              if (std::chrono::steady_clock::now() - start > 10 * kBound) throw PlatformFault("");
+                          }),
+              "");
+}
+
+TEST(MachineTest, ABusyMachineLetsTheFrontEndNoticeTheWorldEveryMillisecondOfWork) {
+    BusyMachine busy(RunawayBounds{.cyclesSinceKey = std::nullopt, .busyHostTime = std::nullopt});
+    // A millisecond of machine time is some sixty interrupts.
+    const long perMillisecond = static_cast<long>(kPitHz / 1000 / kInterruptCycles);
+    EXPECT_EQ(busy.Run(100 * perMillisecond), "");
+    EXPECT_NEAR(busy.host.notices, 100, 2);
+
+    // What it notices acts at once: here a Ctrl-Break reaches INT 1Bh.
+    Counter breaks(busy.machine, 0x1B, {0x3000, 0x0020});
+    busy.host.onNotice = [](Machine& m) { m.PressKey(KeyStroke::CtrlBreak()); };
+    EXPECT_EQ(busy.Run(2 * perMillisecond), "");
+    EXPECT_GE(breaks.count, 1);
 }
 
 }  // namespace

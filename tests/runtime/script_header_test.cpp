@@ -63,6 +63,23 @@ TEST_F(LineTableFixture, OfTwoEntriesAtOnePositionTheLaterWins) {
     EXPECT_EQ(FindLineNumber(memory, kHeader, 0x40), 11);
 }
 
+TEST_F(LineTableFixture, ATableWithoutItsEndStopsAtTheEndOfTheSegment) {
+    struct Row {
+        const char* name;
+        uint8_t fill;  // every byte of the segment, the header's table offset included
+        uint16_t failure;
+        std::optional<uint16_t> line;
+    };
+    const Row rows[] = {
+        {"no entry before the failure", 0xFF, 0x0100, std::nullopt},
+        {"every entry a marker at 0101h of line 257", 0x01, 0x0200, 0x0101},
+    };
+    for (const Row& row : rows) {
+        for (uint32_t at = 0; at < 0x10000; ++at) memory.Write8(kHeader.segment, static_cast<uint16_t>(at), row.fill);
+        EXPECT_EQ(FindLineNumber(memory, kHeader, row.failure), row.line) << row.name;
+    }
+}
+
 TEST_F(LineTableFixture, AnEmptyTableHasNoLine) {
     Place({});
     EXPECT_EQ(FindLineNumber(memory, kHeader, 0x40), std::nullopt);
