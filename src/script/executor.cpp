@@ -78,6 +78,7 @@ const ServiceRow& RowOf(Service service) { return kServiceTable[static_cast<int>
 // service's RETF must take it back off.
 void FarCall(Runtime& rt, const Step& step) {
     platform::Machine& m = rt.machine;
+    m.Work(platform::kFarCallCycles);
     const ServiceRow& row = RowOf(step.service);
     const FarAddress back{m.cpu.cs, step.position};
     m.PushFar(back);
