@@ -15,12 +15,6 @@ namespace {
 
 using testing_support::TempDirectory;
 
-std::string Word(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
-
-std::string Picture(uint16_t segment, uint16_t offset, uint16_t length, const std::string& payload) {
-    return "\xFD" + Word(segment) + Word(offset) + Word(length) + payload;
-}
-
 // Text cells: each character with the attribute given.
 std::string Cells(const std::string& text, char attribute = '\x1E') {
     std::string cells;
@@ -28,7 +22,7 @@ std::string Cells(const std::string& text, char attribute = '\x1E') {
     return cells;
 }
 
-const std::string kGoodPicture = Picture(0xB800, 0, 10, Cells("hello"));
+const std::string kGoodPicture = PictureFile(0xB800, 0, 10, Cells("hello"));
 
 // The report's screen for an error in `line`: the message on a row of its own and an
 // empty row below it, the program ended with status 3.
@@ -77,7 +71,7 @@ TEST(FileAccessEndToEnd, AShortPayloadLeavesWhatCameBeforeItsEnd) {
     TempDirectory drive;
     // 128 bytes of file: the header and 121 payload bytes of the 4000 it names.
     const std::string text = "the first part of a picture, cut off here";
-    drive.Write("demo1.pic", Picture(0xB800, 0, 4000, Cells(text)) + std::string(121 - 2 * text.size(), '\0'));
+    drive.Write("demo1.pic", PictureFile(0xB800, 0, 4000, Cells(text)) + std::string(121 - 2 * text.size(), '\0'));
     const ShowRun run = RunSlideshow({"--dir", drive.Path().string()});
     ExpectReport(run, "Input past end", 10);
     EXPECT_EQ(run.Row(1), text);
@@ -135,7 +129,7 @@ TEST(FileAccessEndToEnd, APictureLandsWhereItsHeaderSaysWrappingInsideItsSegment
     // segment, far past the screen, and the next 16 to its start: the first eight
     // cells of row 17. Run on into the next segment, they would be nowhere to be seen.
     const std::string payload = Cells("not seen", '\x07') + Cells("wrapped!", '\x2F');
-    drive.Write("demo1.pic", Picture(0xB8A0, 0xFFF0, 32, payload));
+    drive.Write("demo1.pic", PictureFile(0xB8A0, 0xFFF0, 32, payload));
     const ShowRun run = RunSlideshow({"--dir", drive.Path().string()});
     // The prompt and the break after it scroll the screen up by two rows.
     const int row = run.RowWith("wrapped!");

@@ -27,15 +27,27 @@ struct Finished {
     std::string errors;   // standard error
 };
 
-// Runs `program` with `arguments` (no shell in between), standard input empty,
-// and waits for it to end.
-inline Finished RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+// The bytes of a picture file: the marker FDh, then the segment, offset and length
+// of its payload, each a little-endian word, then the payload.
+inline std::string PictureFile(uint16_t segment, uint16_t offset, uint16_t length, const std::string& payload) {
+    const auto word = [](uint16_t value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    return "\xFD" + word(segment) + word(offset) + word(length) + payload;
+}
+
+// Runs `program` with `arguments` (no shell in between), standard input the bytes
+// of `input`, and waits for it to end.
+inline Finished RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& input = "") {
     const testing_support::TempDirectory capture;
+    capture.Write("stdin", input);
+    const std::string inPath = (capture / "stdin").string();
     const std::string outPath = (capture / "stdout").string();
     const std::string errPath = (capture / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> words{program};
@@ -81,14 +93,15 @@ struct ShowRun {
     }
 };
 
-// Runs the slide show with --headless, the report to a file, and `arguments`.
-inline ShowRun RunSlideshow(const std::vector<std::string>& arguments) {
+// Runs the slide show with --headless, the report to a file, `arguments`, and
+// standard input the bytes of `input`.
+inline ShowRun RunSlideshow(const std::vector<std::string>& arguments, const std::string& input = "") {
     const testing_support::TempDirectory reportDirectory;
     const std::string reportPath = (reportDirectory / "report.json").string();
     std::vector<std::string> all{"--headless", "--report", reportPath};
     all.insert(all.end(), arguments.begin(), arguments.end());
     ShowRun run;
-    run.finished = RunProgram(SLIDESHOW_BINARY, all);
+    run.finished = RunProgram(SLIDESHOW_BINARY, all, input);
     std::ifstream report(reportPath);
     if (!report) throw std::runtime_error("no report; standard error was: " + run.finished.errors);
     run.report = nlohmann::json::parse(report);

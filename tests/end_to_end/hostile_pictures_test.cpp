@@ -1,0 +1,89 @@
+// Pictures made to defeat the machine: a dozen bytes over the vector table, the BIOS
+// data area or the script's code. Each run must end by itself, the way the machine
+// allows, with its report written: never a crash, a hang or an escaped exception.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "end_to_end/run_program.h"
+#include "support/temp_directory.h"
+
+namespace end_to_end {
+namespace {
+
+// A far pointer as the vector table holds it: offset, then segment.
+std::string Vector(uint16_t segment, uint16_t offset) {
+    return {static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8), static_cast<char>(segment & 0xFF),
+            static_cast<char>(segment >> 8)};
+}
+
+// The run-time's code segment, where its hooks are: the load paragraph 0110h and 0Bh.
+constexpr uint16_t kRuntimeCode = 0x011B;
+
+// The BIOS key ring at 0040:001E, 16 words, with its head and tail words before it.
+std::string KeyRing(uint16_t head, uint16_t tail, char character, char scan) {
+    std::string ring = {static_cast<char>(head & 0xFF), static_cast<char>(head >> 8), static_cast<char>(tail & 0xFF),
+                        static_cast<char>(tail >> 8)};
+    for (int slot = 0; slot < 16; ++slot) ring += std::string{character, scan};
+    return ring;
+}
+
+TEST(HostilePicturesEndToEnd, EachEndsByItselfWithItsReport) {
+    struct Row {
+        const char* name;
+        std::string picture;  // demo1.pic; there is no demo2.pic
+        std::string keys;
+        int exitStatus;
+        std::string fault;    // the report's fault, when it ended in one
+        std::string message;  // else a row of the final screen
+    };
+    const Row rows[] = {
+        {"INT EFh pointed at the keyboard hook recurses on the first key",
+         PictureFile(0x0000, 0x03BC, 4, Vector(kRuntimeCode, 0x0160)), "a", 70,
+         "interrupts nested more than 32 deep: INT EFh, its vector 011B:0160 (KeyboardHook)", ""},
+        {"INT 1Ch pointed at the BIOS timer entry recurses on the first tick, which the refusal's tone waits for",
+         PictureFile(0x0000, 0x0070, 4, Vector(0xF000, 0xFEA5)), "{Up}", 70,
+         "interrupts nested more than 32 deep: INT 1Ch, its vector F000:FEA5 (BIOS INT 08h)", ""},
+        {"INT 10h pointed at the overflow hook fails the report of its own error",
+         PictureFile(0x0000, 0x0040, 4, Vector(kRuntimeCode, 0x0110)), "", 70,
+         "\"Overflow\" was raised while \"Overflow\" was being handled", ""},
+        {"a key ring whose head and tail never meet types Esc for good, never waiting",
+         PictureFile(0x0040, 0x001A, 36, KeyRing(0x001E, 0x001F, '\x1B', '\x01')), "", 70,
+         "the program ran for more than 500 ms of host processor time without waiting", ""},
+        {"a line table without its end is searched to the end of its segment",
+         PictureFile(0x0110, 0x0000, 0, std::string(0x10000, '\xFF')), "{Enter}", 4, "",
+         "File not found in line Internal Error - No Line Number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const testing_support::TempDirectory drive;
+        drive.Write("demo1.pic", row.picture);
+        const ShowRun run = RunSlideshow({"--dir", drive.Path().string(), "--keys", row.keys});
+        EXPECT_EQ(run.finished.exitStatus, row.exitStatus) << run.finished.errors;
+        if (!row.fault.empty()) {
+            EXPECT_EQ(run.report.at("stop"), "fault");
+            EXPECT_EQ(run.report.at("fault"), row.fault);
+            EXPECT_EQ(run.finished.errors, "slideshow: platform fault: " + row.fault + "\n");
+        } else {
+            EXPECT_EQ(run.report.at("stop"), "exit");
+            EXPECT_NE(run.RowWith(row.message), 0) << "no row holds \"" << row.message << "\"";
+        }
+    }
+}
+
+TEST(HostilePicturesEndToEnd, ALongInputIsNoRunawayHoweverLongItsTonesSound) {
+    // Ctrl-F is refused with two tones, 110 ms of machine time each time: 35,000
+    // refusals are more than an hour of it, but every one comes after a key.
+    const testing_support::TempDirectory drive;
+    drive.Write("demo1.pic", PictureFile(0xB800, 0, 2, "A\x07"));
+    const ShowRun run = RunSlideshow({"--dir", drive.Path().string()}, std::string(35'000, '\x06'));
+    EXPECT_EQ(run.report.at("stop"), "exit") << run.finished.errors;
+    EXPECT_EQ(run.finished.exitStatus, 3) << "the break that follows the end of the input";
+    EXPECT_NE(run.RowWith("*Break*"), 0);
+    EXPECT_EQ(run.report.at("tones").size(), 70'000u);
+}
+
+}  // namespace
+}  // namespace end_to_end
