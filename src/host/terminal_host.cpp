@@ -45,9 +45,16 @@ constexpr std::string_view kModesBack = "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[0 q\x1b[
 
 constexpr std::size_t kReadBytes = 4096;
 
-// Signals that Wait acts on, and those after which the process cannot go on.
-constexpr std::array kForwardedSignals = {SIGINT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals that the host acts on while the program waits or works: the keys a
+// terminal lacks, its size, stopping and going on.
+constexpr std::array kControlSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// Signals from outside whose default would end the process with the terminal raw:
+// they end the run instead (EndedBySignal), the real-time signals with them.
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                       SIGPROF, SIGXCPU,   SIGXFSZ, SIGIO,   SIGSTKFLT, SIGPWR};
+// Signals after which the process cannot go on: the terminal's modes are put back in
+// the handler, on a stack of its own in case the process's own ran out.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 // What the signal handlers reach: it cannot live in the host object, which a handler
 // has no way to find.
@@ -58,11 +65,29 @@ struct HandlerState {
     int output = -1;
     termios saved{};
     volatile sig_atomic_t taken = 0;  // the terminal is in raw mode
-    std::array<struct sigaction, kForwardedSignals.size()> previousForwarded{};
-    std::array<struct sigaction, kCrashSignals.size()> previousCrash{};
+    std::array<struct sigaction, NSIG> previous{};  // by signal number, for those installed
+    stack_t previousStack{};
 };
 
 HandlerState gHandlers;
+
+// The crash handler's stack. A picture that made the program recurse until the
+// host's stack ran out would otherwise leave the handler nowhere to run.
+constexpr std::size_t kCrashStackBytes = 64 * 1024;
+alignas(16) std::array<std::byte, kCrashStackBytes> gCrashStack;
+
+// Every signal the host installs a handler for.
+std::vector<int> HandledSignals() {
+    std::vector<int> numbers(kControlSignals.begin(), kControlSignals.end());
+    numbers.insert(numbers.end(), kEndingSignals.begin(), kEndingSignals.end());
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+    numbers.insert(numbers.end(), kCrashSignals.begin(), kCrashSignals.end());
+    return numbers;
+}
+
+bool IsCrashSignal(int number) {
+    return std::find(kCrashSignals.begin(), kCrashSignals.end(), number) != kCrashSignals.end();
+}
 
 void OnForwardedSignal(int number) {
     const int savedErrno = errno;
@@ -80,12 +105,17 @@ void OnCrashSignal(int number) {
     raise(number);
 }
 
-void Install(int number, void (*handler)(int), int flags, struct sigaction& previous) {
+void Install(int number) {
     struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
+    if (IsCrashSignal(number)) {
+        action.sa_handler = OnCrashSignal;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    } else {
+        action.sa_handler = OnForwardedSignal;
+        action.sa_flags = SA_RESTART;
+    }
     sigemptyset(&action.sa_mask);
-    sigaction(number, &action, &previous);
+    sigaction(number, &action, &gHandlers.previous[static_cast<std::size_t>(number)]);
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -176,12 +206,9 @@ TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, 
     gHandlers.input = input_;
     gHandlers.output = output_;
     gHandlers.saved = saved_;
-    for (std::size_t i = 0; i < kForwardedSignals.size(); ++i) {
-        Install(kForwardedSignals[i], OnForwardedSignal, SA_RESTART, gHandlers.previousForwarded[i]);
-    }
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-        Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_NODEFER, gHandlers.previousCrash[i]);
-    }
+    const stack_t crashStack{gCrashStack.data(), 0, gCrashStack.size()};
+    sigaltstack(&crashStack, &gHandlers.previousStack);
+    for (const int number : HandledSignals()) Install(number);
     size_ = Measure(output_);
     // The program's screen starts blank, as setting the video mode clears it; what
     // the terminal showed scrolls into its scrollback instead of being wiped.
@@ -191,12 +218,10 @@ TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, 
 
 TerminalHost::~TerminalHost() {
     GiveBack();
-    for (std::size_t i = 0; i < kForwardedSignals.size(); ++i) {
-        sigaction(kForwardedSignals[i], &gHandlers.previousForwarded[i], nullptr);
+    for (const int number : HandledSignals()) {
+        sigaction(number, &gHandlers.previous[static_cast<std::size_t>(number)], nullptr);
     }
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-        sigaction(kCrashSignals[i], &gHandlers.previousCrash[i], nullptr);
-    }
+    sigaltstack(&gHandlers.previousStack, nullptr);
     close(gHandlers.pipeRead);
     close(gHandlers.pipeWrite);
     gHandlers.pipeRead = gHandlers.pipeWrite = -1;
@@ -255,8 +280,19 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
     if (resizedAt_) wakeBy(*resizedAt_ + kResizeSettle);
     timespec timeout{};
     if (until) timeout = TimeLeft(*until);
+    TakeWhatCame(machine, until ? &timeout : nullptr);
+    (void)PressTypedKey(machine);
+}
+
+void TerminalHost::Notice(platform::Machine& machine) {
+    constexpr timespec kNoWait{};
+    TakeWhatCame(machine, &kNoWait);
+    (void)PressTypedKey(machine);
+}
+
+void TerminalHost::TakeWhatCame(platform::Machine& machine, const timespec* timeout) {
     pollfd watched[] = {{input_, POLLIN, 0}, {gHandlers.pipeRead, POLLIN, 0}};
-    if (ppoll(watched, std::size(watched), until ? &timeout : nullptr, nullptr) < 0) {
+    if (ppoll(watched, std::size(watched), timeout, nullptr) < 0) {
         if (errno == EINTR) return;
         TerminalFault("waiting for the terminal");
     }
@@ -275,7 +311,6 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
         resizedAt_.reset();
         RedrawAll(machine);
     }
-    (void)PressTypedKey(machine);
 }
 
 void TerminalHost::ReadInput(platform::Machine& machine) {

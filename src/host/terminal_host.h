@@ -84,13 +84,16 @@ struct TerminalOptions {
 // scrollback rather than wiped.
 //
 // Signals: SIGINT is Ctrl-Break, since a terminal has no such key; SIGWINCH
-// measures the terminal again; SIGTERM, SIGHUP and SIGQUIT end the run
-// (EndedBySignal); SIGTSTP gives the terminal back and stops, SIGCONT takes it
-// again and redraws everything. Their handlers only write the signal's number
-// into a pipe that Wait watches, which reads all that came before acting; a resize
-// is drawn once no other has come for a moment, so that a burst redraws once. Crash signals (SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE, SIGILL) put the terminal's modes back in the handler and then take
-// their default action.
+// measures the terminal again; SIGTSTP gives the terminal back and stops, SIGCONT
+// takes it again and redraws everything; every other signal whose default ends the
+// process (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals...)
+// ends the run (EndedBySignal). Their handlers only write the signal's number into
+// a pipe that Wait and Notice watch, so that a busy program is stopped as surely as
+// a waiting one; what came is all read before acting, and a resize is drawn once no
+// other has come for a moment, so that a burst redraws once. Crash signals
+// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) put the terminal's
+// modes back in the handler, on a stack of its own, and then take their default
+// action.
 //
 // Raw mode delivers the terminal's own control keys as bytes, and two of them act
 // as they do in every other full-screen program: Ctrl-C typed is a break at once,
@@ -117,6 +120,10 @@ public:
     // terminal input, a signal or `deadline`, and acts on what came.
     void Wait(platform::Machine& machine, uint64_t deadline) override;
 
+    // While the program works without waiting: acts on signals and typed keys that
+    // came meanwhile, as Wait would, without blocking.
+    void Notice(platform::Machine& machine) override;
+
     // The end: presents the final screen and hands the terminal back with that
     // screen left on it and the cursor, shown in the user's own shape, at the start
     // of the row after the program's cursor.
@@ -131,6 +138,10 @@ private:
     [[nodiscard]] std::string Frame(const platform::Machine& machine);
     [[nodiscard]] std::string Draw(const ShownScreen& frame);
     void RedrawAll(const platform::Machine& machine);
+    // Looks at the terminal's input and the signal pipe for up to `timeout` (none:
+    // until something comes), and takes what came: signals acted on, bytes decoded
+    // into typed keys.
+    void TakeWhatCame(platform::Machine& machine, const timespec* timeout);
     void ReadInput(platform::Machine& machine);
     void HandleSignals(platform::Machine& machine);
     void Suspend();

@@ -452,25 +452,93 @@ TEST(TerminalHostTest, TypedCtrlZSuspends) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST(TerminalHostTest, TerminationSignalsEndTheRun) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(signal));
-        Pty pty;
-        const termios before = ModesOf(pty.Terminal());
-        std::optional<int> ended;
-        {
-            TerminalMachine t(pty);
-            raise(signal);
-            try {
-                t.WaitFor(1000);
-            } catch (const EndedBySignal& e) {
-                ended = e.signal;
+// A program that works without ever waiting, in interrupts that do nothing; it ends
+// only by what the host noticed, or by the machine's bound on busy work.
+void WorkForEver(platform::Machine& machine) {
+    constexpr platform::FarAddress kNothing{0x3000, 0x0010};
+    machine.RegisterRoutine(kNothing, "nothing", [](platform::Registers&) {});
+    machine.SetVector(0x60, kNothing);
+    for (;;) machine.Interrupt(0x60);
+}
+
+TEST(TerminalHostTest, EndingSignalsEndTheRunWhetherTheProgramWaitsOrWorks) {
+    const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF,
+                           SIGXCPU, SIGXFSZ, SIGIO,   SIGSTKFLT, SIGPWR,  SIGRTMIN, SIGRTMAX};
+    for (const int signal : signals) {
+        for (const bool works : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (works ? ", working" : ", waiting"));
+            Pty pty;
+            const termios before = ModesOf(pty.Terminal());
+            std::optional<int> ended;
+            {
+                TerminalMachine t(pty);
+                raise(signal);
+                try {
+                    if (works) WorkForEver(t.machine);
+                    t.WaitFor(1000);
+                } catch (const EndedBySignal& e) {
+                    ended = e.signal;
+                }
+                t.host.Close(t.machine);
             }
-            t.host.Close(t.machine);
+            EXPECT_EQ(ended, signal);
+            EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
         }
-        EXPECT_EQ(ended, signal);
-        EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
     }
+}
+
+TEST(TerminalHostTest, WhileTheProgramWorksInterruptAndATypedCtrlCAreCtrlBreak) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "Ctrl-C typed" : "SIGINT");
+        Pty pty;
+        TerminalMachine t(pty);
+        // A key in the buffer that the working program never reads.
+        t.machine.PressKey(KeyForAscii('x'));
+        t.machine.Poll();
+        constexpr platform::FarAddress kBreakHook{0x3000, 0x0020};
+        t.machine.RegisterRoutine(kBreakHook, "break", [](platform::Registers&) { throw EndedBySignal{SIGINT}; });
+        t.machine.SetVector(0x1B, kBreakHook);
+        if (typed) pty.Type("\x03");
+        else raise(SIGINT);
+        EXPECT_THROW(WorkForEver(t.machine), EndedBySignal) << "INT 1Bh was never called";
+        platform::Registers r;  // INT 16h AH=00h: read key
+        t.machine.Interrupt(0x16, r);
+        EXPECT_EQ(r.al(), 'x') << "the break came without a key of its own";
+    }
+}
+
+// A stack overflow of the host: the crash handler runs on a stack of its own and
+// gives the terminal back before the process dies.
+TEST(TerminalHostTest, ACrashByStackOverflowGivesTheTerminalBack) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    const termios before = ModesOf(terminal);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::RealClock clock;
+        TerminalHost host(clock, {}, terminal, terminal);
+        struct Recursion {
+            // Deeper than any stack: the stack runs out first.
+            static int Deeper(int depth, int limit) {
+                volatile char frame[1024];
+                frame[0] = static_cast<char>(depth);
+                return depth < limit ? Deeper(depth + 1, limit) + frame[0] : 0;
+            }
+        };
+        _exit(Recursion::Deeper(0, 1 << 30));
+    }
+    int status = 0;
+    for (int tries = 0; tries < 500 && waitpid(child, &status, WNOHANG) != child; ++tries) {
+        char drained[4096];
+        pollfd output{master, POLLIN, 0};
+        if (poll(&output, 1, 10) == 1) (void)!read(master, drained, sizeof drained);
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_TRUE(SameModes(ModesOf(terminal), before)) << "the terminal was left raw";
+    close(terminal);
+    close(master);
 }
 
 TEST(TerminalHostTest, TooSmallATerminalShowsTheNoticeUntilItGrows) {
