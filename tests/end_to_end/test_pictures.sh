@@ -40,3 +40,30 @@ MakeTestPictures() {
   MakePicture "$dir/demo1.pic" 17 5 1E "FIRST PICTURE" 7 4F $'\xC9\xCD\xCD\xCD\xCD\xBB'
   MakePicture "$dir/demo2.pic" 20 5 2F "SECOND PICTURE"
 }
+
+# MakeHostilePicture FILE KIND: FILE, a picture made to defeat the machine. KIND is one
+# of
+#   keyboard_loop   INT EFh pointed at the run-time's keyboard hook, which passes
+#                   each key on through INT EFh: it recurses on the first key
+#   timer_loop      INT 1Ch pointed at the BIOS timer entry, which calls INT 1Ch:
+#                   it recurses on the first tick
+#   failing_report  INT 10h pointed at the run-time's overflow hook: the report of
+#                   the error it raises raises again
+#   endless_keys    the key ring's head at 001Eh and its tail at 001Fh, which never
+#                   meet: Esc is typed for good, and the program never waits
+MakeHostilePicture() {
+  local file=$1 kind=$2 bytes
+  case $kind in
+    keyboard_loop) bytes='\375\000\000\274\003\004\000\140\001\033\001' ;;
+    timer_loop) bytes='\375\000\000\160\000\004\000\245\376\000\360' ;;
+    failing_report) bytes='\375\000\000\100\000\004\000\020\001\033\001' ;;
+    endless_keys)
+      bytes='\375\100\000\032\000\044\000\036\000\037\000'
+      local slot
+      for ((slot = 0; slot < 16; slot++)); do bytes+='\033\001'; done
+      ;;
+    *) return 1 ;;
+  esac
+  mkdir -p "$(dirname "$file")"
+  printf '%b' "$bytes" > "$file"
+}
