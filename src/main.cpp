@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
@@ -154,6 +155,7 @@ public:
     [[nodiscard]] platform::Host& Host() { return *host_; }
     // A terminal that was not drawn on gets the last screen at the end.
     [[nodiscard]] bool NotDrawnOn() const { return notDrawnOn_; }
+    [[nodiscard]] bool OnTerminal() const { return terminal_.has_value(); }
 
     // Gives the terminal back, with the last screen left on it.
     void Close(const platform::Machine& machine) {
@@ -275,6 +277,9 @@ int Finish(const Options& options, OutputFiles& files, const FrontEnd& frontEnd,
 
 int main(int argc, char** argv) {
     using namespace slideshow;
+    // A reader that went away is a write that failed, told and given its exit status
+    // like any other, rather than a death by signal with the results unwritten.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::optional<std::filesystem::path> installedPictures =
         host::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM);
 
@@ -288,6 +293,8 @@ int main(int argc, char** argv) {
     if (!files) return kUsageError;
 
     FrontEnd frontEnd(options, std::move(config->keys));
+    // A person may leave the show waiting at a prompt for as long as they like.
+    if (frontEnd.OnTerminal()) config->show.machine.runaway.cyclesSinceKey = std::nullopt;
 
     host::Show show(config->show, frontEnd.Clock(), frontEnd.Host());
     const host::Outcome outcome = show.Run();
