@@ -16,6 +16,7 @@ namespace loader {
 namespace memory_image {
 inline constexpr uint8_t kMarker = 0xFD;
 inline constexpr uint16_t kHeaderBytes = 7;
+static_assert(kHeaderBytes == 1 + 3 * 2, "the marker and three words");
 // The services' own file number, which no ordinary file uses.
 inline constexpr uint8_t kFileNumber = 0;
 }  // namespace memory_image

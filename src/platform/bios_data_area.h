@@ -32,6 +32,9 @@ inline constexpr uint16_t kCrtcPort = 0x0063;        // word: 3D4h colour, 3B4h 
 inline constexpr uint16_t kTickCount = 0x006C;       // dword: ticks since midnight
 inline constexpr uint16_t kMidnightFlag = 0x0070;    // byte: set when the count passed midnight
 inline constexpr uint16_t kBreakFlag = 0x0071;       // byte: bit 7 set by Ctrl-Break
+static_assert(kKeyBufferEnd == kKeyBuffer + 16 * 2 && kKeyBufferHead + 2 == kKeyBufferTail);
+static_assert(kCursorPositions + 8 * 2 == kCursorEndLine && kCursorEndLine + 1 == kCursorStartLine);
+static_assert(kPrinterPorts + 3 * 2 <= kEquipment && kMidnightFlag == kTickCount + 4);
 
 // The equipment word at 0040:0010, as far as this machine fills it:
 //

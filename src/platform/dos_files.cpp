@@ -104,11 +104,12 @@ void StoreDateAndTime(Memory& m, FarAddress block, std::FILE* stream) {
     struct stat status {};
     std::tm local{};
     if (fstat(fileno(stream), &status) != 0 || localtime_r(&status.st_mtime, &local) == nullptr) return;
-    const int year = std::clamp(local.tm_year + 1900 - 1980, 0, 127);
-    m.Write16(block.segment, static_cast<uint16_t>(block.offset + fcb::kDate),
-              static_cast<uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
-    m.Write16(block.segment, static_cast<uint16_t>(block.offset + fcb::kTime),
-              static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2));
+    const FcbDate date{static_cast<uint16_t>(std::clamp(local.tm_year + 1900 - 1980, 0, 127)),
+                       static_cast<uint8_t>(local.tm_mon + 1), static_cast<uint8_t>(local.tm_mday)};
+    const FcbTime time{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                       static_cast<uint8_t>(local.tm_sec)};
+    m.Write16(block.segment, static_cast<uint16_t>(block.offset + fcb::kDate), date.Word());
+    m.Write16(block.segment, static_cast<uint16_t>(block.offset + fcb::kTime), time.Word());
 }
 
 uint16_t Field16(const Memory& m, FarAddress block, uint16_t field) {

@@ -19,21 +19,77 @@ class Machine;
 
 // The file control block, by byte offset: what the program fills in before a call and
 // what DOS keeps in it while the file is open.
+// The file control block, 37 bytes in the caller's memory:
+//
+//   byte | size  | field
+//   -----+-------+-----------------------------------------------------------
+//   00h  | 1     | drive: 0 the default drive, 1 = A: ... 26 = Z:
+//   01h  | 8     | name, blank-filled
+//   09h  | 3     | extension, blank-filled
+//   0Ch  | word  | current block: record / 128
+//   0Eh  | word  | record size in bytes; 0 counts as 128
+//   10h  | dword | file size
+//   14h  | word  | date of the last change (see FcbDate)
+//   16h  | word  | time of the last change (see FcbTime)
+//   18h  | 8     | DOS's own; its open file in the first word
+//   20h  | 1     | current record: record % 128
+//   21h  | dword | random record number; three bytes with records of 64 or more
 namespace fcb {
-inline constexpr uint16_t kDrive = 0x00;          // byte: 0 the default drive, 1 = A: ... 26 = Z:
-inline constexpr uint16_t kName = 0x01;           // 8 characters, blank-filled
-inline constexpr uint16_t kExtension = 0x09;      // 3 characters, blank-filled
-inline constexpr uint16_t kCurrentBlock = 0x0C;   // word: record / 128
-inline constexpr uint16_t kRecordSize = 0x0E;     // word: bytes a record; 0 counts as 128
-inline constexpr uint16_t kFileSize = 0x10;       // double word
-inline constexpr uint16_t kDate = 0x14;           // word: (year - 1980) << 9 | month << 5 | day
-inline constexpr uint16_t kTime = 0x16;           // word: hours << 11 | minutes << 5 | seconds / 2
-inline constexpr uint16_t kHandle = 0x18;         // word in DOS's reserved bytes: its open file
-inline constexpr uint16_t kCurrentRecord = 0x20;  // byte: record % 128
-inline constexpr uint16_t kRandomRecord = 0x21;   // double word; three bytes with records of 64 or more
+inline constexpr uint16_t kDrive = 0x00;
+inline constexpr uint16_t kName = 0x01;
+inline constexpr uint16_t kExtension = 0x09;
+inline constexpr uint16_t kCurrentBlock = 0x0C;
+inline constexpr uint16_t kRecordSize = 0x0E;
+inline constexpr uint16_t kFileSize = 0x10;
+inline constexpr uint16_t kDate = 0x14;
+inline constexpr uint16_t kTime = 0x16;
+inline constexpr uint16_t kHandle = 0x18;
+inline constexpr uint16_t kReservedBytes = 8;
+inline constexpr uint16_t kCurrentRecord = 0x20;
+inline constexpr uint16_t kRandomRecord = 0x21;
 inline constexpr uint16_t kSize = 37;
-inline constexpr uint16_t kNameBytes = 11;        // name and extension
+inline constexpr uint16_t kNameBytes = 11;  // name and extension
+static_assert(kName == kDrive + 1 && kExtension == kName + 8 && kCurrentBlock == kExtension + 3);
+static_assert(kRecordSize == kCurrentBlock + 2 && kFileSize == kRecordSize + 2 && kDate == kFileSize + 4);
+static_assert(kTime == kDate + 2 && kHandle == kTime + 2 && kCurrentRecord == kHandle + kReservedBytes);
+static_assert(kRandomRecord == kCurrentRecord + 1 && kSize == kRandomRecord + 4 && kNameBytes == 8 + 3);
 }  // namespace fcb
+
+// The date word of an FCB:
+//
+//   bits | field
+//   -----+---------------------
+//   15-9 | year - 1980, 0-127
+//   8-5  | month, 1-12
+//   4-0  | day, 1-31
+struct FcbDate {
+    uint16_t yearsSince1980 = 0;
+    uint8_t month = 1;
+    uint8_t day = 1;
+
+    [[nodiscard]] constexpr uint16_t Word() const {
+        return static_cast<uint16_t>((yearsSince1980 & 0x7F) << 9 | (month & 0x0F) << 5 | (day & 0x1F));
+    }
+};
+static_assert(FcbDate{46, 12, 22}.Word() == 0x5D96);
+
+// The time word of an FCB:
+//
+//   bits  | field
+//   ------+----------------------
+//   15-11 | hours, 0-23
+//   10-5  | minutes, 0-59
+//   4-0   | seconds / 2, 0-29
+struct FcbTime {
+    uint8_t hours = 0;
+    uint8_t minutes = 0;
+    uint8_t seconds = 0;
+
+    [[nodiscard]] constexpr uint16_t Word() const {
+        return static_cast<uint16_t>((hours & 0x1F) << 11 | (minutes & 0x3F) << 5 | (seconds / 2 & 0x1F));
+    }
+};
+static_assert(FcbTime{23, 59, 59}.Word() == 0xBF7D);
 
 // An FCB's name and extension, blank-filled.
 using FcbName = std::array<uint8_t, fcb::kNameBytes>;

@@ -6,8 +6,15 @@
 
 namespace platform {
 
-// Port 61h bits 0-1: bit 0 gates timer channel 2, bit 1 passes its output to the
-// speaker; the speaker sounds while both are set. Bit 7 acknowledges the keyboard.
+// Port 61h, the system control port, as far as this machine has it:
+//
+//   bit | meaning
+//   ----+------------------------------------------------------------------
+//    7  | keyboard acknowledge: set and cleared again, it frees port 60h
+//    1  | speaker data: passes timer channel 2's output to the speaker
+//    0  | timer 2 gate: lets channel 2 count
+//
+// The speaker sounds while bits 0 and 1 are both set.
 struct SystemControlPort {
     static constexpr uint8_t kTimer2Gate = 0x01;
     static constexpr uint8_t kSpeakerData = 0x02;

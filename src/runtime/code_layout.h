@@ -19,6 +19,11 @@ inline constexpr uint16_t kConstantsBytes = 64;
 inline constexpr uint16_t kDataGroupBytes = 0x0940;
 inline constexpr uint16_t kConstantsInData = 0x0900;  // where the constants go in the data segment
 inline constexpr uint32_t kImageBytes = uint32_t{kStackSegment} * 16 + kStackBytes;
+// The constants fill their paragraphs up to the stub, and the data group runs up to
+// the stack.
+static_assert(kConstants * 16 + kConstantsBytes == kStartupStub * 16);
+static_assert(kDataGroup * 16 + kDataGroupBytes == kStackSegment * 16);
+static_assert(kRuntimeCode > kScriptCode && kConstants > kRuntimeCode && kDataGroup > kStartupStub);
 }  // namespace image_layout
 
 // The run-time's entry points: offsets in its code segment. The hooks are routines

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <list>
 
+#include "platform/dos_files.h"
+
 namespace files {
 
 // How a file is open: one bit a mode. A record whose mode is Dead belongs to an open
@@ -19,6 +21,7 @@ inline constexpr uint16_t kFcbBytes = 37;
 inline constexpr uint16_t kBuffer = kFcb + kFcbBytes;
 inline constexpr uint16_t kBufferBytes = 128;
 inline constexpr uint16_t kFieldBuffer = kBuffer + kBufferBytes;
+static_assert(kFcbBytes == platform::fcb::kSize);
 }  // namespace record_block
 
 // One open file. Its block lies in the data segment; the rest is the layer's own.

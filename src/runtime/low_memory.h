@@ -12,6 +12,8 @@ inline constexpr uint16_t kSavedBreakVector = 0x0516;   // INT 1Bh
 inline constexpr uint16_t kSavedCriticalVector = 0x051A;  // INT 24h
 inline constexpr uint16_t kSavedEquipment = 0x051E;     // word at 0040:0010
 inline constexpr uint16_t kSavedPostWord = 0x0520;      // word at 0040:0012
+static_assert(kSavedBreakVector == kSavedTickVector + 4 && kSavedCriticalVector == kSavedBreakVector + 4);
+static_assert(kSavedEquipment == kSavedCriticalVector + 4 && kSavedPostWord == kSavedEquipment + 2);
 
 // Two vector slots that hold the keyboard and timer vectors found at start, so that
 // the hooks can pass on to them.
