@@ -3,9 +3,12 @@
 #include <array>
 
 #include "platform/bios_calls.h"
+#include "platform/pc_keys.h"
 
 namespace console {
 namespace {
+
+namespace pc_key = platform::pc_key;
 
 struct ExtendedKey {
     uint8_t scan;
@@ -15,20 +18,20 @@ struct ExtendedKey {
 // Searched in this order. The editor codes are those of the control keys that do
 // the same thing, so that Left works as code 1Dh and End as Ctrl-N.
 constexpr auto kExtendedKeyTable = std::to_array<ExtendedKey>({
-    {0x4B, 0x1D},  // Left
-    {0x4D, 0x1C},  // Right
-    {0x1C, 0x0A},  // Enter arriving with character code 0
-    {0x74, 0x06},  // Ctrl-Right
-    {0x73, 0x02},  // Ctrl-Left
-    {0x76, 0x01},  // Ctrl-PgDn
-    {0x52, 0x12},  // Ins
-    {0x53, 0x7F},  // Del
-    {0x4F, 0x0E},  // End
-    {0x75, 0x05},  // Ctrl-End
-    {0x47, 0x0B},  // Home
-    {0x77, 0x0C},  // Ctrl-Home
-    {0x48, 0x1E},  // Up
-    {0x50, 0x1F},  // Down
+    {pc_key::kLeft.scan, 0x1D},
+    {pc_key::kRight.scan, 0x1C},
+    {pc_key::kEnter.scan, 0x0A},  // Enter arriving with character code 0
+    {pc_key::kCtrlRight.scan, 0x06},
+    {pc_key::kCtrlLeft.scan, 0x02},
+    {pc_key::kCtrlPgDn.scan, 0x01},
+    {pc_key::kIns.scan, 0x12},
+    {pc_key::kDel.scan, 0x7F},
+    {pc_key::kEnd.scan, 0x0E},
+    {pc_key::kCtrlEnd.scan, 0x05},
+    {pc_key::kHome.scan, 0x0B},
+    {pc_key::kCtrlHome.scan, 0x0C},
+    {pc_key::kUp.scan, 0x1E},
+    {pc_key::kDown.scan, 0x1F},
 });
 static_assert(kExtendedKeyTable.size() == 14);
 

@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "files/file_layer.h"
 #include "platform/bios_data_area.h"
+#include "platform/pc_keys.h"
 #include "platform/vectors.h"
 #include "runtime/code_layout.h"
 #include "runtime/script_header.h"
@@ -29,9 +30,10 @@ constexpr uint16_t kStringSpaceStart = 0x0940;
 constexpr uint16_t kFullSegmentParagraphs = 0x1000;
 
 // The scan codes a key trap can claim: F1-F10, then the cursor keys.
-constexpr uint8_t kFirstFunctionScan = 0x3B;
-constexpr uint8_t kLastFunctionScan = 0x44;
-constexpr uint8_t kCursorScans[4] = {0x48, 0x4B, 0x4D, 0x50};  // up, left, right, down
+constexpr uint8_t kFirstFunctionScan = platform::pc_key::FunctionKey(1).scan;
+constexpr uint8_t kLastFunctionScan = platform::pc_key::FunctionKey(platform::pc_key::kFunctionKeys).scan;
+constexpr uint8_t kCursorScans[4] = {platform::pc_key::kUp.scan, platform::pc_key::kLeft.scan,
+                                     platform::pc_key::kRight.scan, platform::pc_key::kDown.scan};
 constexpr uint8_t kTrapEnabled = 0x01;
 constexpr uint8_t kTrapPending = 0x04;
 

@@ -99,7 +99,7 @@ std::vector<KeyStroke> ParseKeyNotation(std::string_view utf8Text) {
 
 KeyStroke KeyForInputByte(uint8_t byte) {
     if (byte == '\r' || byte == '\n') {
-        return kEnterKey;
+        return pc_key::kEnter;
     }
     return byte < 0x80 ? KeyForAscii(byte) : AltKeypadKey(byte);
 }

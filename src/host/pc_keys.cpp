@@ -41,40 +41,40 @@ struct NamedKey {
 // The keys known by a name; the Ctrl- and Alt-letters follow a rule instead
 // (see FindNamedKey).
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", kEnterKey},           // 0Dh/1Ch
-    {"Esc", kEscKey},               // 1Bh/01h
-    {"Tab", kTabKey},               // 09h/0Fh
-    {"Backspace", kBackspaceKey},   // 08h/0Eh
-    {"Shift-Tab", kShiftTabKey},    // 00h/0Fh
-    {"Left", kLeftKey},             // 00h/4Bh
-    {"Right", kRightKey},           // 00h/4Dh
-    {"Up", kUpKey},                 // 00h/48h
-    {"Down", kDownKey},             // 00h/50h
-    {"Home", kHomeKey},             // 00h/47h
-    {"End", kEndKey},               // 00h/4Fh
-    {"PgUp", kPgUpKey},             // 00h/49h
-    {"PgDn", kPgDnKey},             // 00h/51h
-    {"Ins", kInsKey},               // 00h/52h
-    {"Del", kDelKey},               // 00h/53h
-    {"F1", FunctionKey(1)},         // 00h/3Bh
-    {"F2", FunctionKey(2)},         // 00h/3Ch
-    {"F3", FunctionKey(3)},         // 00h/3Dh
-    {"F4", FunctionKey(4)},         // 00h/3Eh
-    {"F5", FunctionKey(5)},         // 00h/3Fh
-    {"F6", FunctionKey(6)},         // 00h/40h
-    {"F7", FunctionKey(7)},         // 00h/41h
-    {"F8", FunctionKey(8)},         // 00h/42h
-    {"F9", FunctionKey(9)},         // 00h/43h
-    {"F10", FunctionKey(10)},       // 00h/44h
-    {"Ctrl-Left", kCtrlLeftKey},    // 00h/73h
-    {"Ctrl-Right", kCtrlRightKey},  // 00h/74h
-    {"Ctrl-End", kCtrlEndKey},      // 00h/75h
-    {"Ctrl-PgDn", kCtrlPgDnKey},    // 00h/76h
-    {"Ctrl-Home", kCtrlHomeKey},    // 00h/77h
-    {"Ctrl-PgUp", kCtrlPgUpKey},    // 00h/84h
+    {"Enter", pc_key::kEnter},           // 0Dh/1Ch
+    {"Esc", pc_key::kEsc},               // 1Bh/01h
+    {"Tab", pc_key::kTab},               // 09h/0Fh
+    {"Backspace", pc_key::kBackspace},   // 08h/0Eh
+    {"Shift-Tab", pc_key::kShiftTab},    // 00h/0Fh
+    {"Left", pc_key::kLeft},             // 00h/4Bh
+    {"Right", pc_key::kRight},           // 00h/4Dh
+    {"Up", pc_key::kUp},                 // 00h/48h
+    {"Down", pc_key::kDown},             // 00h/50h
+    {"Home", pc_key::kHome},             // 00h/47h
+    {"End", pc_key::kEnd},               // 00h/4Fh
+    {"PgUp", pc_key::kPgUp},             // 00h/49h
+    {"PgDn", pc_key::kPgDn},             // 00h/51h
+    {"Ins", pc_key::kIns},               // 00h/52h
+    {"Del", pc_key::kDel},               // 00h/53h
+    {"F1", pc_key::FunctionKey(1)},         // 00h/3Bh
+    {"F2", pc_key::FunctionKey(2)},         // 00h/3Ch
+    {"F3", pc_key::FunctionKey(3)},         // 00h/3Dh
+    {"F4", pc_key::FunctionKey(4)},         // 00h/3Eh
+    {"F5", pc_key::FunctionKey(5)},         // 00h/3Fh
+    {"F6", pc_key::FunctionKey(6)},         // 00h/40h
+    {"F7", pc_key::FunctionKey(7)},         // 00h/41h
+    {"F8", pc_key::FunctionKey(8)},         // 00h/42h
+    {"F9", pc_key::FunctionKey(9)},         // 00h/43h
+    {"F10", pc_key::FunctionKey(10)},       // 00h/44h
+    {"Ctrl-Left", pc_key::kCtrlLeft},    // 00h/73h
+    {"Ctrl-Right", pc_key::kCtrlRight},  // 00h/74h
+    {"Ctrl-End", pc_key::kCtrlEnd},      // 00h/75h
+    {"Ctrl-PgDn", pc_key::kCtrlPgDn},    // 00h/76h
+    {"Ctrl-Home", pc_key::kCtrlHome},    // 00h/77h
+    {"Ctrl-PgUp", pc_key::kCtrlPgUp},    // 00h/84h
     {"Ctrl-Break", KeyStroke::CtrlBreak()},
 };
-static_assert(std::size(kNamedKeys) == 15 + kFunctionKeyCount + 6 + 1,
+static_assert(std::size(kNamedKeys) == 15 + pc_key::kFunctionKeys + 6 + 1,
               "editing keys, function keys, Ctrl combinations and Ctrl-Break");
 
 constexpr bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }

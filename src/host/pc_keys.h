@@ -5,47 +5,13 @@
 #include <string_view>
 
 #include "platform/keystroke.h"
+#include "platform/pc_keys.h"
 
 namespace host {
 
-// The keys of a US PC keyboard as the BIOS files them: character code and scan
-// code. Both host front ends turn what they read into these, so that the program
-// sees the pairs a real keyboard would give.
-
-inline constexpr platform::KeyStroke kEnterKey = platform::KeyStroke::Key(0x0D, 0x1C);
-inline constexpr platform::KeyStroke kEscKey = platform::KeyStroke::Key(0x1B, 0x01);
-inline constexpr platform::KeyStroke kTabKey = platform::KeyStroke::Key(0x09, 0x0F);
-inline constexpr platform::KeyStroke kBackspaceKey = platform::KeyStroke::Key(0x08, 0x0E);
-// Shift-Tab types no character: the BIOS files it as an extended key.
-inline constexpr platform::KeyStroke kShiftTabKey = platform::KeyStroke::Key(0x00, 0x0F);
-
-// The cursor and function keys are extended keys: character code 0, and the scan
-// code says which key it is.
-inline constexpr platform::KeyStroke kLeftKey = platform::KeyStroke::Key(0x00, 0x4B);
-inline constexpr platform::KeyStroke kRightKey = platform::KeyStroke::Key(0x00, 0x4D);
-inline constexpr platform::KeyStroke kUpKey = platform::KeyStroke::Key(0x00, 0x48);
-inline constexpr platform::KeyStroke kDownKey = platform::KeyStroke::Key(0x00, 0x50);
-inline constexpr platform::KeyStroke kHomeKey = platform::KeyStroke::Key(0x00, 0x47);
-inline constexpr platform::KeyStroke kEndKey = platform::KeyStroke::Key(0x00, 0x4F);
-inline constexpr platform::KeyStroke kPgUpKey = platform::KeyStroke::Key(0x00, 0x49);
-inline constexpr platform::KeyStroke kPgDnKey = platform::KeyStroke::Key(0x00, 0x51);
-inline constexpr platform::KeyStroke kInsKey = platform::KeyStroke::Key(0x00, 0x52);
-inline constexpr platform::KeyStroke kDelKey = platform::KeyStroke::Key(0x00, 0x53);
-
-// With Ctrl held the BIOS gives these keys scan codes of their own.
-inline constexpr platform::KeyStroke kCtrlLeftKey = platform::KeyStroke::Key(0x00, 0x73);
-inline constexpr platform::KeyStroke kCtrlRightKey = platform::KeyStroke::Key(0x00, 0x74);
-inline constexpr platform::KeyStroke kCtrlEndKey = platform::KeyStroke::Key(0x00, 0x75);
-inline constexpr platform::KeyStroke kCtrlPgDnKey = platform::KeyStroke::Key(0x00, 0x76);
-inline constexpr platform::KeyStroke kCtrlHomeKey = platform::KeyStroke::Key(0x00, 0x77);
-inline constexpr platform::KeyStroke kCtrlPgUpKey = platform::KeyStroke::Key(0x00, 0x84);
-
-inline constexpr int kFunctionKeyCount = 10;
-
-// F1 to F10 (`number` 1-10): extended keys with scan codes 3Bh to 44h.
-[[nodiscard]] constexpr platform::KeyStroke FunctionKey(int number) {
-    return platform::KeyStroke::Key(0x00, static_cast<uint8_t>(0x3A + number));
-}
+// The keys of the PC keyboard are the platform's (platform/pc_keys.h); here, how
+// the front ends name and type them.
+namespace pc_key = platform::pc_key;
 
 // The key that types ASCII code `code` (00h-7Fh) on a US keyboard. Codes 01h-1Ah
 // are the Ctrl-letters, except that Backspace, Tab and Enter type 08h, 09h and

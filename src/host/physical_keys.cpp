@@ -26,21 +26,21 @@ struct SpecialKey {
 
 constexpr SpecialKey kSpecialKeys[] = {
     //  code              plain           shift           ctrl                          alt
-    {"ArrowLeft", kLeftKey, kLeftKey, kCtrlLeftKey, kNone},
-    {"ArrowRight", kRightKey, kRightKey, kCtrlRightKey, kNone},
-    {"ArrowUp", kUpKey, kUpKey, kNone, kNone},
-    {"ArrowDown", kDownKey, kDownKey, kNone, kNone},
-    {"Home", kHomeKey, kHomeKey, kCtrlHomeKey, kNone},
-    {"End", kEndKey, kEndKey, kCtrlEndKey, kNone},
-    {"PageUp", kPgUpKey, kPgUpKey, kCtrlPgUpKey, kNone},
-    {"PageDown", kPgDnKey, kPgDnKey, kCtrlPgDnKey, kNone},
-    {"Insert", kInsKey, kInsKey, kNone, kNone},
-    {"Delete", kDelKey, kDelKey, kNone, kNone},
-    {"Escape", kEscKey, kEscKey, kNone, kNone},
-    {"Tab", kTabKey, kShiftTabKey, kNone, kNone},
-    {"Enter", kEnterKey, kEnterKey, KeyStroke::Key(0x0A, 0x1C), kNone},  // Ctrl-Enter: line feed
-    {"NumpadEnter", kEnterKey, kEnterKey, KeyStroke::Key(0x0A, 0x1C), kNone},
-    {"Backspace", kBackspaceKey, kBackspaceKey, KeyStroke::Key(0x7F, 0x0E), kNone},
+    {"ArrowLeft", pc_key::kLeft, pc_key::kLeft, pc_key::kCtrlLeft, kNone},
+    {"ArrowRight", pc_key::kRight, pc_key::kRight, pc_key::kCtrlRight, kNone},
+    {"ArrowUp", pc_key::kUp, pc_key::kUp, kNone, kNone},
+    {"ArrowDown", pc_key::kDown, pc_key::kDown, kNone, kNone},
+    {"Home", pc_key::kHome, pc_key::kHome, pc_key::kCtrlHome, kNone},
+    {"End", pc_key::kEnd, pc_key::kEnd, pc_key::kCtrlEnd, kNone},
+    {"PageUp", pc_key::kPgUp, pc_key::kPgUp, pc_key::kCtrlPgUp, kNone},
+    {"PageDown", pc_key::kPgDn, pc_key::kPgDn, pc_key::kCtrlPgDn, kNone},
+    {"Insert", pc_key::kIns, pc_key::kIns, kNone, kNone},
+    {"Delete", pc_key::kDel, pc_key::kDel, kNone, kNone},
+    {"Escape", pc_key::kEsc, pc_key::kEsc, kNone, kNone},
+    {"Tab", pc_key::kTab, pc_key::kShiftTab, kNone, kNone},
+    {"Enter", pc_key::kEnter, pc_key::kEnter, KeyStroke::Key(0x0A, 0x1C), kNone},  // Ctrl-Enter: line feed
+    {"NumpadEnter", pc_key::kEnter, pc_key::kEnter, KeyStroke::Key(0x0A, 0x1C), kNone},
+    {"Backspace", pc_key::kBackspace, pc_key::kBackspace, KeyStroke::Key(0x7F, 0x0E), kNone},
     // The top row's digits and punctuation type text; with Ctrl or Alt some are keys
     // (Alt with a digit is a rule: see AltDigitForm).
     {"Digit2", kNone, kNone, KeyStroke::Key(0x00, 0x03), kNone},
@@ -158,7 +158,7 @@ std::optional<KeyStroke> KeyEventMapper::Key(const KeyEvent& event) {
     if (const SpecialKey* key = FindSpecialKey(code)) {
         if (const Form form = Pick(*key, modifiers)) return form;
     }
-    if (const std::optional<int> number = NumberAfter(code, "F", 1, kFunctionKeyCount)) {
+    if (const std::optional<int> number = NumberAfter(code, "F", 1, pc_key::kFunctionKeys)) {
         return FunctionKeyForm(*number, modifiers);
     }
     if (const std::optional<char> letter = LetterOf(code)) return LetterForm(*letter, modifiers);

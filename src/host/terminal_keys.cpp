@@ -39,17 +39,17 @@ struct SequenceKey {
 // ESC [ x and ESC O x; with modifiers ESC [ 1 ; m x.
 constexpr SequenceKey kFinalByteKeys[] = {
     // final   key             with Shift      with Ctrl
-    {'A', kUpKey, kUpKey, kNoKey},
-    {'B', kDownKey, kDownKey, kNoKey},
-    {'C', kRightKey, kRightKey, kCtrlRightKey},
-    {'D', kLeftKey, kLeftKey, kCtrlLeftKey},
-    {'H', kHomeKey, kHomeKey, kCtrlHomeKey},
-    {'F', kEndKey, kEndKey, kCtrlEndKey},
-    {'P', FunctionKey(1), kNoKey, kNoKey},
-    {'Q', FunctionKey(2), kNoKey, kNoKey},
-    {'R', FunctionKey(3), kNoKey, kNoKey},
-    {'S', FunctionKey(4), kNoKey, kNoKey},
-    {'Z', kShiftTabKey, kNoKey, kNoKey},  // ESC [ Z is the terminal's Shift-Tab
+    {'A', pc_key::kUp, pc_key::kUp, kNoKey},
+    {'B', pc_key::kDown, pc_key::kDown, kNoKey},
+    {'C', pc_key::kRight, pc_key::kRight, pc_key::kCtrlRight},
+    {'D', pc_key::kLeft, pc_key::kLeft, pc_key::kCtrlLeft},
+    {'H', pc_key::kHome, pc_key::kHome, pc_key::kCtrlHome},
+    {'F', pc_key::kEnd, pc_key::kEnd, pc_key::kCtrlEnd},
+    {'P', pc_key::FunctionKey(1), kNoKey, kNoKey},
+    {'Q', pc_key::FunctionKey(2), kNoKey, kNoKey},
+    {'R', pc_key::FunctionKey(3), kNoKey, kNoKey},
+    {'S', pc_key::FunctionKey(4), kNoKey, kNoKey},
+    {'Z', pc_key::kShiftTab, kNoKey, kNoKey},  // ESC [ Z is the terminal's Shift-Tab
 };
 static_assert(std::size(kFinalByteKeys) == 4 + 2 + 4 + 1, "arrows, Home, End, F1-F4, Shift-Tab");
 
@@ -57,26 +57,26 @@ static_assert(std::size(kFinalByteKeys) == 4 + 2 + 4 + 1, "arrows, Home, End, F1
 // those of the old terminals did.
 constexpr SequenceKey kNumberedKeys[] = {
     // number  key             with Shift      with Ctrl
-    {1, kHomeKey, kHomeKey, kCtrlHomeKey},
-    {2, kInsKey, kInsKey, kNoKey},
-    {3, kDelKey, kDelKey, kNoKey},
-    {4, kEndKey, kEndKey, kCtrlEndKey},
-    {5, kPgUpKey, kPgUpKey, kCtrlPgUpKey},
-    {6, kPgDnKey, kPgDnKey, kCtrlPgDnKey},
-    {7, kHomeKey, kHomeKey, kCtrlHomeKey},  // 7 and 8: Home and End as rxvt sends them
-    {8, kEndKey, kEndKey, kCtrlEndKey},
-    {11, FunctionKey(1), kNoKey, kNoKey},
-    {12, FunctionKey(2), kNoKey, kNoKey},
-    {13, FunctionKey(3), kNoKey, kNoKey},
-    {14, FunctionKey(4), kNoKey, kNoKey},
-    {15, FunctionKey(5), kNoKey, kNoKey},
-    {17, FunctionKey(6), kNoKey, kNoKey},
-    {18, FunctionKey(7), kNoKey, kNoKey},
-    {19, FunctionKey(8), kNoKey, kNoKey},
-    {20, FunctionKey(9), kNoKey, kNoKey},
-    {21, FunctionKey(10), kNoKey, kNoKey},
+    {1, pc_key::kHome, pc_key::kHome, pc_key::kCtrlHome},
+    {2, pc_key::kIns, pc_key::kIns, kNoKey},
+    {3, pc_key::kDel, pc_key::kDel, kNoKey},
+    {4, pc_key::kEnd, pc_key::kEnd, pc_key::kCtrlEnd},
+    {5, pc_key::kPgUp, pc_key::kPgUp, pc_key::kCtrlPgUp},
+    {6, pc_key::kPgDn, pc_key::kPgDn, pc_key::kCtrlPgDn},
+    {7, pc_key::kHome, pc_key::kHome, pc_key::kCtrlHome},  // 7 and 8: Home and End as rxvt sends them
+    {8, pc_key::kEnd, pc_key::kEnd, pc_key::kCtrlEnd},
+    {11, pc_key::FunctionKey(1), kNoKey, kNoKey},
+    {12, pc_key::FunctionKey(2), kNoKey, kNoKey},
+    {13, pc_key::FunctionKey(3), kNoKey, kNoKey},
+    {14, pc_key::FunctionKey(4), kNoKey, kNoKey},
+    {15, pc_key::FunctionKey(5), kNoKey, kNoKey},
+    {17, pc_key::FunctionKey(6), kNoKey, kNoKey},
+    {18, pc_key::FunctionKey(7), kNoKey, kNoKey},
+    {19, pc_key::FunctionKey(8), kNoKey, kNoKey},
+    {20, pc_key::FunctionKey(9), kNoKey, kNoKey},
+    {21, pc_key::FunctionKey(10), kNoKey, kNoKey},
 };
-static_assert(std::size(kNumberedKeys) == 8 + kFunctionKeyCount, "editing keys and F1-F10");
+static_assert(std::size(kNumberedKeys) == 8 + pc_key::kFunctionKeys, "editing keys and F1-F10");
 
 // The Linux console sends F1-F5 as ESC [ [ A to ESC [ [ E.
 constexpr uint8_t kLinuxF1 = 'A';
@@ -150,7 +150,7 @@ void TerminalKeyDecoder::Flush(std::vector<KeyStroke>& keys) {
     utf8_.Reset();
     const State state = std::exchange(state_, State::Ground);
     if (state == State::Escape) {
-        keys.push_back(kEscKey);
+        keys.push_back(pc_key::kEsc);
     } else if (state == State::Ss3 && parameterLength_ == 0) {
         keys.push_back(AltLetterKey('O'));
     }
@@ -183,7 +183,7 @@ void TerminalKeyDecoder::GroundStep(uint8_t byte, std::vector<KeyStroke>& keys) 
     if (byte == kEscape) {
         state_ = State::Escape;
     } else if (byte == kDelete) {
-        keys.push_back(kBackspaceKey);
+        keys.push_back(pc_key::kBackspace);
     } else if (byte < 0x80) {
         keys.push_back(KeyForAscii(byte));
     } else {
@@ -199,7 +199,7 @@ void TerminalKeyDecoder::EscapeStep(uint8_t byte, std::vector<KeyStroke>& keys) 
         parametersOverflowed_ = false;
     } else if (byte == kEscape) {
         // Esc pressed twice: the first stood alone, the second may begin a sequence.
-        keys.push_back(kEscKey);
+        keys.push_back(pc_key::kEsc);
         state_ = State::Escape;
     } else if (IsLetter(byte)) {
         keys.push_back(AltLetterKey(static_cast<char>(byte)));
@@ -208,7 +208,7 @@ void TerminalKeyDecoder::EscapeStep(uint8_t byte, std::vector<KeyStroke>& keys) 
     } else {
         // No Alt combination that the PC knows, so the Esc was a key of its own,
         // typed just before this one (Esc then Ctrl-C, say).
-        keys.push_back(kEscKey);
+        keys.push_back(pc_key::kEsc);
         GroundStep(byte, keys);
     }
 }
@@ -222,7 +222,7 @@ void TerminalKeyDecoder::SequenceStep(uint8_t byte, std::vector<KeyStroke>& keys
     } else if (state_ == State::LinuxFunction) {
         state_ = State::Ground;
         if (byte >= kLinuxF1 && byte <= kLinuxF5) {
-            keys.push_back(FunctionKey(byte - kLinuxF1 + 1));
+            keys.push_back(pc_key::FunctionKey(byte - kLinuxF1 + 1));
         }
     } else if (byte < 0x40) {
         // Parameter and intermediate bytes, kept up to the final byte.
@@ -295,10 +295,10 @@ void TerminalKeyDecoder::PasteText(uint8_t byte, std::vector<KeyStroke>& keys) {
     const bool afterCr = std::exchange(pasteAfterCr_, byte == '\r');
     if (byte == '\r' || byte == '\n') {
         if (byte == '\r' || !afterCr) {
-            keys.push_back(kEnterKey);
+            keys.push_back(pc_key::kEnter);
         }
     } else if (byte == '\t') {
-        keys.push_back(kTabKey);
+        keys.push_back(pc_key::kTab);
     } else if (byte >= 0x20 && byte < kDelete) {
         keys.push_back(KeyForAscii(byte));
     } else if (byte >= 0x80) {

@@ -12,6 +12,8 @@
 namespace console {
 namespace {
 
+namespace pc_key = platform::pc_key;
+
 using platform::KeyStroke;
 
 // Keys pressed before the program reads any, as while a picture loads: each goes
@@ -28,25 +30,25 @@ TEST(KeyboardTest, ExtendedKeysTranslateToEditorCodes) {
         uint8_t code;
     };
     const Row rows[] = {
-        {"Left", host::kLeftKey, 0x1D},
-        {"Right", host::kRightKey, 0x1C},
-        {"Home", host::kHomeKey, 0x0B},
-        {"End", host::kEndKey, 0x0E},
-        {"Ins", host::kInsKey, 0x12},
-        {"Del", host::kDelKey, 0x7F},
-        {"Up", host::kUpKey, 0x1E},
-        {"Down", host::kDownKey, 0x1F},
-        {"Ctrl-Left", host::kCtrlLeftKey, 0x02},
-        {"Ctrl-Right", host::kCtrlRightKey, 0x06},
-        {"Ctrl-End", host::kCtrlEndKey, 0x05},
-        {"Ctrl-Home", host::kCtrlHomeKey, 0x0C},
-        {"Ctrl-PgDn", host::kCtrlPgDnKey, 0x01},
+        {"Left", pc_key::kLeft, 0x1D},
+        {"Right", pc_key::kRight, 0x1C},
+        {"Home", pc_key::kHome, 0x0B},
+        {"End", pc_key::kEnd, 0x0E},
+        {"Ins", pc_key::kIns, 0x12},
+        {"Del", pc_key::kDel, 0x7F},
+        {"Up", pc_key::kUp, 0x1E},
+        {"Down", pc_key::kDown, 0x1F},
+        {"Ctrl-Left", pc_key::kCtrlLeft, 0x02},
+        {"Ctrl-Right", pc_key::kCtrlRight, 0x06},
+        {"Ctrl-End", pc_key::kCtrlEnd, 0x05},
+        {"Ctrl-Home", pc_key::kCtrlHome, 0x0C},
+        {"Ctrl-PgDn", pc_key::kCtrlPgDn, 0x01},
         {"Enter with character code 0", KeyStroke::Key(0x00, 0x1C), 0x0A},
-        {"F1", host::FunctionKey(1), 0x00},
-        {"F10", host::FunctionKey(10), 0x00},
-        {"PgUp", host::kPgUpKey, 0x00},
+        {"F1", pc_key::FunctionKey(1), 0x00},
+        {"F10", pc_key::FunctionKey(10), 0x00},
+        {"PgUp", pc_key::kPgUp, 0x00},
         {"Alt-A", host::AltLetterKey('A'), 0x00},
-        {"Shift-Tab", host::kShiftTabKey, 0x00},
+        {"Shift-Tab", pc_key::kShiftTab, 0x00},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.key.character, 0) << row.name << " is an extended key";
@@ -61,9 +63,9 @@ TEST(KeyboardTest, KeysComeFromTheBiosUnchanged) {
     };
     const Row rows[] = {
         {"a letter", KeyStroke::Key('a', 0x1E)},
-        {"Enter", host::kEnterKey},
-        {"Left, an extended key", host::kLeftKey},
-        {"F1", host::FunctionKey(1)},
+        {"Enter", pc_key::kEnter},
+        {"Left, an extended key", pc_key::kLeft},
+        {"F1", pc_key::FunctionKey(1)},
         {"Alt-A", host::AltLetterKey('A')},
         {"a code typed on the keypad", host::AltKeypadKey(0xE1)},
     };

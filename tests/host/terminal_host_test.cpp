@@ -359,7 +359,7 @@ TEST(TerminalHostTest, TypedBytesArePressedAsKeysOneAtATime) {
     Pty pty;
     TerminalMachine t(pty);
     pty.Type("a\x1b[A\r");
-    for (const KeyStroke expected : {KeyForAscii('a'), kUpKey, kEnterKey}) {
+    for (const KeyStroke expected : {KeyForAscii('a'), pc_key::kUp, pc_key::kEnter}) {
         EXPECT_EQ(t.NextKey(), expected);
         t.WaitFor(10);
         EXPECT_EQ(t.machine.keyboard.Latched(), expected) << "no key is pressed before the BIOS took this one";
@@ -377,7 +377,7 @@ TEST(TerminalHostTest, ALoneEscapeIsTheEscKeyAfterAShortWait) {
         t.host.Wait(t.machine, t.clock.Now() + 10 * platform::kPitHz);  // a deadline far off
         key = t.machine.keyboard.Latched();
     }
-    EXPECT_EQ(key, kEscKey);
+    EXPECT_EQ(key, pc_key::kEsc);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "not at the deadline";
 }
 

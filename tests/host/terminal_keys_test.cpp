@@ -36,11 +36,11 @@ const DecodeCase kCases[] = {
     {"printable characters", "aZ1 ~", false,
      {kA, KeyStroke::Key('Z', 0x2C), KeyStroke::Key('1', 0x02), KeyStroke::Key(' ', 0x39),
       KeyStroke::Key('~', 0x29)}},
-    {"carriage return is Enter", "\r", false, {kEnterKey}},
+    {"carriage return is Enter", "\r", false, {pc_key::kEnter}},
     {"line feed is Ctrl-J", "\n", false, {KeyStroke::Key(0x0A, 0x24)}},
-    {"DEL is Backspace", "\x7F", false, {kBackspaceKey}},
-    {"BS is Backspace", "\x08", false, {kBackspaceKey}},
-    {"tab", "\t", false, {kTabKey}},
+    {"DEL is Backspace", "\x7F", false, {pc_key::kBackspace}},
+    {"BS is Backspace", "\x08", false, {pc_key::kBackspace}},
+    {"tab", "\t", false, {pc_key::kTab}},
     {"Ctrl-letters", "\x01\x03\x1A", false,
      {KeyStroke::Key(0x01, 0x1E), KeyStroke::Key(0x03, 0x2E), KeyStroke::Key(0x1A, 0x2C)}},
     {"two-byte character in CP437", "é", false, {KeyStroke::Key(0x82, 0x00)}},
@@ -50,11 +50,11 @@ const DecodeCase kCases[] = {
     {"invalid byte", "\xFFx", false, {kX}},
     {"stray continuation byte", "\x80x", false, {kX}},
     {"character cut short by text", "\xC3x", false, {kX}},
-    {"character cut short by a sequence", "\xC3\x1B[A", false, {kUpKey}},
+    {"character cut short by a sequence", "\xC3\x1B[A", false, {pc_key::kUp}},
 
     // Esc and Alt.
-    {"lone Esc after the pause", "\x1B", true, {kEscKey}},
-    {"Esc twice", "\x1B\x1B", true, {kEscKey, kEscKey}},
+    {"lone Esc after the pause", "\x1B", true, {pc_key::kEsc}},
+    {"Esc twice", "\x1B\x1B", true, {pc_key::kEsc, pc_key::kEsc}},
     {"Alt-letter", "\x1B" "a" "\x1B" "z", false, {AltLetterKey('A'), AltLetterKey('Z')}},
     {"Alt-capital letter", "\x1B" "A", false, {KeyStroke::Key(0x00, 0x1E)}},
     {"ESC O after the pause is Alt-O", "\x1BO", true, {KeyStroke::Key(0x00, 0x18)}},
@@ -63,37 +63,37 @@ const DecodeCase kCases[] = {
      {KeyStroke::Key(0x00, 0x78), KeyStroke::Key(0x00, 0x81), KeyStroke::Key(0x00, 0x82),
       KeyStroke::Key(0x00, 0x83)}},
     // What makes no Alt combination on the PC is Esc, then that key.
-    {"Esc then Ctrl-C", "\x1B\x03", false, {kEscKey, KeyStroke::Key(0x03, 0x2E)}},
-    {"Esc then Enter", "\x1B\rx", false, {kEscKey, kEnterKey, kX}},
-    {"Esc then a sign", "\x1B.", false, {kEscKey, KeyForAscii('.')}},
-    {"Esc then Backspace", "\x1B\x7F", false, {kEscKey, kBackspaceKey}},
-    {"Esc then a non-ASCII character", "\x1B\xC3\xA9x", false, {kEscKey, KeyStroke::Key(0x82, 0x00), kX}},
+    {"Esc then Ctrl-C", "\x1B\x03", false, {pc_key::kEsc, KeyStroke::Key(0x03, 0x2E)}},
+    {"Esc then Enter", "\x1B\rx", false, {pc_key::kEsc, pc_key::kEnter, kX}},
+    {"Esc then a sign", "\x1B.", false, {pc_key::kEsc, KeyForAscii('.')}},
+    {"Esc then Backspace", "\x1B\x7F", false, {pc_key::kEsc, pc_key::kBackspace}},
+    {"Esc then a non-ASCII character", "\x1B\xC3\xA9x", false, {pc_key::kEsc, KeyStroke::Key(0x82, 0x00), kX}},
 
     // Cursor and editing keys.
-    {"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", false, {kUpKey, kDownKey, kRightKey, kLeftKey}},
+    {"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", false, {pc_key::kUp, pc_key::kDown, pc_key::kRight, pc_key::kLeft}},
     {"arrows in application mode", "\x1BOA\x1BOB\x1BOC\x1BOD", false,
-     {kUpKey, kDownKey, kRightKey, kLeftKey}},
-    {"Home and End", "\x1B[H\x1B[F\x1BOH\x1BOF", false, {kHomeKey, kEndKey, kHomeKey, kEndKey}},
+     {pc_key::kUp, pc_key::kDown, pc_key::kRight, pc_key::kLeft}},
+    {"Home and End", "\x1B[H\x1B[F\x1BOH\x1BOF", false, {pc_key::kHome, pc_key::kEnd, pc_key::kHome, pc_key::kEnd}},
     {"numbered Home and End", "\x1B[1~\x1B[4~\x1B[7~\x1B[8~", false,
-     {kHomeKey, kEndKey, kHomeKey, kEndKey}},
+     {pc_key::kHome, pc_key::kEnd, pc_key::kHome, pc_key::kEnd}},
     {"Ins, Del, PgUp, PgDn", "\x1B[2~\x1B[3~\x1B[5~\x1B[6~", false,
-     {kInsKey, kDelKey, kPgUpKey, kPgDnKey}},
+     {pc_key::kIns, pc_key::kDel, pc_key::kPgUp, pc_key::kPgDn}},
     {"Shift-Tab", "\x1B[Z", false, {KeyStroke::Key(0x00, 0x0F)}},
     {"Ctrl-arrows", "\x1B[1;5D\x1B[1;5C", false, {KeyStroke::Key(0x00, 0x73), KeyStroke::Key(0x00, 0x74)}},
     {"Ctrl-Home and Ctrl-End", "\x1B[1;5H\x1B[1;5F\x1B[1;5~\x1B[4;5~", false,
-     {kCtrlHomeKey, kCtrlEndKey, kCtrlHomeKey, kCtrlEndKey}},
+     {pc_key::kCtrlHome, pc_key::kCtrlEnd, pc_key::kCtrlHome, pc_key::kCtrlEnd}},
     {"Ctrl-PgDn and Ctrl-PgUp", "\x1B[6;5~\x1B[5;5~", false,
      {KeyStroke::Key(0x00, 0x76), KeyStroke::Key(0x00, 0x84)}},
     {"Shift leaves cursor keys as they are", "\x1B[1;2A\x1B[1;2D\x1B[3;2~", false,
-     {kUpKey, kLeftKey, kDelKey}},
-    {"explicit default parameters", "\x1B[1;1C\x1B[;C\x1B[0C", false, {kRightKey, kRightKey, kRightKey}},
+     {pc_key::kUp, pc_key::kLeft, pc_key::kDel}},
+    {"explicit default parameters", "\x1B[1;1C\x1B[;C\x1B[0C", false, {pc_key::kRight, pc_key::kRight, pc_key::kRight}},
 
     // Function keys.
     {"F1-F4", "\x1BOP\x1BOQ\x1BOR\x1BOS", false,
-     {FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4)}},
-    {"F1-F4 as CSI", "\x1B[P\x1B[S", false, {FunctionKey(1), FunctionKey(4)}},
+     {pc_key::FunctionKey(1), pc_key::FunctionKey(2), pc_key::FunctionKey(3), pc_key::FunctionKey(4)}},
+    {"F1-F4 as CSI", "\x1B[P\x1B[S", false, {pc_key::FunctionKey(1), pc_key::FunctionKey(4)}},
     {"F1-F5 numbered", "\x1B[11~\x1B[12~\x1B[13~\x1B[14~\x1B[15~", false,
-     {FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4), FunctionKey(5)}},
+     {pc_key::FunctionKey(1), pc_key::FunctionKey(2), pc_key::FunctionKey(3), pc_key::FunctionKey(4), pc_key::FunctionKey(5)}},
     {"F6-F10", "\x1B[17~\x1B[18~\x1B[19~\x1B[20~\x1B[21~", false,
      {KeyStroke::Key(0x00, 0x40), KeyStroke::Key(0x00, 0x41), KeyStroke::Key(0x00, 0x42),
       KeyStroke::Key(0x00, 0x43), KeyStroke::Key(0x00, 0x44)}},
@@ -121,8 +121,8 @@ const DecodeCase kCases[] = {
     {"long sequence dropped, not cut short", "\x1B[0000000000000000;5Dx", false, {kX}},
     {"huge number", "\x1B[99999999999999~x", false, {kX}},
     {"paste end outside a paste", "\x1B[201~x", false, {kX}},
-    {"sequence cut short by a control key", "\x1B[1;\r", false, {kEnterKey}},
-    {"sequence cut short by another", "\x1B[1\x1B[B", false, {kDownKey}},
+    {"sequence cut short by a control key", "\x1B[1;\r", false, {pc_key::kEnter}},
+    {"sequence cut short by another", "\x1B[1\x1B[B", false, {pc_key::kDown}},
     {"sequence cut short by a character", "\x1B[\xC3\xA9", false, {KeyStroke::Key(0x82, 0x00)}},
 
     // Bracketed paste.
@@ -135,12 +135,12 @@ const DecodeCase kCases[] = {
     {"end marker after a cut-short one", "\x1B[200~\x1B[2\x1B[201~x", false,
      {KeyStroke::Key('[', 0x1A), KeyStroke::Key('2', 0x03), kX}},
     {"line ends inside a paste", "\x1B[200~1\r2\n3\r\n4\r\r\x1B[201~", false,
-     {KeyStroke::Key('1', 0x02), kEnterKey, KeyStroke::Key('2', 0x03), kEnterKey, KeyStroke::Key('3', 0x04),
-      kEnterKey, KeyStroke::Key('4', 0x05), kEnterKey, kEnterKey}},
-    {"tab inside a paste, other controls dropped", "\x1B[200~\t\x03\x7F\x08\x1B[201~", false, {kTabKey}},
+     {KeyStroke::Key('1', 0x02), pc_key::kEnter, KeyStroke::Key('2', 0x03), pc_key::kEnter, KeyStroke::Key('3', 0x04),
+      pc_key::kEnter, KeyStroke::Key('4', 0x05), pc_key::kEnter, pc_key::kEnter}},
+    {"tab inside a paste, other controls dropped", "\x1B[200~\t\x03\x7F\x08\x1B[201~", false, {pc_key::kTab}},
     {"characters inside a paste", "\x1B[200~é€\x1B[201~", false, {KeyStroke::Key(0x82, 0x00)}},
-    {"keys again after a paste", "\x1B[200~a\x1B[201~\x1B[A\x1B" "a", false, {kA, kUpKey, AltLetterKey('A')}},
-    {"empty paste", "\x1B[200~\x1B[201~\r", false, {kEnterKey}},
+    {"keys again after a paste", "\x1B[200~a\x1B[201~\x1B[A\x1B" "a", false, {kA, pc_key::kUp, AltLetterKey('A')}},
+    {"empty paste", "\x1B[200~\x1B[201~\r", false, {pc_key::kEnter}},
     {"pause inside a paste changes nothing", "\x1B[200~\x1B", true, {}},
 };
 
@@ -233,7 +233,7 @@ TEST(TerminalKeysTest, FlushInsideAPasteWaitsForItsEnd) {
     decoder.Flush(keys);
     decoder.Feed(Bytes("1~\x1B"), keys);
     decoder.Flush(keys);
-    EXPECT_EQ(keys, (std::vector<KeyStroke>{kA, kEscKey}));
+    EXPECT_EQ(keys, (std::vector<KeyStroke>{kA, pc_key::kEsc}));
 }
 
 }  // namespace
