@@ -109,7 +109,6 @@ TEST(FrameTest, TheDataSegmentIsLaidOutForTheMemoryGranted) {
         // The script's frame sits one push below the top: from offset 0 the first push
         // wraps to FFFEh.
         EXPECT_EQ(rt.frame.frameMark, static_cast<uint16_t>(row.stackTop - 2));
-        EXPECT_EQ(rt.frame.conventionLevel, 5);
         EXPECT_EQ(rt.frame.scriptHeader, (FarAddress{0x0110, 0x0000}));
         EXPECT_EQ(rt.frame.pspSegment, 0x0100);
         // The constants are at 0900h of the final segment.

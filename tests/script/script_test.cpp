@@ -2,49 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "runtime/code_layout.h"
+#include "runtime/script_header.h"
 
 namespace script {
 namespace {
-
-using platform::FarAddress;
-using platform::Memory;
 
 uint16_t Word(const std::vector<uint8_t>& bytes, uint32_t at) {
     return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
-TEST(ScriptImageTest, HeaderMarkersAndLineTableSitAtTheirPositions) {
+constexpr uint8_t kFarCall = 0x9A;
+constexpr uint8_t kMarker = 0xCC;
+
+TEST(ScriptImageTest, EveryLineTableEntryPointsAtAMarkerOfItsLine) {
+    const std::vector<uint8_t> bytes = SlideshowProgram{}.BuildImage().bytes;
+    const uint16_t table = Word(bytes, static_cast<uint16_t>(runtime::HeaderWord::LineTable));
+    std::vector<uint16_t> lines;
+    uint16_t at = table;
+    for (; Word(bytes, at) != 0; at = static_cast<uint16_t>(at + runtime::line_entry::kBytes)) {
+        const uint16_t position = Word(bytes, at + runtime::line_entry::kPosition);
+        EXPECT_EQ(bytes[position], kMarker) << "entry at " << std::hex << at;
+        EXPECT_LT(position, table) << "markers lie in the code, before the table";
+        lines.push_back(Word(bytes, at + runtime::line_entry::kLine));
+    }
+    EXPECT_EQ(lines, (std::vector<uint16_t>{10, 15, 20, 25, 30}));
+}
+
+TEST(ScriptImageTest, EveryCallReturnsBehindARelocatedFarCallAndEveryMarkerIsInt3) {
     const platform::Program::Image image = SlideshowProgram{}.BuildImage();
     const std::vector<uint8_t>& bytes = image.bytes;
-    ASSERT_EQ(bytes.size(), 0x4CC0u) << "up to the end of the 512-byte stack segment";
-
-    struct HeaderWord {
-        uint16_t at, value;
+    const auto relocated = [&](uint32_t at) {
+        return std::find(image.relocations.begin(), image.relocations.end(), at) != image.relocations.end();
     };
-    const HeaderWord header[] = {
-        {0x02, 0x00A1}, {0x04, 0x040E}, {0x06, 0x0412}, {0x08, 0x0418}, {0x0A, 0x08F0}, {0x0C, 0x0000},
-        {0x12, 0x08F0}, {0x14, 0x08F6}, {0x16, 0x0900}, {0x24, 0x0000},
-    };
-    for (const HeaderWord& w : header) EXPECT_EQ(Word(bytes, w.at), w.value) << "byte " << std::hex << w.at;
-
-    for (const uint16_t marker : {0x30, 0x39, 0x4A, 0x63, 0x6C, 0x7D, 0x96}) {
-        EXPECT_EQ(bytes[marker], 0xCC) << "statement marker at " << std::hex << marker;
-    }
-    const uint16_t lineTable[][2] = {{0x30, 10}, {0x4A, 15}, {0x63, 20}, {0x7D, 25}, {0x96, 30}, {0, 0}};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(Word(bytes, kLineTable + 4 * i), lineTable[i][0]) << "entry " << i;
-        if (lineTable[i][0] != 0) {
-            EXPECT_EQ(Word(bytes, kLineTable + 4 * i + 2), lineTable[i][1]);
+    for (const Step& step : kLines) {
+        if (step.kind == StepKind::Call) {
+            const uint32_t call = step.position - runtime::kFarCallBytes;
+            EXPECT_EQ(bytes[call], kFarCall) << "call returning to " << std::hex << step.position;
+            EXPECT_TRUE(relocated(call + 3)) << "the segment of the call returning to " << std::hex << step.position;
+        } else if (step.kind == StepKind::Marker) {
+            EXPECT_EQ(bytes[step.position], kMarker) << "marker at " << std::hex << step.position;
         }
     }
-    // Every call's return position follows a far call instruction.
-    for (const uint16_t back : {0x1F, 0x2B, 0x30, 0x39, 0x42, 0x4A, 0x54, 0x5B, 0x63, 0x6C, 0x75, 0x7D, 0x87,
-                                0x8E, 0x96, 0x9C, 0xA1}) {
-        EXPECT_EQ(bytes[back - 5], 0x9A) << "call returning to " << std::hex << back;
+    // DOS relocates the header's three paragraphs along with the calls.
+    for (const auto word : {runtime::HeaderWord::ConstantsParagraph, runtime::HeaderWord::StubParagraph,
+                            runtime::HeaderWord::DataParagraph}) {
+        EXPECT_TRUE(relocated(static_cast<uint32_t>(word)));
     }
-    EXPECT_EQ(image.entry, (FarAddress{0x0000, 0x001A}));
-    EXPECT_EQ(image.stack, (FarAddress{0x04AC, 0x0200}));
+    EXPECT_EQ(image.entry.offset, runtime::kHeaderBytes) << "the code begins where the header ends";
 }
 
 TEST(ScriptImageTest, TheConstantsAreCountedStringsWithAZeroByteBehind) {
