@@ -55,10 +55,10 @@ void StartupStub(Runtime& rt) {
     const uint16_t memoryTop = m.memory.Read16(psp, 2);
     const uint16_t endParagraph = static_cast<uint16_t>(memoryTop - 0x10);
 
-    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + runtime::image_layout::kDataGroup);
-    const uint16_t constants = static_cast<uint16_t>(rt.loadSegment + runtime::image_layout::kConstants);
-    for (uint16_t i = 0; i < runtime::image_layout::kConstantsBytes; ++i) {
-        m.memory.Write8(dataGroup, static_cast<uint16_t>(runtime::image_layout::kConstantsInData + i),
+    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + runtime::program_layout::kDataGroup);
+    const uint16_t constants = static_cast<uint16_t>(rt.loadSegment + runtime::program_layout::kConstants);
+    for (uint16_t i = 0; i < runtime::program_layout::kConstantsBytes; ++i) {
+        m.memory.Write8(dataGroup, static_cast<uint16_t>(runtime::program_layout::kConstantsInData + i),
                         m.memory.Read8(constants, i));
     }
     const uint16_t paragraphs =
@@ -73,7 +73,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     RuntimeFrame& f = rt.frame;
 
     // The data group moves down over the constants and the stub, which are done with.
-    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + runtime::image_layout::kDataGroup);
+    const uint16_t dataGroup = static_cast<uint16_t>(rt.loadSegment + runtime::program_layout::kDataGroup);
     mem.Move(Memory::Linear(target, 0), Memory::Linear(dataGroup, 0), uint32_t{dataGroupParagraphs} * 16);
     m.cpu.ds = target;
 
@@ -90,7 +90,7 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
 
     // Everything below the stack area moves up into the final segment.
     mem.Move(Memory::Linear(finalSegment, 0), Memory::Linear(target, 0),
-             static_cast<uint16_t>(top - runtime::image_layout::kStackBytes));
+             static_cast<uint16_t>(top - runtime::program_layout::kStackBytes));
     m.cpu.ds = finalSegment;
     m.cpu.es = finalSegment;
 

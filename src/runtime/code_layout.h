@@ -7,7 +7,7 @@
 namespace runtime {
 
 // Where things lie in the program image, in paragraphs from the load paragraph.
-namespace image_layout {
+namespace program_layout {
 inline constexpr uint16_t kScriptCode = 0x0000;
 inline constexpr uint16_t kRuntimeCode = 0x000B;
 inline constexpr uint16_t kConstants = 0x040E;
@@ -24,7 +24,7 @@ inline constexpr uint32_t kImageBytes = uint32_t{kStackSegment} * 16 + kStackByt
 static_assert(kConstants * 16 + kConstantsBytes == kStartupStub * 16);
 static_assert(kDataGroup * 16 + kDataGroupBytes == kStackSegment * 16);
 static_assert(kRuntimeCode > kScriptCode && kConstants > kRuntimeCode && kDataGroup > kStartupStub);
-}  // namespace image_layout
+}  // namespace program_layout
 
 // The run-time's entry points: offsets in its code segment. The hooks are routines
 // that the vector table points at; the services are the targets of the script's far
@@ -51,7 +51,7 @@ enum class RuntimeEntry : uint16_t {
 };
 
 [[nodiscard]] inline platform::FarAddress EntryAddress(uint16_t loadSegment, RuntimeEntry entry) {
-    return {static_cast<uint16_t>(loadSegment + image_layout::kRuntimeCode), static_cast<uint16_t>(entry)};
+    return {static_cast<uint16_t>(loadSegment + program_layout::kRuntimeCode), static_cast<uint16_t>(entry)};
 }
 
 }  // namespace runtime

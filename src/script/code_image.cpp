@@ -14,7 +14,7 @@ namespace {
 
 using platform::FarAddress;
 using runtime::HeaderWord;
-namespace layout = runtime::image_layout;
+namespace layout = runtime::program_layout;
 
 struct HeaderValue {
     HeaderWord word;

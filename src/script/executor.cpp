@@ -21,7 +21,7 @@ using platform::FarAddress;
 using runtime::Runtime;
 using runtime::RuntimeEntry;
 using runtime::StatementMark;
-namespace layout = runtime::image_layout;
+namespace layout = runtime::program_layout;
 
 // What the script knows of a service: where its code lies (relative to the load
 // paragraph), whether it records statementMark, as every service that reports

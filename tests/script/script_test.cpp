@@ -57,7 +57,7 @@ TEST(ScriptImageTest, EveryCallReturnsBehindARelocatedFarCallAndEveryMarkerIsInt
 
 TEST(ScriptImageTest, TheConstantsAreCountedStringsWithAZeroByteBehind) {
     const std::vector<uint8_t> bytes = SlideshowProgram{}.BuildImage().bytes;
-    const uint32_t constants = runtime::image_layout::kConstants * 16;
+    const uint32_t constants = runtime::program_layout::kConstants * 16;
     struct Row {
         uint16_t descriptor;
         std::string text;

@@ -33,8 +33,8 @@ struct StartedRuntime : TestRuntime {
         m.memory.Write8(kPsp, 1, 0x20);
         m.memory.Write16(kPsp, 2, m.dos.MemoryTop());
         m.cpu.es = kPsp;
-        m.cpu.ss = static_cast<uint16_t>(kLoadSegment + runtime::image_layout::kStackSegment);
-        m.cpu.sp = runtime::image_layout::kStackBytes;
+        m.cpu.ss = static_cast<uint16_t>(kLoadSegment + runtime::program_layout::kStackSegment);
+        m.cpu.sp = runtime::program_layout::kStackBytes;
         // The return of the script's first call, 1Fh bytes past the start of its header.
         m.PushFar({kScriptSegment, 0x001F});
         frame::InstallRoutines(rt);
