@@ -15,7 +15,7 @@ bool SetAndNotEmpty(const std::optional<std::string>& value) { return value && !
 
 ColorDepth DepthOf(const TerminalEnvironment& environment, const TerminfoEntry& entry) {
     if (SetAndNotEmpty(environment.noColor) || entry.colors < 8) return ColorDepth::Monochrome;
-    const std::string_view colorTerm = environment.colorTerm.value_or("");
+    const std::string colorTerm = environment.colorTerm.value_or("");
     if (entry.directColor || colorTerm == "truecolor" || colorTerm == "24bit") return ColorDepth::TrueColor;
     if (entry.colors >= 256) return ColorDepth::Palette256;
     if (entry.colors >= 16) return ColorDepth::Palette16;
