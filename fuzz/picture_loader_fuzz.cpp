@@ -1,54 +1,54 @@
 // Arbitrary bytes as both picture files of a whole run of the show: the loader copies
-// whatever a header names wherever it names it, over the vector table, the program or
-// its stack. The run must end the way the machine allows: through DOS or with a
-// platform fault, never with a crash, a sanitizer report or an escaped exception.
-// Both pictures get the same bytes.
+// whatever a header names wherever it names it, over the vector table, the BIOS data
+// area, the program or its stack. The run must end the way the machine allows:
+// through DOS or with a platform fault, never with a crash, a sanitizer report, an
+// escaped exception or a run that goes on for good. Both pictures get the same bytes;
+// inputs go up to a whole 64 KB payload and beyond (run with -max_len=70000).
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "host/headless.h"
-#include "host/key_notation.h"
+#include "host/pc_keys.h"
 #include "host/show.h"
 #include "platform/clock.h"
-#include "platform/fault.h"
-#include "platform/host.h"
 
 namespace {
 
-// One drive directory for the whole run; each input overwrites its two pictures.
-const std::filesystem::path& Drive() {
-    static const std::filesystem::path drive = [] {
+// The drive directory of this process, which each input's pictures overwrite; it
+// goes at the end of the run.
+class Drive {
+public:
+    Drive() {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-pictures-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) abort();
-        return std::filesystem::path(pattern);
-    }();
-    return drive;
-}
-
-// The headless front end, with a bound on how long a run may wait. A picture may
-// well land in the BIOS data area and leave the machine with a key buffer that never
-// empties; the platform would end that run only after a day of virtual time.
-class BoundedHost final : public platform::Host {
-public:
-    BoundedHost(platform::VirtualClock& clock, host::HeadlessHost::KeySource keys) : inner_(clock, std::move(keys)) {}
-    void Present(const platform::Machine& machine) override { inner_.Present(machine); }
-    void Wait(platform::Machine& machine, uint64_t deadline) override {
-        if (++waits_ > kMostWaits) throw platform::PlatformFault("the run waited longer than a fuzz run may");
-        inner_.Wait(machine, deadline);
+        path_ = pattern;
     }
+    ~Drive() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Drive(const Drive&) = delete;
+    Drive& operator=(const Drive&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
 private:
-    static constexpr int kMostWaits = 2000;
-    host::HeadlessHost inner_;
-    int waits_ = 0;
+    std::filesystem::path path_;
 };
+
+const Drive& TheDrive() {
+    static const Drive drive;
+    return drive;
+}
 
 void Write(const std::filesystem::path& path, const uint8_t* data, std::size_t size) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -58,19 +58,24 @@ void Write(const std::filesystem::path& path, const uint8_t* data, std::size_t s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Write(Drive() / "demo1.pic", data, size);
-    Write(Drive() / "demo2.pic", data, size);
+    const std::filesystem::path& drive = TheDrive().Path();
+    Write(drive / "demo1.pic", data, size);
+    Write(drive / "demo2.pic", data, size);
 
     host::ShowOptions options;
-    options.machine.drives[options.machine.defaultDrive] = Drive();
+    options.machine.drives[options.machine.defaultDrive] = drive;
+    // Bounds that end a runaway within a fuzz run's time, by machine time alone, so
+    // that every input ends the same way however busy the host is. The show needs a
+    // fraction of a second of machine time between two keys.
+    options.machine.runaway = {.cyclesSinceKey = 2 * platform::kPitHz, .busyHostTime = std::nullopt};
     platform::VirtualClock clock;
     // Enter at the first prompt, so that the second picture loads; the break that
     // follows the last key ends the run.
     bool entered = false;
-    BoundedHost front(clock, [&]() -> std::optional<platform::KeyStroke> {
+    host::HeadlessHost front(clock, [&]() -> std::optional<platform::KeyStroke> {
         if (entered) return std::nullopt;
         entered = true;
-        return host::ParseKeyNotation("{Enter}").front();
+        return host::kEnterKey;
     });
     host::Show show(options, clock, front);
     (void)show.Run();

@@ -1,0 +1,76 @@
+// Arbitrary screens through the terminal renderer, one after another as a run
+// presents them, on terminals of every size, colour depth and charset. Besides
+// running clean under the sanitizers, a frame presented again unchanged must cost
+// no bytes, and the hand-back must always be possible.
+//
+// Input: byte 0 the colour depth and capabilities (bits 0-2 depth, 3 cursor shape,
+// 4 cursor visibility, 5 ASCII glyphs instead of UTF-8), bytes 1 and 2 the
+// terminal's columns and rows; then frames, each 7 header bytes as the BIOS data area
+// holds them (mode, columns, page, cursor row, cursor column, cursor start line with
+// bit 5 hiding it, stop line) and up to 4000 bytes of cells, character and attribute;
+// a short last frame keeps the cells it lacks from the frame before.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "host/glyph_set.h"
+#include "host/shown_screen.h"
+#include "host/terminal_host.h"
+#include "host/terminal_renderer.h"
+
+namespace {
+
+constexpr std::size_t kFrameHeaderBytes = 7;
+constexpr std::size_t kCellBytes = 2 * host::kScreenRows * host::kMaxColumns;
+constexpr host::ColorDepth kDepths[] = {host::ColorDepth::TrueColor, host::ColorDepth::Palette256,
+                                        host::ColorDepth::Palette16, host::ColorDepth::Palette8,
+                                        host::ColorDepth::Monochrome};
+
+void Require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "terminal renderer fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    host::TerminalCapabilities capabilities;
+    capabilities.colorDepth = kDepths[(data[0] & 7) % std::size(kDepths)];
+    capabilities.cursorShape = (data[0] & 0x08) != 0;
+    capabilities.cursorVisibility = (data[0] & 0x10) != 0;
+    const host::GlyphSet glyphs =
+        (data[0] & 0x20) != 0 ? host::GlyphSet::ForCharset("ANSI_X3.4-1968") : host::GlyphSet();
+    const host::TerminalSize terminal{static_cast<uint16_t>(1 + data[1]), static_cast<uint16_t>(1 + data[2] % 64)};
+
+    host::TerminalRenderer renderer(capabilities, glyphs);
+    host::ShownScreen frame;
+    host::Viewport view;
+    std::span<const uint8_t> rest(data + 3, size - 3);
+    while (rest.size() >= kFrameHeaderBytes) {
+        frame.mode = rest[0];
+        frame.width = std::min<uint8_t>(rest[1], host::kMaxColumns);
+        frame.page = rest[2];
+        frame.cursor.row = rest[3];
+        frame.cursor.column = rest[4];
+        frame.cursor.startLine = rest[5] & 0x1F;
+        frame.cursor.visible = (rest[5] & 0x20) == 0;
+        frame.cursor.stopLine = rest[6] & 0x1F;
+        rest = rest.subspan(kFrameHeaderBytes);
+        const std::size_t cellBytes = std::min(rest.size(), kCellBytes);
+        for (std::size_t at = 0; at + 1 < cellBytes; at += 2) frame.cells[at / 2] = {rest[at], rest[at + 1]};
+        rest = rest.subspan(cellBytes);
+
+        view = host::ChooseViewport(terminal, frame, view.firstRow);
+        (void)renderer.Render(frame, view);
+        Require(renderer.Render(frame, view).empty(), "an unchanged frame cost bytes");
+    }
+    (void)renderer.Release();
+    return 0;
+}
