@@ -277,7 +277,8 @@ void FcbFiles::OpenFile(Registers& r) {
     r.set_al(kFailed);
     // Noted as failed from the start, since the critical-error handler may end the
     // program in the middle of the lookup, and dropped once the file is open.
-    FailedOpen& failed = lastFailedOpen_.emplace();
+    lastFailedOpen_ = FailedOpen{};  // clang cannot emplace a nested aggregate with initialisers
+    FailedOpen& failed = *lastFailedOpen_;
     failed.drive = DriveNamedBy(block);
     failed.name = NameOf(block);
     failed.reason = FailedOpen::Reason::NoSuchDrive;
