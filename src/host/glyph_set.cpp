@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "host/cp437.h"
 
@@ -34,11 +35,11 @@ std::string CharacterLocaleName() {
     return "C";
 }
 
-// Converts UTF-8 text to one charset, a glyph at a time.
+// Converts text from one charset to another, a character at a time.
 class Converter {
 public:
-    explicit Converter(std::string_view charset)
-        : descriptor_(iconv_open(std::string(charset).c_str(), "UTF-8")) {}
+    Converter(std::string_view to, std::string_view from)
+        : descriptor_(iconv_open(std::string(to).c_str(), std::string(from).c_str())) {}
     ~Converter() {
         if (Usable()) iconv_close(descriptor_);
     }
@@ -47,24 +48,33 @@ public:
 
     [[nodiscard]] bool Usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
 
-    // The glyph as the one byte that the charset has for it, if it has one.
-    [[nodiscard]] std::optional<char> OneByte(std::string_view utf8) {
-        std::string in(utf8);
-        char out[8];
-        char* inNext = in.data();
-        std::size_t inLeft = in.size();
+    // `in` converted whole, or nothing when the other charset lacks a character of it.
+    [[nodiscard]] std::optional<std::string> Convert(std::string_view in) {
+        std::string source(in);
+        char out[16];
+        char* inNext = source.data();
+        std::size_t inLeft = source.size();
         char* outNext = out;
         std::size_t outLeft = sizeof out;
         iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
         const bool converted = iconv(descriptor_, &inNext, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1) &&
                                iconv(descriptor_, nullptr, nullptr, &outNext, &outLeft) != static_cast<std::size_t>(-1);
-        if (!converted || outNext - out != 1) return std::nullopt;
-        return out[0];
+        if (!converted) return std::nullopt;
+        return std::string(out, outNext);
     }
 
 private:
     iconv_t descriptor_;
 };
+
+// The code point of a character converted to UTF-32 (little-endian).
+char32_t CodePointOf(const std::string& utf32) {
+    char32_t codePoint = 0;
+    for (std::size_t i = 0; i < 4 && i < utf32.size(); ++i) {
+        codePoint |= static_cast<char32_t>(static_cast<unsigned char>(utf32[i])) << (8 * i);
+    }
+    return codePoint;
+}
 
 // A byte that a terminal draws rather than obeys: no C0 control and no DEL. The
 // C1 range is left to the charset, since a conversion only yields a byte there
@@ -86,12 +96,25 @@ GlyphSet GlyphSet::ForCharset(std::string_view charset) {
     GlyphSet set;
     if (IsUtf8Name(charset)) return set;
     set.utf8_ = false;
-    Converter converter(charset);
+    Converter toCharset(charset, "UTF-8");
     for (std::size_t index = 0; index < set.glyphs_.size(); ++index) {
         const auto code = static_cast<uint8_t>(index);
-        std::optional<char> own;
-        if (converter.Usable()) own = converter.OneByte(Cp437ToUtf8(code));
-        set.glyphs_[index] = std::string(1, own && Printable(*own) ? *own : Cp437ToAscii(code));
+        std::optional<std::string> own;
+        if (toCharset.Usable()) own = toCharset.Convert(Cp437ToUtf8(code));
+        const bool oneByte = own && own->size() == 1 && Printable((*own)[0]);
+        set.glyphs_[index] = oneByte ? *own : std::string(1, Cp437ToAscii(code));
+    }
+    // What a key of an eight-bit charset types; an ASCII terminal's bytes above 7Fh
+    // are most likely UTF-8 after all.
+    Converter fromCharset("UTF-32LE", charset);
+    if (fromCharset.Usable() && charset != kAsciiCharset) {
+        EightBitCodes& codes = set.typedCodes_.emplace();
+        for (std::size_t index = 0; index < codes.size(); ++index) {
+            const auto byte = static_cast<char>(0x80 + index);
+            if (const std::optional<std::string> utf32 = fromCharset.Convert(std::string_view(&byte, 1))) {
+                codes[index] = UnicodeToCp437(CodePointOf(*utf32));
+            }
+        }
     }
     return set;
 }

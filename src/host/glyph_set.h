@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace host {
+
+// For the bytes 80h-FFh of an eight-bit charset, the character code whose glyph
+// each is, if CP437 has it.
+using EightBitCodes = std::array<std::optional<uint8_t>, 128>;
 
 // The bytes that make a terminal draw the glyph of each character code, one
 // column each, in the terminal's charset. In UTF-8 every glyph is itself. In any
@@ -28,9 +33,15 @@ public:
     [[nodiscard]] std::string_view operator[](uint8_t code) const { return glyphs_[code]; }
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
 
+    // What the keys of the terminal type above ASCII, when its charset has eight bits
+    // (Latin-1, KOI8-R...); nothing for UTF-8 and ASCII, whose bytes above 7Fh are
+    // UTF-8.
+    [[nodiscard]] const std::optional<EightBitCodes>& TypedCodes() const { return typedCodes_; }
+
 private:
     std::array<std::string, 256> glyphs_;
     bool utf8_ = true;
+    std::optional<EightBitCodes> typedCodes_;
 };
 
 // The charset of the locale named `locale` ("de_DE.ISO-8859-1", "C", "en_US.utf8"):

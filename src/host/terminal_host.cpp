@@ -192,7 +192,8 @@ bool ToneWatch::Started(const platform::SpeakerTimeline& speaker) {
 }
 
 TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, int inputFd, int outputFd)
-    : clock_(clock), options_(options), input_(inputFd), output_(outputFd), renderer_(options.capabilities, options.glyphs) {
+    : clock_(clock), options_(options), input_(inputFd), output_(outputFd), renderer_(options.capabilities, options.glyphs),
+      decoder_(options.glyphs.TypedCodes()) {
     if (gHandlers.pipeWrite != -1) throw std::logic_error("a terminal host is already running");
     if (tcgetattr(input_, &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal's modes");

@@ -187,7 +187,15 @@ void TerminalKeyDecoder::GroundStep(uint8_t byte, std::vector<KeyStroke>& keys) 
     } else if (byte < 0x80) {
         keys.push_back(KeyForAscii(byte));
     } else {
+        NonAsciiStep(byte, keys);
+    }
+}
+
+void TerminalKeyDecoder::NonAsciiStep(uint8_t byte, std::vector<KeyStroke>& keys) {
+    if (!eightBitCodes_) {
         CharacterStep(byte, keys);
+    } else if (const std::optional<uint8_t> code = (*eightBitCodes_)[byte - 0x80]) {
+        keys.push_back(AltKeypadKey(*code));
     }
 }
 
@@ -302,7 +310,7 @@ void TerminalKeyDecoder::PasteText(uint8_t byte, std::vector<KeyStroke>& keys) {
     } else if (byte >= 0x20 && byte < kDelete) {
         keys.push_back(KeyForAscii(byte));
     } else if (byte >= 0x80) {
-        CharacterStep(byte, keys);
+        NonAsciiStep(byte, keys);
     }
     // Other control characters are not text: pasting them presses no keys.
 }

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "host/glyph_set.h"
 #include "host/pc_keys.h"
 #include "platform/keystroke.h"
 
@@ -27,6 +29,10 @@ namespace host {
 // Ctrl-Up, and characters that CP437 lacks.
 class TerminalKeyDecoder {
 public:
+    // Bytes above 7Fh are UTF-8, unless `eightBitCodes` says what each types.
+    explicit TerminalKeyDecoder(std::optional<EightBitCodes> eightBitCodes = std::nullopt)
+        : eightBitCodes_(std::move(eightBitCodes)) {}
+
     // Decodes `bytes` and appends the keys they complete to `keys`.
     void Feed(std::span<const uint8_t> bytes, std::vector<platform::KeyStroke>& keys);
 
@@ -60,6 +66,8 @@ private:
     // Feeds a byte of a non-ASCII character. False when the byte cannot continue
     // the character held: the character is dropped and the byte is not taken.
     bool CharacterStep(uint8_t byte, std::vector<platform::KeyStroke>& keys);
+    // A byte above 7Fh, begun as a character of the terminal's charset.
+    void NonAsciiStep(uint8_t byte, std::vector<platform::KeyStroke>& keys);
     void FinishSequence(uint8_t finalByte, std::vector<platform::KeyStroke>& keys);
 
     State state_ = State::Ground;
@@ -67,6 +75,7 @@ private:
     std::size_t parameterLength_ = 0;
     bool parametersOverflowed_ = false;
 
+    std::optional<EightBitCodes> eightBitCodes_;
     Utf8Decoder utf8_;
 
     bool inPaste_ = false;

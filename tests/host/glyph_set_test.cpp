@@ -82,6 +82,16 @@ TEST(GlyphSetTest, Utf8GlyphsAreTheCodePagesOwn) {
     }
 }
 
+TEST(GlyphSetTest, TypedCodesOnlyForEightBitCharsets) {
+    EXPECT_FALSE(GlyphSet::ForCharset("UTF-8").TypedCodes());
+    EXPECT_FALSE(GlyphSet::ForCharset("ANSI_X3.4-1968").TypedCodes()) << "an ASCII terminal's high bytes are UTF-8";
+    const std::optional<EightBitCodes> latin1 = GlyphSet::ForCharset("ISO-8859-1").TypedCodes();
+    ASSERT_TRUE(latin1);
+    EXPECT_EQ((*latin1)[0xE9 - 0x80], uint8_t{0x82}) << "é";
+    EXPECT_EQ((*latin1)[0xB0 - 0x80], uint8_t{0xF8}) << "°";
+    EXPECT_EQ((*latin1)[0xA4 - 0x80], std::nullopt) << "¤, which CP437 lacks";
+}
+
 TEST(GlyphSetTest, CharsetOfALocaleName) {
     struct Case {
         const char* locale;

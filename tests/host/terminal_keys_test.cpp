@@ -236,5 +236,27 @@ TEST(TerminalKeysTest, FlushInsideAPasteWaitsForItsEnd) {
     EXPECT_EQ(keys, (std::vector<KeyStroke>{kA, pc_key::kEsc}));
 }
 
+// A terminal whose charset has eight bits sends a byte a character, in that charset.
+TEST(TerminalKeysTest, EightBitCharsetsTypeTheirOwnCharacters) {
+    struct Case {
+        const char* charset;
+        std::string_view typed;
+        std::vector<KeyStroke> keys;
+    };
+    for (const Case& c : {
+             Case{"ISO-8859-1", "\xE9\xA4x", {AltKeypadKey(0x82), kX}},         // é, then ¤, which CP437 lacks
+             Case{"KOI8-R", "\x80\xC1", {AltKeypadKey(0xC4)}},  // ─, then Cyrillic а, which CP437 lacks
+             Case{"ISO-8859-1", "\x1B[200~\xE9\x1B[201~", {AltKeypadKey(0x82)}},  // pasted as well
+             Case{"ISO-8859-1", "\x1B\xE9", {pc_key::kEsc, AltKeypadKey(0x82)}},
+         }) {
+        SCOPED_TRACE(c.charset);
+        TerminalKeyDecoder decoder(GlyphSet::ForCharset(c.charset).TypedCodes());
+        std::vector<KeyStroke> keys;
+        decoder.Feed(Bytes(c.typed), keys);
+        EXPECT_FALSE(decoder.Pending()) << "a byte is a whole character";
+        EXPECT_EQ(keys, c.keys);
+    }
+}
+
 }  // namespace
 }  // namespace host
