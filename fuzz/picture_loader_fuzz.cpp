@@ -17,9 +17,9 @@
 #include <system_error>
 
 #include "host/headless.h"
-#include "host/pc_keys.h"
 #include "host/show.h"
 #include "platform/clock.h"
+#include "platform/pc_keys.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     host::HeadlessHost front(clock, [&]() -> std::optional<platform::KeyStroke> {
         if (entered) return std::nullopt;
         entered = true;
-        return host::kEnterKey;
+        return platform::pc_key::kEnter;
     });
     host::Show show(options, clock, front);
     (void)show.Run();
