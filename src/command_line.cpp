@@ -1,6 +1,8 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <sstream>
@@ -225,6 +227,17 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     if (!app.remaining().empty()) {
         std::cerr << "slideshow: " << ExplainExtra(app.remaining().front()) << '\n';
         return {std::nullopt, kUsageError};
+    }
+    // The last of two directories for one letter would silently win.
+    std::array<bool, 26> driveNamed{};
+    for (const std::string& drive : parsed.drives) {
+        bool& named = driveNamed[DriveOption(drive)->first];
+        if (named) {
+            std::cerr << "slideshow: --drive: drive " << static_cast<char>(std::toupper(drive[0]))
+                      << ": is given twice\n";
+            return {std::nullopt, kUsageError};
+        }
+        named = true;
     }
     if (help) {
         std::cout << HelpText(installed);

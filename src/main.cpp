@@ -5,20 +5,18 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "output_file.h"
 #include "host/headless.h"
 #include "host/key_notation.h"
 #include "host/picture_directory.h"
@@ -41,37 +39,17 @@ struct Configuration {
     std::optional<std::vector<platform::KeyStroke>> keys;
 };
 
-// The files named on the command line, opened before the show runs, so that a path
-// that cannot be written is a usage error rather than a lost result.
+// The files named on the command line for the results, opened before the show runs.
 struct OutputFiles {
-    std::optional<std::ofstream> report;  // none for standard output
-    std::optional<std::ofstream> wav;
-    std::optional<std::ofstream> screenshot;
+    std::optional<OutputFile> report;
+    std::optional<OutputFile> wav;
+    std::optional<OutputFile> screenshot;
+
+    [[nodiscard]] bool UseStandardOutput() const {
+        return (report && report->IsStandardOutput()) || (wav && wav->IsStandardOutput()) ||
+               (screenshot && screenshot->IsStandardOutput());
+    }
 };
-
-// Why a file could not be opened for writing, from the error the system gave.
-std::string WhyNotWritable(int error) {
-    switch (error) {
-        case EISDIR: return "it is a directory";
-        case ENOENT: return "its directory does not exist";
-        case ENOTDIR: return "a part of its path is no directory";
-        case EACCES:
-        case EPERM: return "permission denied";
-        case EROFS: return "the file system is read-only";
-        default: return std::strerror(error);
-    }
-}
-
-std::optional<std::ofstream> OpenOutput(const char* option, const std::string& path, std::ios::openmode mode) {
-    errno = 0;
-    std::ofstream file(path, mode);
-    if (!file) {
-        std::cerr << "slideshow: " << option << ": cannot write " << path << ": "
-                  << (errno != 0 ? WhyNotWritable(errno) : "it cannot be opened") << '\n';
-        return std::nullopt;
-    }
-    return file;
-}
 
 // Step 2: the options to a machine configuration. None after a usage error, which
 // has been reported.
@@ -99,20 +77,31 @@ std::optional<Configuration> Configure(const Options& options,
     return config;
 }
 
+// None after a usage error, which has been reported: a file that cannot be written,
+// or one file named for two results, which would mix them.
 std::optional<OutputFiles> OpenOutputs(const Options& options) {
-    constexpr auto kBinary = std::ios::out | std::ios::binary | std::ios::trunc;
+    struct Named {
+        const char* option;
+        const std::optional<std::string>& path;
+        std::optional<OutputFile>& file;
+    };
     OutputFiles files;
-    if (options.report && *options.report != "-") {
-        files.report = OpenOutput("--report", *options.report, std::ios::out | std::ios::trunc);
-        if (!files.report) return std::nullopt;
-    }
-    if (options.wav) {
-        files.wav = OpenOutput("--wav", *options.wav, kBinary);
-        if (!files.wav) return std::nullopt;
-    }
-    if (options.screenshot) {
-        files.screenshot = OpenOutput("--screenshot", *options.screenshot, kBinary);
-        if (!files.screenshot) return std::nullopt;
+    const Named named[] = {
+        {"--report", options.report, files.report},
+        {"--wav", options.wav, files.wav},
+        {"--screenshot", options.screenshot, files.screenshot},
+    };
+    for (const Named& output : named) {
+        if (!output.path) continue;
+        output.file = OutputFile::Open(output.option, *output.path);
+        if (!output.file) return std::nullopt;
+        for (const Named& before : named) {
+            if (&before == &output) break;
+            if (before.file && before.file->SameFileAs(*output.file)) {
+                std::cerr << "slideshow: " << before.option << " and " << output.option << " name the same file\n";
+                return std::nullopt;
+            }
+        }
     }
     return files;
 }
@@ -220,11 +209,13 @@ std::string FailedOpenNote(const platform::FcbFiles::FailedOpen& failed, const p
     }
 }
 
-void PrintScreen(const platform::Machine& machine, const host::GlyphSet& glyphs) {
+// False when standard output would not take the screen.
+bool PrintScreen(const platform::Machine& machine, const host::GlyphSet& glyphs) {
     for (std::string row : host::ScreenText(host::ReadShownScreen(machine.memory), glyphs)) {
         row.erase(row.find_last_not_of(' ') + 1);
         std::cout << row << '\n';
     }
+    return static_cast<bool>(std::cout.flush());
 }
 
 // Step 5: the results written where the options asked, and the exit status: the
@@ -235,32 +226,33 @@ int Finish(const Options& options, OutputFiles& files, const FrontEnd& frontEnd,
     int status = machine.memory.Read8(0, runtime::low_memory::kEndStatus);
     if (outcome.stop == host::Outcome::Stop::Fault) status = kPlatformFault;
     if (outcome.stop == host::Outcome::Stop::Signal) status = kSignalExitBase + outcome.signal;
-    if (options.report) {
-        std::ostream& out = files.report ? *files.report : std::cout;
-        out << host::BuildReport(machine, outcome).dump(2) << '\n';
-        if (!out.flush()) {
-            std::cerr << "slideshow: cannot write the report to " << *options.report << '\n';
-            status = kOutputError;
-        }
-    }
-    if (files.wav && !host::WriteSpeakerWav(*files.wav, machine.speaker.Sounds())) {
-        std::cerr << "slideshow: cannot write the sound to " << *options.wav << '\n';
+    const auto written = [&](bool ok, const char* what, const std::string& path) {
+        if (ok) return;
+        std::cerr << "slideshow: cannot write the " << what << " to " << (path == "-" ? "standard output" : path)
+                  << '\n';
         status = kOutputError;
+    };
+    if (files.report) {
+        const std::string report = host::BuildReport(machine, outcome).dump(2) + '\n';
+        written(files.report->Write([&](std::ostream& out) { return static_cast<bool>(out << report); }), "report",
+                *options.report);
+    }
+    if (files.wav) {
+        written(files.wav->Write(
+                    [&](std::ostream& out) { return host::WriteSpeakerWav(out, machine.speaker.Sounds()); }),
+                "sound", *options.wav);
     }
     if (files.screenshot) {
         host::Framebuffer frame;
         host::RenderPixels(host::ReadShownScreen(machine.memory), host::kBlinkShown, frame);
-        if (!host::WritePng(*files.screenshot, frame)) {
-            std::cerr << "slideshow: cannot write the screenshot to " << *options.screenshot << '\n';
-            status = kOutputError;
-        }
+        written(files.screenshot->Write([&](std::ostream& out) { return host::WritePng(out, frame); }), "screenshot",
+                *options.screenshot);
     }
-    const bool reportOnStdout = options.report && *options.report == "-";
-    // A terminal not drawn on gets the last screen in its own charset, a pipe in UTF-8.
-    if (frontEnd.NotDrawnOn() && !reportOnStdout) {
-        PrintScreen(machine, host::GlyphSet::ForLocale());
-    } else if (!isatty(STDOUT_FILENO) && !reportOnStdout) {
-        PrintScreen(machine, host::GlyphSet());
+    // A terminal not drawn on gets the last screen in its own charset, a pipe in UTF-8,
+    // unless a result went there.
+    if (!files.UseStandardOutput() && (frontEnd.NotDrawnOn() || !isatty(STDOUT_FILENO))) {
+        written(PrintScreen(machine, frontEnd.NotDrawnOn() ? host::GlyphSet::ForLocale() : host::GlyphSet()), "screen",
+                "-");
     }
     if (outcome.stop == host::Outcome::Stop::Fault) std::cerr << "slideshow: platform fault: " << outcome.fault << '\n';
     // The program's own report names only the script's line; the host path is the
@@ -277,6 +269,7 @@ int Finish(const Options& options, OutputFiles& files, const FrontEnd& frontEnd,
 
 int main(int argc, char** argv) {
     using namespace slideshow;
+    HoldStandardDescriptors();
     // A reader that went away is a write that failed, told and given its exit status
     // like any other, rather than a death by signal with the results unwritten.
     std::signal(SIGPIPE, SIG_IGN);

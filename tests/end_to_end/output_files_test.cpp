@@ -1,0 +1,72 @@
+// Where a run's results go and how a run ends when they cannot go there: the real
+// program, headless, started by a shell that sets its descriptors up as each case
+// needs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "end_to_end/run_program.h"
+#include "support/temp_directory.h"
+
+namespace end_to_end {
+namespace {
+
+// A picture of one white-on-blue "A" at the top left.
+const std::string kPicture = PictureFile(0xB800, 0, 2, "A\x1F");
+
+TEST(OutputFilesEndToEnd, EachCommandLineEndsAsItShould) {
+    struct Row {
+        const char* name;
+        std::string shell;  // run by sh -c with $0 the program, $D the drive, $W a scratch directory
+        int exitStatus;
+        std::string error;        // a line on standard error, when one is expected
+        std::string outputStart;  // how standard output begins, when it matters
+        std::string file;         // a file of $W afterwards, and how it begins
+        std::string fileStart;
+    };
+    const Row rows[] = {
+        {"with standard output closed, the report to it does not land in the sound file",
+         "exec 1>&-; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --report - --wav \"$W/sound.wav\"", 0, "", "",
+         "sound.wav", "RIFF"},
+        {"--report and --wav name the same file", "\"$0\" --dir \"$D\" --report \"$W/out\" --wav \"$W/out\"", 2,
+         "slideshow: --report and --wav name the same file", "", "", ""},
+        {"--report and --wav both standard output", "\"$0\" --dir \"$D\" --report - --wav -", 2,
+         "slideshow: --report and --wav name the same file", "", "", ""},
+        {"--wav - is standard output", "\"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --wav -", 0, "", "RIFF", "", ""},
+        {"a report over the first picture leaves it whole for the load (an empty one fails it), then holds the report",
+         "cp \"$D\"/*.pic \"$W\"; \"$0\" --dir \"$W\" --keys '{Enter}{Enter}' --report \"$W/demo1.pic\"", 0, "", "",
+         "demo1.pic", "{"},
+        {"a final screen that cannot be written", "\"$0\" --dir \"$D\" --keys '{Enter}{Enter}' > /dev/full", 74,
+         "slideshow: cannot write the screen to standard output", "", "", ""},
+        {"a final screen to a pipe whose reader went away",
+         "{ sleep 0.3; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}'; echo $? > \"$W/status\"; } | :; "
+         "exit $(cat \"$W/status\")",
+         74, "slideshow: cannot write the screen to standard output", "", "", ""},
+        {"a drive letter given twice", "\"$0\" --dir \"$D\" --drive D=\"$D\" --drive d=\"$W\"", 2,
+         "slideshow: --drive: drive D: is given twice", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const testing_support::TempDirectory drive;
+        const testing_support::TempDirectory scratch;
+        drive.Write("demo1.pic", kPicture);
+        drive.Write("demo2.pic", kPicture);
+        const std::string shell =
+            "D='" + drive.Path().string() + "'; W='" + scratch.Path().string() + "'; " + row.shell;
+        const Finished finished = RunProgram("/bin/sh", {"-c", shell, SLIDESHOW_BINARY});
+        EXPECT_EQ(finished.exitStatus, row.exitStatus) << finished.errors;
+        if (!row.error.empty()) {
+            EXPECT_NE(finished.errors.find(row.error + "\n"), std::string::npos) << finished.errors;
+        }
+        EXPECT_TRUE(finished.output.starts_with(row.outputStart)) << finished.output.substr(0, 40);
+        if (!row.file.empty()) {
+            ASSERT_TRUE(scratch.Exists(row.file));
+            EXPECT_TRUE(scratch.Read(row.file).starts_with(row.fileStart)) << scratch.Read(row.file).substr(0, 40);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace end_to_end
