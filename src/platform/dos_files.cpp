@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef SYS_openat2
+#include <linux/openat2.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -96,6 +100,43 @@ bool Matches(const FcbName& pattern, const FcbName& shortName) {
     return true;
 }
 
+// Opens `name` in `directory` as open(2) would with `flags`, following a symbolic
+// link only while it stays beneath the directory: a link to a file beside it is
+// that file, one that leads out is an error (EXDEV). Where the system cannot check
+// that, links are not followed at all (ELOOP).
+int OpenBeneath(const std::filesystem::path& directory, const std::string& name, int flags, mode_t mode = 0) {
+#ifdef SYS_openat2
+    const int at = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return -1;
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = static_cast<int>(syscall(SYS_openat2, at, name.c_str(), &how, sizeof how));
+    const int error = errno;
+    ::close(at);
+    errno = error;
+    return fd;
+#else
+    return ::open((directory / name).c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+#endif
+}
+
+// A name of the directory that is a regular file there, or a link that resolves to
+// one beneath it.
+bool IsFileBeneath(const std::filesystem::path& directory, const std::filesystem::directory_entry& entry) {
+    std::error_code ignored;
+    const std::filesystem::file_type type = entry.symlink_status(ignored).type();
+    if (type == std::filesystem::file_type::regular) return true;
+    if (type != std::filesystem::file_type::symlink) return false;
+    const int fd = OpenBeneath(directory, entry.path().filename().string(), O_PATH);
+    if (fd < 0) return false;
+    struct stat status {};
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return regular;
+}
+
 bool IsRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS || error == EBADF; }
 bool IsFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
@@ -181,8 +222,7 @@ std::optional<FcbFiles::HostFailure> FcbFiles::List(uint8_t drive, std::vector<D
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) return kNotReady;
         // A link could lead out of the directory, so only files that are in it count.
-        std::error_code ignored;
-        if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
+        if (!IsFileBeneath(DirectoryOf(drive), *it)) continue;
         const std::string hostName = it->path().filename().string();
         if (const auto shortName = ShortName(hostName)) entries.push_back({hostName, *shortName});
     }
@@ -194,11 +234,11 @@ std::optional<FcbFiles::HostFailure> FcbFiles::List(uint8_t drive, std::vector<D
 
 std::optional<FcbFiles::HostFailure> FcbFiles::Open(uint8_t drive, const std::string& hostName, bool create,
                                                     HostFile& file) const {
-    const std::filesystem::path path = DirectoryOf(drive) / hostName;
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
-    int fd = ::open(path.c_str(), flags, 0666);
+    const std::filesystem::path& directory = DirectoryOf(drive);
+    const int flags = O_RDWR | (create ? O_CREAT | O_TRUNC : 0);
+    int fd = OpenBeneath(directory, hostName, flags, 0666);
     file.writable = fd >= 0;
-    if (fd < 0 && !create && IsRefusal(errno)) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && !create && IsRefusal(errno)) fd = OpenBeneath(directory, hostName, O_RDONLY);
     if (fd < 0) {
         // A full directory is DOS's answer to the create, not a critical error: the
         // file stays without a stream.

@@ -1,6 +1,6 @@
-// Where a run's results go and how a run ends when they cannot go there: the real
-// program, headless, started by a shell that sets its descriptors up as each case
-// needs.
+// Where a run's results go, how a run ends when they cannot go there, and the
+// drives' files that it may read: the real program, headless, started by a shell
+// that sets its descriptors and files up as each case needs.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,12 @@ TEST(OutputFilesEndToEnd, EachCommandLineEndsAsItShould) {
          "{ sleep 0.3; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}'; echo $? > \"$W/status\"; } | :; "
          "exit $(cat \"$W/status\")",
          74, "slideshow: cannot write the screen to standard output", "", "", ""},
+        {"a first picture that links to a file beside it",
+         "mv \"$D/demo1.pic\" \"$D/real.pic\"; ln -s real.pic \"$D/demo1.pic\"; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}'",
+         0, "", "", "", ""},
+        {"a first picture that links out of the drive's directory is not found",
+         "mv \"$D/demo1.pic\" \"$W/real.pic\"; ln -s \"$W/real.pic\" \"$D/demo1.pic\"; \"$0\" --dir \"$D\"", 3,
+         "demo1.pic: not found; the pictures' directory is given with --dir", "", "", ""},
         {"a drive letter given twice", "\"$0\" --dir \"$D\" --drive D=\"$D\" --drive d=\"$W\"", 2,
          "slideshow: --drive: drive D: is given twice", "", "", ""},
     };

@@ -180,7 +180,13 @@ TEST(DosFilesTest, OpenMatchesTheEightThreeNamesOfTheDirectoryWithoutRegardToCas
     drive.Write(".hidden", "hidden");
     drive.Write("a b.pic", "blank");
     std::filesystem::create_directory(drive / "sub.pic");
+    drive.Write("sub.pic/deep.pic", "deep");
     std::filesystem::create_symlink(outside / "link.pic", drive / "link.pic");
+    std::filesystem::create_symlink("demo1.pic", drive / "beside.pic");
+    std::filesystem::create_symlink("sub.pic/deep.pic", drive / "inner.pic");
+    std::filesystem::create_symlink("../" + outside.Path().filename().string() + "/link.pic", drive / "up.pic");
+    std::filesystem::create_symlink("sub.pic", drive / "dir.pic");
+    std::filesystem::create_symlink("missing.pic", drive / "dangling.pic");
 
     struct Row {
         const char* name;
@@ -199,7 +205,12 @@ TEST(DosFilesTest, OpenMatchesTheEightThreeNamesOfTheDirectoryWithoutRegardToCas
         {"a host name with two periods is not seen", "TWO     DOT", nullptr},
         {"a host name with a blank is not seen", "A B     PIC", nullptr},
         {"a directory is not a file", "SUB     PIC", nullptr},
-        {"a symbolic link is not followed", "LINK    PIC", nullptr},
+        {"a link to a file outside is not followed", "LINK    PIC", nullptr},
+        {"a link to a file beside it is that file", "BESIDE  PIC", "demo1"},
+        {"a link to a file below it is that file", "INNER   PIC", "deep"},
+        {"a relative link that climbs out is not followed", "UP      PIC", nullptr},
+        {"a link to a directory is not a file", "DIR     PIC", nullptr},
+        {"a link to nothing is not a file", "DANGLINGPIC", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
