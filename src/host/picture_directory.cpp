@@ -12,7 +12,7 @@ namespace {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -26,7 +26,8 @@ bool HoldsPictures(const std::filesystem::path& directory) {
         std::error_code ignored;
         if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
         const std::string name = it->path().filename().string();
-        if (std::ranges::any_of(kPictures, [&](std::string_view p) { return SameNameIgnoringCase(name, p); })) {
+        if (std::any_of(kPictures.begin(), kPictures.end(),
+                        [&](std::string_view p) { return SameNameIgnoringCase(name, p); })) {
             return true;
         }
     }
