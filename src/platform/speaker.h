@@ -43,6 +43,8 @@ public:
 
     [[nodiscard]] const std::vector<Sound>& Sounds() const { return sounds_; }
     [[nodiscard]] bool Playing() const { return playing_.has_value(); }
+    // The sound playing now, whose end is not known yet.
+    [[nodiscard]] const std::optional<Sound>& Current() const { return playing_; }
 
 private:
     std::vector<Sound> sounds_;
