@@ -34,12 +34,12 @@ let running = null;     // the promise of the run in progress
 let abandoning = false; // the page is ending the run in progress
 let wake = null;        // ends the machine's wait early
 
-// The machine's waits: resolves to true at the time asked for or when a key comes
-// sooner, to false when the page ends the run.
+// The machine's waits: resolves to true at the time asked for (none, when it is
+// infinite) or when a key comes sooner, to false when the page ends the run.
 function waitForKeys(milliseconds) {
   if (abandoning) return Promise.resolve(false);
   return new Promise((resolve) => {
-    const timer = setTimeout(() => done(true), Math.ceil(milliseconds));
+    const timer = Number.isFinite(milliseconds) ? setTimeout(() => done(true), Math.ceil(milliseconds)) : null;
     function done(goOn) {
       clearTimeout(timer);
       wake = null;

@@ -59,10 +59,15 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // last sample before now may still change with what the program does next.
     PlaySound(machine, std::max<uint64_t>(synthesizer_.SampleAt(machine.Now()), 1) - 1);
     if (PressTypedKey(machine)) return;
+    // While the ticks change nothing the page needs to see, only a key or a blink
+    // wakes it.
     const uint64_t now = machine.Now();
-    uint64_t until = deadline;
-    if (shown_ && SomethingBlinks(*shown_)) until = std::min(until, NextBlinkEdge(now));
-    if (!page_.WaitForKeys(until > now ? platform::CyclesToMilliseconds(until - now) : 0.0)) throw RunAbandoned{};
+    std::optional<uint64_t> until;
+    if (!machine.TicksPassUnseen()) until = deadline;
+    if (shown_ && SomethingBlinks(*shown_)) until = std::min(until.value_or(UINT64_MAX), NextBlinkEdge(now));
+    double milliseconds = std::numeric_limits<double>::infinity();
+    if (until) milliseconds = *until > now ? platform::CyclesToMilliseconds(*until - now) : 0.0;
+    if (!page_.WaitForKeys(milliseconds)) throw RunAbandoned{};
     for (const platform::KeyStroke key : page_.TakeKeys()) typed_.push_back(key);
     (void)PressTypedKey(machine);
 }

@@ -46,8 +46,8 @@ public:
     virtual void PlaySamples(std::span<const int16_t> samples, uint64_t firstSample, uint32_t sampleRate) = 0;
 
     // Hands control back to the browser until the page has a key or `milliseconds`
-    // have passed, so that a waiting machine costs the page nothing. False when the
-    // page ends the run instead.
+    // (possibly infinite) have passed, so that a waiting machine costs the page
+    // nothing. False when the page ends the run instead.
     [[nodiscard]] virtual bool WaitForKeys(double milliseconds) = 0;
 
     // The keys the page took since the last call, in order, as PC keys.
@@ -71,8 +71,9 @@ public:
     void Present(const platform::Machine& machine) override;
 
     // Presses a key the page took when the BIOS key buffer is empty; otherwise
-    // yields to the browser until a key comes, `deadline` is reached or a blink
-    // changes. The sound played since the last look goes to the page first.
+    // yields to the browser until a key comes, `deadline` is reached (unless the
+    // ticks pass unseen) or a blink changes. The sound played since the last look
+    // goes to the page first.
     void Wait(platform::Machine& machine, uint64_t deadline) override;
 
     // The end of the run: the rest of the sound goes to the page.

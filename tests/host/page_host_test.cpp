@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -127,27 +128,31 @@ TEST(PageHostTest, APageThatEndsTheRunUnwindsTheProgramFromItsWait) {
     EXPECT_EQ(ScreenText(ReadShownScreen(show.Machine().memory))[23].substr(0, 15), "press any key? ");
 }
 
-TEST(PageHostTest, AWaitEndsAtTheNextTimerTickOrBlinkEdge) {
+TEST(PageHostTest, AtAPromptOnlyTheCursorsBlinkEndsAWait) {
+    // The ticks change nothing but the time of day while the program waits for a key.
     PageRun run;
     run.page.waitsBeforeLeaving = 40;
     Show show(run.options, run.clock, run.host);
     EXPECT_THROW((void)show.Run(), RunAbandoned);
+    const double blinkMilliseconds = 1000.0 * kCursorBlinkFrames / kFramesPerSecond;
+    double longest = 0;
     for (const double milliseconds : run.page.waits) {
         EXPECT_GE(milliseconds, 0.0);
-        EXPECT_LE(milliseconds, kTickMilliseconds + 0.01);
+        EXPECT_LE(milliseconds, blinkMilliseconds + 0.01);
+        longest = std::max(longest, milliseconds);
     }
+    EXPECT_GT(longest, kTickMilliseconds);
 }
 
 TEST(PageHostTest, AFrameIsShownOnlyWhenTheScreenOrItsBlinkChanges) {
     // At the prompt nothing changes but the cursor's blink: a frame at each edge of
-    // it, however many timer ticks the waits see.
+    // it, and none twice.
     PageRun run;
     run.page.waitsBeforeLeaving = 60;
     Show show(run.options, run.clock, run.host);
     EXPECT_THROW((void)show.Run(), RunAbandoned);
     const std::vector<uint64_t>& times = run.page.frameTimes;
     ASSERT_GE(times.size(), 3u);
-    EXPECT_LT(times.size(), run.page.waits.size() / 2);
     EXPECT_EQ(run.page.repeatedFrames, 0);
     for (std::size_t i = 1; i < times.size(); ++i) {
         SCOPED_TRACE(i);
@@ -171,6 +176,8 @@ TEST(PageHostTest, TheSpeakerGoesToThePageAsOneStretchAfterAnother) {
     const auto& tones = show.Machine().speaker.Sounds();
     ASSERT_FALSE(tones.empty());
     ASSERT_FALSE(run.page.sound.empty());
+    // While a tone sounds, the timer's ticks, which end it, wake the page.
+    EXPECT_LE(*std::min_element(run.page.waits.begin(), run.page.waits.end()), kTickMilliseconds);
     // The stretches follow one another without a gap or an overlap, and hold the
     // samples the synthesizer makes of the whole timeline.
     const SpeakerSynthesizer synthesizer;
