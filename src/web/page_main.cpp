@@ -25,25 +25,22 @@ namespace {
 // Resolves when the page has a key or the time is up, to false when the page ends
 // the run. Asyncify unwinds the machine's stack to hand control to the browser and
 // rewinds it when the promise resolves.
-EM_ASYNC_JS(int, PageWaitForKeys, (double milliseconds), {
-    return await Module.page.waitForKeys(milliseconds) ? 1 : 0;
-});
+EM_ASYNC_JS(int, PageWaitForKeys, (double milliseconds),
+            { return await Module.page.waitForKeys(milliseconds) ? 1 : 0; });
 
-EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height, int x, int y, int changedWidth,
-                            int changedHeight), {
-    Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                          { x, y, width: changedWidth, height: changedHeight });
-});
+EM_JS(void, PageShowFrame,
+      (const uint8_t* rgba, int width, int height, int x, int y, int changedWidth, int changedHeight), {
+          Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                                {x, y, width : changedWidth, height : changedHeight});
+      });
 
-EM_JS(void, PagePlaySamples, (const int16_t* samples, int count, double firstSample, int sampleRate), {
-    Module.page.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), firstSample, sampleRate);
-});
+EM_JS(void, PagePlaySamples, (const int16_t* samples, int count, double firstSample, int sampleRate),
+      { Module.page.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), firstSample, sampleRate); });
 
 // The run has ended: the report as JSON text, and what went wrong (empty when nothing
 // did), to be shown under the canvas.
-EM_JS(void, PageEnded, (const char* report, const char* problem), {
-    Module.page.ended(report ? UTF8ToString(report) : null, UTF8ToString(problem));
-});
+EM_JS(void, PageEnded, (const char* report, const char* problem),
+      { Module.page.ended(report ? UTF8ToString(report) : null, UTF8ToString(problem)); });
 
 void ShowOnCanvas(const host::Framebuffer& frame, host::FrameArea changed) {
     PageShowFrame(frame.rgba.data(), host::kFrameWidth, host::kFrameHeight, changed.x, changed.y, changed.width,

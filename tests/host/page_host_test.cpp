@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/pc_keys.h"
@@ -33,8 +33,8 @@ public:
     explicit FakePage(platform::VirtualClock& clock) : clock_(clock) {}
 
     std::vector<std::vector<KeyStroke>> bursts;
-    int waitsBeforeLeaving = 20000;  // minutes of machine time: a test that hangs ends
-    std::vector<double> waits;    // the milliseconds of each wait asked for
+    int waitsBeforeLeaving = 20000;    // minutes of machine time: a test that hangs ends
+    std::vector<double> waits;         // the milliseconds of each wait asked for
     std::vector<uint64_t> frameTimes;  // when each frame was shown
     Framebuffer lastFrame;
     int repeatedFrames = 0;  // frames shown that the canvas showed already
@@ -72,9 +72,7 @@ private:
 };
 
 struct PageRun {
-    PageRun() {
-        options.machine.drives[options.machine.defaultDrive] = PICTURES_DIR;
-    }
+    PageRun() { options.machine.drives[options.machine.defaultDrive] = PICTURES_DIR; }
     platform::VirtualClock clock;
     FakePage page{clock};
     PageHost host{page};
