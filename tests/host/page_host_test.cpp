@@ -13,6 +13,7 @@
 #include "host/report.h"
 #include "host/show.h"
 #include "platform/clock.h"
+#include "platform/pc_keys.h"
 
 namespace host {
 namespace {
@@ -21,7 +22,8 @@ using platform::KeyStroke;
 
 std::vector<KeyStroke> Typed(const std::string& text) {
     std::vector<KeyStroke> keys;
-    for (const char c : text) keys.push_back(c == '\n' ? kEnterKey : KeyForAscii(static_cast<uint8_t>(c)));
+    for (const char c : text)
+        keys.push_back(c == '\n' ? platform::pc_key::kEnter : KeyForAscii(static_cast<uint8_t>(c)));
     return keys;
 }
 
