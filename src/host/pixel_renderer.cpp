@@ -124,18 +124,21 @@ bool SomethingBlinks(const ShownScreen& screen) {
 }
 
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, Framebuffer& frame) {
+    RenderPixels(screen, phase, frame, CellRect{});
+}
+
+void RenderPixels(const ShownScreen& screen, BlinkPhase phase, Framebuffer& frame, CellRect cells) {
     const int columns = ColumnsShown(screen);
     const int dotWidth = DotWidth(screen);
     const int cellPixels = kCellWidth * dotWidth;
     const bool monochrome = screen.mode == kMonochromeMode;
     // Columns past a narrow screen's width show black.
-    if (columns * cellPixels < kFrameWidth) {
-        for (int y = 0; y < kFrameHeight; ++y) {
-            for (int x = columns * cellPixels; x < kFrameWidth; ++x) frame.Set(x, y, PaletteColor(0));
-        }
+    const PixelRect beyond = PixelsOf(screen, {cells.firstRow, columns, cells.lastRow, cells.lastColumn});
+    for (int y = beyond.y; y < beyond.y + beyond.height; ++y) {
+        for (int x = beyond.x; x < beyond.x + beyond.width; ++x) frame.Set(x, y, PaletteColor(0));
     }
-    for (int row = 0; row < kScreenRows; ++row) {
-        for (int column = 0; column < columns; ++column) {
+    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+        for (int column = cells.firstColumn; column <= std::min(cells.lastColumn, columns - 1); ++column) {
             const Cell cell = screen.At(row, column);
             const Look look = monochrome ? MonochromeLook(cell.attribute) : ColorLook(cell.attribute);
             const bool glyphShown = phase.charactersShown || !(cell.attribute & kBlinkBit);
@@ -143,15 +146,65 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, Framebuffer& fram
         }
     }
     const std::optional<CursorLines> cursorLines = CursorLinesOf(screen);
-    if (!cursorLines || !phase.cursorShown) return;
-    const Cell under = screen.At(screen.cursor.row, screen.cursor.column);
+    const Cursor& cursor = screen.cursor;
+    if (!cursorLines || !phase.cursorShown || cursor.row < cells.firstRow || cursor.row > cells.lastRow ||
+        cursor.column < cells.firstColumn || cursor.column > cells.lastColumn) {
+        return;
+    }
+    const Cell under = screen.At(cursor.row, cursor.column);
     // The cursor takes the foreground colour of its cell.
     const Rgb color = monochrome ? MonochromeLook(under.attribute).foreground : ColorLook(under.attribute).foreground;
     for (int line = cursorLines->first; line <= cursorLines->last; ++line) {
-        for (int x = 0; x < cellPixels; ++x) {
-            frame.Set(screen.cursor.column * cellPixels + x, screen.cursor.row * kCellHeight + line, color);
+        for (int x = 0; x < cellPixels; ++x) frame.Set(cursor.column * cellPixels + x, cursor.row * kCellHeight + line, color);
+    }
+}
+
+PixelRect PixelsOf(const ShownScreen& screen, CellRect cells) {
+    const int cellPixels = kCellWidth * DotWidth(screen);
+    const int right = std::min((cells.lastColumn + 1) * cellPixels, kFrameWidth);
+    const int left = std::min(cells.firstColumn * cellPixels, right);
+    return {left, cells.firstRow * kCellHeight, right - left, (cells.lastRow - cells.firstRow + 1) * kCellHeight};
+}
+
+std::optional<CellRect> ChangedCells(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now,
+                                     BlinkPhase nowPhase) {
+    if (before.mode != now.mode || before.width != now.width) return CellRect{};
+    std::optional<CellRect> changed;
+    const auto add = [&](int row, int column) {
+        if (!changed) {
+            changed = CellRect{row, column, row, column};
+            return;
+        }
+        changed->firstRow = std::min(changed->firstRow, row);
+        changed->lastRow = std::max(changed->lastRow, row);
+        changed->firstColumn = std::min(changed->firstColumn, column);
+        changed->lastColumn = std::max(changed->lastColumn, column);
+    };
+    const bool charactersBlinked = beforePhase.charactersShown != nowPhase.charactersShown;
+    const int columns = ColumnsShown(now);
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const Cell cell = now.At(row, column);
+            if (cell != before.At(row, column) || (charactersBlinked && (cell.attribute & kBlinkBit))) add(row, column);
         }
     }
+    // A cursor drawn in one and not the other, or elsewhere, or of other lines.
+    const auto drawnCursor = [](const ShownScreen& screen, BlinkPhase phase) -> std::optional<std::pair<Cursor, CursorLines>> {
+        const std::optional<CursorLines> lines = CursorLinesOf(screen);
+        if (!lines || !phase.cursorShown) return std::nullopt;
+        return std::pair{screen.cursor, *lines};
+    };
+    const auto cursorBefore = drawnCursor(before, beforePhase);
+    const auto cursorNow = drawnCursor(now, nowPhase);
+    const auto sameCursor = [](const auto& a, const auto& b) {
+        return a.first.row == b.first.row && a.first.column == b.first.column && a.second == b.second;
+    };
+    if (cursorBefore.has_value() != cursorNow.has_value() ||
+        (cursorBefore && cursorNow && !sameCursor(*cursorBefore, *cursorNow))) {
+        if (cursorBefore) add(cursorBefore->first.row, cursorBefore->first.column);
+        if (cursorNow) add(cursorNow->first.row, cursorNow->first.column);
+    }
+    return changed;
 }
 
 }  // namespace host

@@ -94,4 +94,37 @@ struct CursorLines {
 // Draws `screen` as the adapter shows it in `phase`.
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, Framebuffer& frame);
 
+// A block of character cells, rows and columns from 0, the last ones included.
+struct CellRect {
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastRow = kScreenRows - 1;
+    int lastColumn = kMaxColumns - 1;
+
+    friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+// A block of a frame's pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The least block of cells that holds every cell which looks different between
+// the two screens in their phases (its character, its attribute, a blink, the
+// cursor), or nothing when they look the same. A change of mode or width is the
+// whole screen.
+[[nodiscard]] std::optional<CellRect> ChangedCells(const ShownScreen& before, BlinkPhase beforePhase,
+                                                   const ShownScreen& now, BlinkPhase nowPhase);
+
+// Draws only the cells of `cells`, leaving the rest of the frame as it was.
+void RenderPixels(const ShownScreen& screen, BlinkPhase phase, Framebuffer& frame, CellRect cells);
+
+// The pixels that the cells of `cells` take on `screen` (doubled across in 40 columns).
+[[nodiscard]] PixelRect PixelsOf(const ShownScreen& screen, CellRect cells);
+
 }  // namespace host

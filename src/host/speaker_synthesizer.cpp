@@ -35,6 +35,12 @@ void SpeakerSynthesizer::Render(std::span<const platform::Sound> sounds, uint64_
         std::upper_bound(sounds.begin(), sounds.end(), firstCycle,
                          [](uint64_t cycle, const platform::Sound& sound) { return cycle < sound.end; }) -
         sounds.begin());
+    // Silence, most of the time, needs no sums.
+    const double lastTime = static_cast<double>(firstSample + out.size());
+    if (first == sounds.size() || static_cast<double>(sounds[first].start) / cyclesPerSample >= lastTime + 1.0) {
+        std::fill(out.begin(), out.end(), int16_t{0});
+        return;
+    }
     for (std::size_t n = 0; n < out.size(); ++n) {
         const double sampleTime = static_cast<double>(firstSample + n);
         while (first < sounds.size() && static_cast<double>(sounds[first].end) / cyclesPerSample <= sampleTime - 1.0) {

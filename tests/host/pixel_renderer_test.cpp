@@ -180,5 +180,70 @@ TEST(PixelRendererTest, SomethingBlinks) {
     EXPECT_FALSE(SomethingBlinks(narrow));
 }
 
+struct ChangeCase {
+    const char* name;
+    ShownScreen before;
+    BlinkPhase beforePhase;
+    ShownScreen now;
+    BlinkPhase nowPhase;
+    std::optional<CellRect> changed;
+};
+
+ShownScreen With(ShownScreen screen, int row, int column, Cell cell) {
+    screen.At(row, column) = cell;
+    return screen;
+}
+
+const ChangeCase kChangeCases[] = {
+    {"the same screen", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x41, 0x07), kBlinkShown, std::nullopt},
+    {"a changed character", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x42, 0x07), kBlinkShown, CellRect{2, 3, 2, 3}},
+    {"two changed cells make one block", OneCell(0x41, 0x07), kBlinkShown,
+     With(OneCell(0x42, 0x07), 5, 1, {0x43, 0x07}), kBlinkShown, CellRect{2, 1, 5, 3}},
+    {"the cursor's blink", WithCursor(OneCell(0x41, 0x07), 6, 7), kBlinkShown, WithCursor(OneCell(0x41, 0x07), 6, 7),
+     {true, false}, CellRect{2, 3, 2, 3}},
+    {"a blinking cell's blink", OneCell(0x41, 0x87), kBlinkShown, OneCell(0x41, 0x87), {false, true},
+     CellRect{2, 3, 2, 3}},
+    {"the characters' blink with nothing blinking", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x41, 0x07),
+     {false, true}, std::nullopt},
+    {"the cursor moved", WithCursor(OneCell(0x41, 0x07), 6, 7),
+     kBlinkShown, [] {
+         ShownScreen screen = WithCursor(OneCell(0x41, 0x07), 6, 7);
+         screen.cursor.column = 9;
+         return screen;
+     }(), kBlinkShown, CellRect{2, 3, 2, 9}},
+    {"the insert shape", WithCursor(OneCell(0x41, 0x07), 6, 7), kBlinkShown, WithCursor(OneCell(0x41, 0x07), 4, 7),
+     kBlinkShown, CellRect{2, 3, 2, 3}},
+    {"another mode is the whole screen", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x41, 0x07, 1, 40), kBlinkShown,
+     CellRect{}},
+};
+
+TEST(PixelRendererTest, ChangedCells) {
+    for (const ChangeCase& c : kChangeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChangedCells(c.before, c.beforePhase, c.now, c.nowPhase), c.changed);
+    }
+}
+
+// Drawing the changed cells alone over the old frame gives the frame drawn whole.
+TEST(PixelRendererTest, ChangedCellsAloneMakeTheWholeFrame) {
+    for (const ChangeCase& c : kChangeCases) {
+        SCOPED_TRACE(c.name);
+        Framebuffer partial;
+        RenderPixels(c.before, c.beforePhase, partial);
+        if (const auto changed = ChangedCells(c.before, c.beforePhase, c.now, c.nowPhase)) {
+            RenderPixels(c.now, c.nowPhase, partial, *changed);
+        }
+        Framebuffer whole;
+        RenderPixels(c.now, c.nowPhase, whole);
+        EXPECT_TRUE(partial == whole);
+    }
+}
+
+TEST(PixelRendererTest, PixelsOfCells) {
+    EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07), CellRect{2, 3, 2, 3}), (PixelRect{27, 32, 9, 16}));
+    EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07, 1, 40), CellRect{2, 3, 2, 3}), (PixelRect{54, 32, 18, 16}));
+    EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07), CellRect{}), (PixelRect{0, 0, 720, 400}));
+}
+
 }  // namespace
 }  // namespace host
