@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -40,6 +41,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--report", "FILE", "a file to write, or - for standard output"},
     {"--wav", "FILE", "a file to write"},
     {"--screenshot", "FILE", "a file to write"},
+    {"--scale", "N", "a number from 1 to 8"},
+    {"--sound", "MODE", "speaker, bell or off"},
 };
 
 const ValueOption& ValueOptionNamed(std::string_view name) {
@@ -181,6 +184,17 @@ std::string ExplainExtra(const std::string& argument) {
     return argument + ": the show takes no arguments, only options; --help lists them";
 }
 
+// Options given together that cannot be, in the program's words; "" when all go.
+std::string_view OptionsThatDoNotGo(const Options& options, int argc, char** argv) {
+    if (!options.window && options.squarePixels) return "--square-pixels is for the window: add --window";
+    if (!options.window && TimesGiven("--scale", argc, argv) > 0) return "--scale is for the window: add --window";
+    if (options.mute && options.sound) return "--mute is --sound off: give one of them";
+    if (options.window && (options.headless || options.keys)) {
+        return "--window shows the show to a person: it takes no --headless or --keys";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<std::pair<std::size_t, std::filesystem::path>> DriveOption(const std::string& text) {
@@ -201,6 +215,8 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     app.add_flag("--version", version);
     app.add_flag("--headless", parsed.headless);
     app.add_flag("--mute", parsed.mute);
+    app.add_flag("--window", parsed.window);
+    app.add_flag("--square-pixels", parsed.squarePixels);
     const auto option = [&app](std::string_view name, auto& field) {
         return app.add_option(std::string(name), field)->type_name(ValueOptionNamed(name).value);
     };
@@ -217,6 +233,14 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     option("--report", parsed.report);
     option("--wav", parsed.wav);
     option("--screenshot", parsed.screenshot);
+    option("--scale", parsed.scale)->check(NumberIn(1, 8));
+    static const std::map<std::string, Sound> kSounds = {
+        {"speaker", Sound::Speaker}, {"bell", Sound::Bell}, {"off", Sound::Off}};
+    std::optional<std::string> sound;
+    option("--sound", sound)->check(Rule([](const std::string& text) -> std::string {
+        if (kSounds.contains(text)) return {};
+        return "\"" + text + "\" is no MODE: it takes " + ValueOptionNamed("--sound").allowed;
+    }));
 
     try {
         app.parse(argc, argv);
@@ -226,6 +250,11 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     }
     if (!app.remaining().empty()) {
         std::cerr << "slideshow: " << ExplainExtra(app.remaining().front()) << '\n';
+        return {std::nullopt, kUsageError};
+    }
+    if (sound) parsed.sound = kSounds.at(*sound);
+    if (const std::string_view problem = OptionsThatDoNotGo(parsed, argc, argv); !problem.empty()) {
+        std::cerr << "slideshow: " << problem << '\n';
         return {std::nullopt, kUsageError};
     }
     // The last of two directories for one letter would silently win.

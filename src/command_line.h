@@ -20,6 +20,15 @@ inline constexpr int kPlatformFault = 70;
 inline constexpr int kOutputError = 74;
 // A run ended by a signal exits as a shell reports a process killed by it.
 inline constexpr int kSignalExitBase = 128;
+// --window could not open a window, for want of a display.
+inline constexpr int kNoWindow = 69;
+
+// Where the speaker's tones go.
+enum class Sound {
+    Speaker,  // the speaker's own sound through the audio device
+    Bell,     // the terminal's bell when a tone starts
+    Off,
+};
 
 // What the command line asked for, an option a field, as it was typed.
 struct Options {
@@ -32,7 +41,11 @@ struct Options {
     int memoryKb = 640;
     int printers = 0;
     std::optional<std::string> report;
-    bool mute = false;
+    bool window = false;
+    bool squarePixels = false;
+    int scale = 1;
+    std::optional<Sound> sound;  // none: the front end's own default
+    bool mute = false;           // the same as --sound off
     std::optional<std::string> wav;
     std::optional<std::string> screenshot;
 };

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,9 @@
 #include "host/png_writer.h"
 #include "host/report.h"
 #include "host/show.h"
+#include "host/speaker_audio.h"
 #include "host/terminal_host.h"
+#include "host/window_host.h"
 #include "host/wav_writer.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
@@ -114,13 +118,22 @@ std::optional<platform::KeyStroke> NextInputKey() {
     return host::KeyForInputByte(static_cast<uint8_t>(byte));
 }
 
-// Step 3: the front end the run shows on, with the clock it runs by. A person at a
-// terminal gets the terminal; scripts and pipes the headless front end, and so does a
-// person at a terminal that cannot be drawn on.
+// Step 3: the front end the run shows on, with the clock it runs by. --window gets
+// the window; a person at a terminal gets the terminal; scripts and pipes the
+// headless front end, and so does a person at a terminal that cannot be drawn on.
+// Throws std::runtime_error when the window cannot be opened.
 class FrontEnd {
 public:
     FrontEnd(const Options& options, std::optional<std::vector<platform::KeyStroke>> keys)
         : keys_(std::move(keys)) {
+        if (options.window) {
+            clock_ = &realClock_;
+            OpenAudio(options, "the speaker is silent");
+            const host::FrameShape shape =
+                options.squarePixels ? host::FrameShape::SquarePixels : host::FrameShape::Monitor;
+            host_ = &window_.emplace(realClock_, host::WindowOptions{shape, options.scale, audio_.get()});
+            return;
+        }
         bool onTerminal = !options.headless && !keys_ && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
         const host::TerminalChoice terminal =
             onTerminal ? host::ChooseCapabilitiesOfProcess() : host::TerminalChoice{};
@@ -131,8 +144,10 @@ public:
         }
         if (onTerminal) {
             clock_ = &realClock_;
+            OpenAudio(options, "a tone rings the bell instead");
             host_ = &terminal_.emplace(realClock_, host::TerminalOptions{*terminal.capabilities,
-                                                                         host::GlyphSet::ForLocale(), options.mute});
+                                                                         host::GlyphSet::ForLocale(),
+                                                                         SoundOf(options) == Sound::Off, audio_.get()});
         } else {
             host_ = &headless_.emplace(virtualClock_, KeySource());
         }
@@ -144,14 +159,34 @@ public:
     [[nodiscard]] platform::Host& Host() { return *host_; }
     // A terminal that was not drawn on gets the last screen at the end.
     [[nodiscard]] bool NotDrawnOn() const { return notDrawnOn_; }
-    [[nodiscard]] bool OnTerminal() const { return terminal_.has_value(); }
+    // The terminal and the window show the show to a person; headless runs are scripts.
+    [[nodiscard]] bool ForAPerson() const { return terminal_.has_value() || window_.has_value(); }
 
-    // Gives the terminal back, with the last screen left on it.
-    void Close(const platform::Machine& machine) {
+    // Gives the terminal back, with the last screen left on it; leaves the last screen
+    // in the window until the person is done with it, unless the run was ended from
+    // outside or by closing the window.
+    void Close(const platform::Machine& machine, const host::Outcome& outcome) {
         if (terminal_) terminal_->Close(machine);
+        const bool ended = outcome.stop == host::Outcome::Stop::Exit || outcome.stop == host::Outcome::Stop::Fault;
+        if (window_ && ended) window_->Close(machine);
     }
 
 private:
+    // The window sounds the speaker, the terminal rings the bell, unless told otherwise.
+    static Sound SoundOf(const Options& options) {
+        if (options.mute) return Sound::Off;
+        return options.sound.value_or(options.window ? Sound::Speaker : Sound::Bell);
+    }
+
+    // The audio device, when the speaker is to sound; without one, `instead` says what
+    // happens.
+    void OpenAudio(const Options& options, const char* instead) {
+        if (SoundOf(options) != Sound::Speaker) return;
+        std::string whyNot;
+        audio_ = host::SpeakerAudio::Open(realClock_, whyNot);
+        if (!audio_) std::cerr << "slideshow: no audio device (" << whyNot << "); " << instead << '\n';
+    }
+
     host::HeadlessHost::KeySource KeySource() {
         if (!keys_) return NextInputKey;
         return [this]() -> std::optional<platform::KeyStroke> {
@@ -167,6 +202,8 @@ private:
     platform::RealClock realClock_;
     std::optional<host::HeadlessHost> headless_;
     std::optional<host::TerminalHost> terminal_;
+    std::unique_ptr<host::SpeakerAudio> audio_;  // before the window, which sounds through it
+    std::optional<host::WindowHost> window_;
     platform::Clock* clock_ = &virtualClock_;
     platform::Host* host_ = nullptr;
 };
@@ -226,6 +263,8 @@ int Finish(const Options& options, OutputFiles& files, const FrontEnd& frontEnd,
     int status = machine.memory.Read8(0, runtime::low_memory::kEndStatus);
     if (outcome.stop == host::Outcome::Stop::Fault) status = kPlatformFault;
     if (outcome.stop == host::Outcome::Stop::Signal) status = kSignalExitBase + outcome.signal;
+    // Closing the window is hanging up on the show.
+    if (outcome.stop == host::Outcome::Stop::Closed) status = kSignalExitBase + SIGHUP;
     const auto written = [&](bool ok, const char* what, const std::string& path) {
         if (ok) return;
         std::cerr << "slideshow: cannot write the " << what << " to " << (path == "-" ? "standard output" : path)
@@ -285,13 +324,19 @@ int main(int argc, char** argv) {
     std::optional<OutputFiles> files = OpenOutputs(options);
     if (!files) return kUsageError;
 
-    FrontEnd frontEnd(options, std::move(config->keys));
+    std::optional<FrontEnd> frontEnd;
+    try {
+        frontEnd.emplace(options, std::move(config->keys));
+    } catch (const std::runtime_error& e) {
+        std::cerr << "slideshow: " << e.what() << '\n';
+        return kNoWindow;
+    }
     // A person may leave the show waiting at a prompt for as long as they like.
-    if (frontEnd.OnTerminal()) config->show.machine.runaway.cyclesSinceKey = std::nullopt;
+    if (frontEnd->ForAPerson()) config->show.machine.runaway.cyclesSinceKey = std::nullopt;
 
-    host::Show show(config->show, frontEnd.Clock(), frontEnd.Host());
+    host::Show show(config->show, frontEnd->Clock(), frontEnd->Host());
     const host::Outcome outcome = show.Run();
-    frontEnd.Close(show.Machine());
+    frontEnd->Close(show.Machine(), outcome);
 
-    return Finish(options, *files, frontEnd, show.Machine(), outcome);
+    return Finish(options, *files, *frontEnd, show.Machine(), outcome);
 }

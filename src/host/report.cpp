@@ -49,6 +49,9 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Outcome& outc
             report["stop"] = "signal";
             report["signal"] = outcome.signal;
             break;
+        case Outcome::Stop::Closed:
+            report["stop"] = "closed";
+            break;
     }
     const ShownScreen screen = ReadShownScreen(m);
     report["videoMode"] = screen.mode;

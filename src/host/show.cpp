@@ -22,6 +22,8 @@ Outcome Show::Run() {
     } catch (const EndedBySignal& ended) {
         outcome.stop = Outcome::Stop::Signal;
         outcome.signal = ended.signal;
+    } catch (const WindowClosed&) {
+        outcome.stop = Outcome::Stop::Closed;
     }
     machine_.speaker.Finish(machine_.Now());
     return outcome;

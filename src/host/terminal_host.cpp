@@ -257,7 +257,11 @@ std::string TerminalHost::Draw(const ShownScreen& frame) {
 
 std::string TerminalHost::Frame(const platform::Machine& machine) {
     std::string out;
-    if (tones_.Started(machine.speaker) && !options_.mute && bell_.Ring(SteadyClock::now())) out += '\a';
+    if (options_.speaker) {
+        options_.speaker->Follow(machine.speaker);
+    } else if (tones_.Started(machine.speaker) && !options_.mute && bell_.Ring(SteadyClock::now())) {
+        out += '\a';
+    }
     return out + Draw(ReadShownScreen(machine.memory));
 }
 

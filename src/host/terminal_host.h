@@ -13,6 +13,7 @@
 #include "host/glyph_set.h"
 #include "host/outcome.h"
 #include "host/terminal_capabilities.h"
+#include "host/speaker_output.h"
 #include "host/terminal_keys.h"
 #include "host/terminal_renderer.h"
 #include "platform/clock.h"
@@ -72,6 +73,7 @@ struct TerminalOptions {
     TerminalCapabilities capabilities;
     GlyphSet glyphs;    // in the terminal's charset
     bool mute = false;  // no bell when a tone starts
+    SpeakerOutput* speaker = nullptr;  // the speaker's sound, in place of the bell
 };
 
 // The front end for a person at a terminal: the machine's screen drawn from video

@@ -1,0 +1,86 @@
+#include "host/speaker_audio.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+// The end given to a sound still playing: far beyond any run.
+constexpr uint64_t kOpenEnd = UINT64_MAX / 4;
+// A stretch further than this from where it should start (100 ms) jumps there.
+constexpr int64_t kJumpSamples = 4410;
+// Otherwise it is moved by an eighth of the distance per stretch, by no more than
+// four samples, which no ear tells from the wave.
+constexpr int64_t kMaxNudgeSamples = 4;
+
+}  // namespace
+
+std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(const platform::RealClock& clock, std::string& whyNot) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SpeakerAudio> audio(new SpeakerAudio(clock));
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(audio->synthesizer_.SampleRate());
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = &SpeakerAudio::Fill;
+    wanted.userdata = audio.get();
+    // No changes allowed: SDL converts to whatever the device takes.
+    audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (audio->device_ == 0) {
+        whyNot = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(audio->device_, 0);
+    return audio;
+}
+
+SpeakerAudio::~SpeakerAudio() {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SpeakerAudio::Follow(const platform::SpeakerTimeline& speaker) {
+    const std::lock_guard lock(mutex_);
+    // The sound that was playing at the last look is among the finished ones now, or
+    // still the current one: either way it comes again below.
+    if (!sounds_.empty() && sounds_.back().end == kOpenEnd) sounds_.pop_back();
+    const std::vector<platform::Sound>& finished = speaker.Sounds();
+    sounds_.insert(sounds_.end(), finished.begin() + static_cast<std::ptrdiff_t>(soundsFollowed_), finished.end());
+    soundsFollowed_ = finished.size();
+    if (const std::optional<platform::Sound>& playing = speaker.Current()) {
+        platform::Sound open = *playing;
+        open.end = kOpenEnd;
+        sounds_.push_back(open);
+    }
+}
+
+void SpeakerAudio::Fill(void* self, uint8_t* stream, int bytes) {
+    static_cast<SpeakerAudio*>(self)->Fill(
+        std::span(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(int16_t)));
+}
+
+void SpeakerAudio::Fill(std::span<int16_t> samples) {
+    const uint64_t present = synthesizer_.SampleAt(clock_.Now());
+    const uint64_t target = present > kLagSamples ? present - kLagSamples : 0;
+    if (!nextSample_ || std::llabs(static_cast<int64_t>(target - *nextSample_)) > kJumpSamples) nextSample_ = target;
+    const uint64_t first = *nextSample_;
+    {
+        const std::lock_guard lock(mutex_);
+        // Sounds over before this stretch are done with.
+        const auto over = [&](const platform::Sound& sound) { return synthesizer_.SampleAt(sound.end) + 1 < first; };
+        sounds_.erase(sounds_.begin(), std::find_if_not(sounds_.begin(), sounds_.end(), over));
+        rendering_.assign(sounds_.begin(), sounds_.end());
+    }
+    synthesizer_.Render(rendering_, first, samples);
+    const int64_t behind = static_cast<int64_t>(target - first);
+    const int64_t nudge = std::clamp<int64_t>(behind / 8, -kMaxNudgeSamples, kMaxNudgeSamples);
+    *nextSample_ = first + samples.size() + static_cast<uint64_t>(nudge);
+}
+
+}  // namespace host

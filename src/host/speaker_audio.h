@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/speaker_output.h"
+#include "host/speaker_synthesizer.h"
+#include "platform/clock.h"
+
+namespace host {
+
+// The speaker through the host's audio device, as SpeakerSynthesizer makes its
+// samples. The device's clock is slaved to the machine's: each time the device asks
+// for samples, the stretch it gets starts a little behind the machine's present
+// (kLagSamples), and the start is nudged by a few samples at a time toward where
+// it should be, so that a long run does not drift; a stretch that has fallen far
+// out (after a stall) jumps back into place.
+//
+// A sound reaches the device kLagSamples after it started, plus the device's own
+// buffer of kBufferSamples.
+class SpeakerAudio final : public SpeakerOutput {
+public:
+    static constexpr uint16_t kBufferSamples = 441;  // 10 ms
+    static constexpr uint64_t kLagSamples = 441;      // 10 ms
+
+    // Opens the default audio device, or says why it cannot.
+    [[nodiscard]] static std::unique_ptr<SpeakerAudio> Open(const platform::RealClock& clock, std::string& whyNot);
+    ~SpeakerAudio() override;
+    SpeakerAudio(const SpeakerAudio&) = delete;
+    SpeakerAudio& operator=(const SpeakerAudio&) = delete;
+
+    void Follow(const platform::SpeakerTimeline& speaker) override;
+
+private:
+    explicit SpeakerAudio(const platform::RealClock& clock) : clock_(clock) {}
+    static void Fill(void* self, uint8_t* stream, int bytes);
+    void Fill(std::span<int16_t> samples);
+
+    const platform::RealClock& clock_;
+    SpeakerSynthesizer synthesizer_;
+    SDL_AudioDeviceID device_ = 0;
+
+    // Shared with the audio thread.
+    std::mutex mutex_;
+    std::vector<platform::Sound> sounds_;  // those the device may still have to play
+    std::size_t soundsFollowed_ = 0;       // of the timeline's finished sounds
+
+    // The audio thread's own.
+    std::optional<uint64_t> nextSample_;
+    std::vector<platform::Sound> rendering_;
+};
+
+}  // namespace host

@@ -1,0 +1,277 @@
+#include "host/window_host.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/outcome.h"
+#include "host/png_writer.h"
+#include "host/sdl_key_codes.h"
+#include "platform/machine.h"
+
+namespace host {
+namespace {
+
+using platform::KeyStroke;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kMonitorHeight = kFrameWidth * 3 / 4;  // 540
+
+// The signal that tells the watching thread to stop; any real one that comes while
+// the run ends changes nothing.
+constexpr int kStopSignal = SIGHUP;
+
+[[noreturn]] void SdlFailure(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+// The pixels of a canvas surface: 32-bit words, rows without padding.
+std::span<uint32_t> CanvasPixels(SDL_Surface* canvas) {
+    return {static_cast<uint32_t*>(canvas->pixels), static_cast<std::size_t>(canvas->w) * canvas->h};
+}
+
+// "slideshow-20261222-101500.png", or with "-2", "-3"... when that is taken.
+std::string ScreenshotName(std::time_t now, int attempt) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return "slideshow-" + std::string(stamp) + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".png";
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch() : eventType_(SDL_RegisterEvents(1)) {
+    sigemptyset(&watched_);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&watched_, number);
+    pthread_sigmask(SIG_BLOCK, &watched_, &previousMask_);
+    thread_ = std::thread([this] {
+        for (;;) {
+            int number = 0;
+            if (sigwait(&watched_, &number) != 0) continue;
+            if (stopping_) return;
+            SDL_Event event{};
+            event.type = eventType_;
+            event.user.code = number;
+            SDL_PushEvent(&event);
+        }
+    });
+}
+
+SignalWatch::~SignalWatch() {
+    stopping_ = true;
+    pthread_kill(thread_.native_handle(), kStopSignal);
+    thread_.join();
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+std::optional<int> SignalWatch::SignalOf(const SDL_Event& event) const {
+    if (event.type != eventType_) return std::nullopt;
+    return event.user.code;
+}
+
+WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : clock_(clock), options_(options) {
+    // The signals are the watch's; SDL would make SIGINT and SIGTERM a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's pixels go to the display as they are, blocks at a time; a 3D
+    // renderer behind them would redraw the whole window for every block.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SdlFailure("cannot open a window");
+    const int scale = std::max(options_.scale, 1);
+    const bool square = options_.shape == FrameShape::SquarePixels;
+    window_ = SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth * scale,
+                               (square ? kFrameHeight : kMonitorHeight) * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) SdlFailure("cannot open a window");
+    if (square) SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+    SDL_StartTextInput();
+}
+
+WindowHost::~WindowHost() {
+    SDL_StopTextInput();
+    if (canvas_) SDL_FreeSurface(canvas_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowHost::Present(const platform::Machine& machine) {
+    if (options_.speaker) options_.speaker->Follow(machine.speaker);
+    Show(machine, Redraw::IfChanged);
+}
+
+void WindowHost::Show(const platform::Machine& machine, Redraw redraw) {
+    const ShownScreen screen = ReadShownScreen(machine.memory);
+    blinking_ = SomethingBlinks(screen);
+    Show(screen, blinking_ ? BlinkPhaseAt(clock_.Now()) : kBlinkShown, redraw);
+}
+
+void WindowHost::Show(const ShownScreen& screen, BlinkPhase phase, Redraw redraw) {
+    const bool same = shown_ && *shown_ == screen && shownPhase_ == phase;
+    if (redraw == Redraw::IfChanged && same) return;
+    const std::optional<CellRect> changed =
+        shown_ && redraw == Redraw::IfChanged ? ChangedCells(*shown_, shownPhase_, screen, phase) : CellRect{};
+    if (!changed) return;
+    RenderPixels(screen, phase, frame_, *changed);
+    const bool whole = !shown_ || redraw == Redraw::Always;
+    shown_ = screen;
+    shownPhase_ = phase;
+    if (whole || !scaler_) {
+        PutWholeFrame();
+        return;
+    }
+    PutOnDisplay(scaler_->Draw(frame_, PixelsOf(screen, *changed), CanvasPixels(canvas_), canvas_->w));
+}
+
+void WindowHost::PutWholeFrame() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!canvas_ || canvas_->w != width || canvas_->h != height) {
+        if (canvas_) SDL_FreeSurface(canvas_);
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        // CanvasPixels takes the rows to follow each other without padding.
+        if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure("cannot draw in the window");
+    }
+    SDL_FillRect(canvas_, nullptr, 0);
+    scaler_.emplace(FitFrame(options_.shape, width, height));
+    scaler_->Draw(frame_, {0, 0, kFrameWidth, kFrameHeight}, CanvasPixels(canvas_), canvas_->w);
+    PutOnDisplay({0, 0, width, height});
+}
+
+void WindowHost::PutOnDisplay(PixelRect block) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || block.width <= 0 || block.height <= 0) return;
+    SDL_Rect rect{block.x, block.y, block.width, block.height};
+    SDL_BlitSurface(canvas_, &rect, surface, &rect);
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+}
+
+void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
+    // The machine presents before it waits, and nothing but a blink changes the
+    // screen while it waits.
+    if (blinking_ && BlinkPhaseAt(clock_.Now()) != shownPhase_) Show(machine, Redraw::IfChanged);
+    if (PressTypedKey(machine)) return;
+    const uint64_t wake = blinking_ ? std::min(deadline, NextBlinkEdge(clock_.Now())) : deadline;
+    const auto left = clock_.TimeOf(wake) - SteadyClock::now();
+    // Rounded up, so that the wait never ends before the time it waits for.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(left, SteadyClock::duration::zero()));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms.count(), INT32_MAX)))) {
+        Handle(event, machine);
+        while (SDL_PollEvent(&event)) Handle(event, machine);
+    }
+    (void)PressTypedKey(machine);
+}
+
+void WindowHost::Close(const platform::Machine& machine) {
+    if (options_.speaker) options_.speaker->Follow(machine.speaker);
+    Show(ReadShownScreen(machine.memory), kBlinkShown, Redraw::IfChanged);
+    SDL_SetWindowTitle(window_, "slideshow (ended: press a key or close the window)");
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        // A modifier alone, as in Alt+Tab to another window, is no key pressed here.
+        const bool keyPressed = event.type == SDL_KEYDOWN && (event.key.keysym.scancode < SDL_SCANCODE_LCTRL ||
+                                                             event.key.keysym.scancode > SDL_SCANCODE_RGUI);
+        if (signals_.SignalOf(event) || event.type == SDL_QUIT || keyPressed) return;
+        if (event.type != SDL_WINDOWEVENT) continue;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) PutWholeFrame();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) PutOnDisplay({0, 0, canvas_->w, canvas_->h});
+    }
+}
+
+void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
+    if (const std::optional<int> number = signals_.SignalOf(event)) {
+        if (*number != SIGINT) throw EndedBySignal{*number};
+        // SIGINT stands for Ctrl-Break, as in the terminal.
+        Deliver(KeyStroke::CtrlBreak(), machine);
+        return;
+    }
+    switch (event.type) {
+        case SDL_QUIT: throw WindowClosed{};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
+            // A window of a new size is scaled afresh; one shown again is sent again.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && shown_) PutWholeFrame();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) PutOnDisplay({0, 0, canvas_->w, canvas_->h});
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: HandleKey(event.key, machine); break;
+        case SDL_TEXTINPUT:
+            for (const KeyStroke key : keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(SDL_GetModState())))) {
+                Deliver(key, machine);
+            }
+            break;
+        default: break;
+    }
+}
+
+void WindowHost::HandleKey(const SDL_KeyboardEvent& key, platform::Machine& machine) {
+    const std::string_view code = KeyCodeOf(key.keysym.scancode);
+    const KeyModifiers modifiers = ModifiersOf(key.keysym.mod);
+    const bool down = key.type == SDL_KEYDOWN;
+    // The window's own keys, which the PC's BIOS does not know.
+    if (down && (code == "Enter" || code == "NumpadEnter") && modifiers.alt && !modifiers.ctrl) {
+        if (!key.repeat) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+    }
+    if (code == "F12") {
+        if (down && !key.repeat) SaveScreenshot();
+        return;
+    }
+    if (const std::optional<KeyStroke> pc =
+            keys_.Key({code, down ? KeyTransition::Down : KeyTransition::Up, modifiers})) {
+        Deliver(*pc, machine);
+    }
+}
+
+void WindowHost::Deliver(KeyStroke key, platform::Machine& machine) {
+    if (key.kind == KeyStroke::Kind::CtrlBreak) {
+        // What waits in the queue was typed before the break, which ends the show.
+        typed_.clear();
+        machine.PressKey(key);
+        return;
+    }
+    typed_.push_back(key);
+}
+
+bool WindowHost::PressTypedKey(platform::Machine& machine) {
+    // One key at a time, as the program takes them, so that none is lost to a full
+    // BIOS key buffer.
+    if (typed_.empty() || !machine.keyboard.Idle() || !machine.bios.KeyBufferEmpty()) return false;
+    machine.PressKey(typed_.front());
+    typed_.pop_front();
+    return true;
+}
+
+void WindowHost::SaveScreenshot() const {
+    std::ostringstream png;
+    if (!WritePng(png, frame_)) {
+        std::cerr << "slideshow: cannot make a screenshot\n";
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string name = ScreenshotName(now, attempt);
+        // Never over a file that is there already.
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        const std::string bytes = png.str();
+        bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (fd >= 0 && close(fd) != 0) written = false;
+        std::cerr << (written ? "slideshow: screenshot saved to " : "slideshow: cannot write ") << name << '\n';
+        return;
+    }
+    std::cerr << "slideshow: cannot write a screenshot: too many this second\n";
+}
+
+}  // namespace host

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The window front end end to end: the real program in a window on an X server of
+# its own (Xvfb), typed at with xdotool, looked at with X screenshots, closed as a
+# window manager closes it, signalled from outside.
+#   window_test.sh SLIDESHOW X_WINDOW_TOOL PICTURES SCENARIO
+# Each scenario is one test with its own X server, which goes at the end.
+set -euo pipefail
+
+binary=$(realpath "$1")
+tool=$(realpath "$2")
+pictures=$(realpath "$3")
+scenario=$4
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+xvfb=""
+program=""
+
+cleanup() {
+  [[ -n $program ]] && kill "$program" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=measure_tones.sh
+source "$here/measure_tones.sh"
+
+fail() {
+  echo "FAIL [window $scenario]: $*"
+  [[ -s $work/stderr ]] && { echo "--- its standard error:"; cat "$work/stderr"; }
+  exit 1
+}
+
+# Polls until the command succeeds, for up to 20 seconds.
+wait_until() {
+  local what=$1 tries
+  shift
+  for ((tries = 0; tries < 200; tries++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+# An X server on a display number it picks itself, so that parallel runs do not meet.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+
+window_id() { xdotool search --name '^slideshow' 2> /dev/null | head -1; }
+has_window() { [[ -n $(window_id) ]]; }
+ended() { [[ -e $work/status ]]; }
+# The show has ended and the window holds its last screen until a key is pressed.
+show_ended() { [[ $(xdotool getwindowname "$window" 2> /dev/null) == *ended* ]]; }
+
+# start [ARGUMENTS...]: the show in a window with square pixels at scale 1 and the
+# test's pictures; its exit status goes to $work/status.
+start() {
+  ( status=0
+    "$binary" --window --square-pixels --dir "$pictures" "$@" > "$work/stdout" 2> "$work/stderr" || status=$?
+    echo "$status" > "$work/status" ) &
+  wait_until "the window" has_window
+  program=$(pgrep -P $! -x slideshow || true)
+  window=$(window_id)
+  # Without a window manager the keyboard follows the pointer.
+  xdotool mousemove --window "$window" 100 100
+}
+
+expect_status() {
+  wait_until "the end of the run" ended
+  local status
+  status=$(cat "$work/status")
+  [[ $status == "$1" ]] || fail "exit status $status, expected $1"
+}
+
+# shot FILE: the window's pixels, once the show waits for a key.
+shot() { "$tool" shot "$window" "$1"; }
+
+# shows FILE [LINES]: the window's pixels are FILE's, in the first LINES rows of
+# pixels (all of them when none is given), within 5 seconds.
+shows() {
+  local tries
+  for ((tries = 0; tries < 50; tries++)); do
+    shot "$work/shot.png" && "$tool" same "$work/shot.png" "$1" ${2:+"$2"} 2> "$work/differs" && return 0
+    sleep 0.1
+  done
+  fail "the window does not show $1: $(cat "$work/differs")"
+}
+
+case $scenario in
+  keys_and_pictures)
+    start --sound off
+    # Picture 1, its rows above the prompt's row as render_picture draws them.
+    shows "$pictures/demo1.png" $((23 * 16))
+    xdotool type --delay 50 '12'
+    xdotool key Return
+    xdotool type --delay 50 '7'
+    xdotool key Return
+    # The show has ended and the window holds its last screen: it is the one a headless
+    # run with the same keys leaves, pixel for pixel.
+    "$binary" --dir "$pictures" --keys '12{Enter}7{Enter}' --screenshot "$work/headless.png" > /dev/null
+    wait_until "the end of the show" show_ended
+    shows "$work/headless.png"
+    xdotool key space
+    expect_status 0
+    ;;
+
+  close_button)
+    start --sound off --report "$work/report.json"
+    shows "$pictures/demo1.png" $((23 * 16))
+    "$tool" close "$window"
+    expect_status 129
+    grep -q '"stop": "closed"' "$work/report.json" || fail "the report does not say the window was closed"
+    ;;
+
+  sigint)
+    start --sound off
+    shows "$pictures/demo1.png" $((23 * 16))
+    kill -INT "$program"
+    wait_until "the end of the show" show_ended
+    xdotool key Return
+    expect_status 3
+    grep -q '^\*Break\*' "$work/stdout" || fail "no *Break* on the last screen: $(cat "$work/stdout")"
+    ;;
+
+  sigterm)
+    start --sound off
+    shows "$pictures/demo1.png" $((23 * 16))
+    kill -TERM "$program"
+    expect_status 143
+    ;;
+
+  sound)
+    # SDL's disk audio driver writes what the device plays to a file, at the pace of
+    # the real clock.
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" SDL_DISKAUDIODELAY=10 \
+      start --wav "$work/sound.wav"
+    shows "$pictures/demo1.png" $((23 * 16))
+    xdotool key Up
+    sleep 0.5  # the refusal sounds for 110 ms
+    xdotool key Return
+    xdotool key Return
+    wait_until "the end of the show" show_ended
+    xdotool key space
+    expect_status 0
+    sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/device.raw" "$work/device.wav"
+    ExpectRefusal "$work/sound.wav" 40 || fail "--wav holds no refusal sound"
+    ExpectRefusal "$work/device.wav" 40 || fail "the audio device played no refusal sound"
+    ;;
+
+  *) fail "no such scenario" ;;
+esac
+echo "PASS [window $scenario]"
