@@ -202,8 +202,9 @@ private:
     platform::RealClock realClock_;
     std::optional<host::HeadlessHost> headless_;
     std::optional<host::TerminalHost> terminal_;
-    std::unique_ptr<host::SpeakerAudio> audio_;  // before the window, which sounds through it
     std::optional<host::WindowHost> window_;
+    // Closed before the window goes: the audio's last events must find it there.
+    std::unique_ptr<host::SpeakerAudio> audio_;
     platform::Clock* clock_ = &virtualClock_;
     platform::Host* host_ = nullptr;
 };

@@ -48,11 +48,13 @@ MeasureTones() {
 
 # ExpectRefusal FILE [SLACK_MS]: the first two tones are about 55 ms of 1000 Hz, then
 # about 55 ms of 500 Hz, each within 5 ms, or SLACK_MS more for a run on the wall
-# clock, where a busy host wakes the program late for the tick that ends a tone.
+# clock, where a busy host wakes the program late for the tick that ends a tone. On
+# the wall clock a host that stops the program between the two bytes of a divisor
+# lets the half-written divisor sound for a moment: sounds under 2 ms are no tones.
 # Prints what it measured; returns 1 when they are not.
 ExpectRefusal() {
   local tones slack=${2:-0}
-  tones=$(MeasureTones "$1")
+  tones=$(MeasureTones "$1" | awk '$2 >= 2')
   echo "tones measured (Hz, ms, Hz of the spectrum's peak):"
   echo "$tones" | sed 's/^/  /'
   echo "$tones" | awk -v slack="$slack" '
