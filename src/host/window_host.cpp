@@ -72,6 +72,10 @@ SignalWatch::~SignalWatch() {
     pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
+bool SignalWatch::Take(SDL_Event& event) const {
+    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, eventType_, eventType_) == 1;
+}
+
 std::optional<int> SignalWatch::SignalOf(const SDL_Event& event) const {
     if (event.type != eventType_) return std::nullopt;
     return event.user.code;
@@ -157,12 +161,19 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // screen while it waits.
     if (blinking_ && BlinkPhaseAt(clock_.Now()) != shownPhase_) Show(machine, Redraw::IfChanged);
     if (PressTypedKey(machine)) return;
-    const uint64_t wake = blinking_ ? std::min(deadline, NextBlinkEdge(clock_.Now())) : deadline;
-    const auto left = clock_.TimeOf(wake) - SteadyClock::now();
-    // Rounded up, so that the wait never ends before the time it waits for.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(left, SteadyClock::duration::zero()));
+    // Ticks nobody looks at need no waking for; a blink does.
+    std::optional<uint64_t> wake;
+    if (!machine.TicksPassUnseen()) wake = deadline;
+    if (blinking_) wake = std::min(wake.value_or(UINT64_MAX), NextBlinkEdge(clock_.Now()));
+    int timeoutMs = -1;  // none: until an event comes
+    if (wake) {
+        const auto left = clock_.TimeOf(*wake) - SteadyClock::now();
+        // Rounded up, so that the wait never ends before the time it waits for.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(left, SteadyClock::duration::zero()));
+        timeoutMs = static_cast<int>(std::min<int64_t>(ms.count(), INT32_MAX));
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms.count(), INT32_MAX)))) {
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
         Handle(event, machine);
         while (SDL_PollEvent(&event)) Handle(event, machine);
     }
@@ -184,6 +195,13 @@ void WindowHost::Close(const platform::Machine& machine) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) PutWholeFrame();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) PutOnDisplay({0, 0, canvas_->w, canvas_->h});
     }
+}
+
+void WindowHost::Notice(platform::Machine& machine) {
+    // Only the signals: they are queued by a thread of their own, so they are found
+    // without asking the display for its events.
+    SDL_Event event;
+    while (signals_.Take(event)) Handle(event, machine);
 }
 
 void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {

@@ -38,6 +38,9 @@ public:
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
+    // Takes the first signal waiting in the window's queue, if any, into `event`.
+    [[nodiscard]] bool Take(SDL_Event& event) const;
+
     // The signal an event of the window's queue carries, if it is one of these.
     [[nodiscard]] std::optional<int> SignalOf(const SDL_Event& event) const;
 
@@ -56,7 +59,8 @@ private:
 // Only what changed is drawn, when the screen changes and at blink edges while
 // something blinks: the cells into the frame, the frame's changed block scaled into
 // the window, and only that block sent to the display. A wait blocks on the window's
-// events until the machine's next timer interrupt or the next blink edge. Alt+Enter toggles full screen; F12 saves
+// events until the next blink edge, or the machine's next timer interrupt when the
+// program looks at the ticks. Alt+Enter toggles full screen; F12 saves
 // the window's picture as a PNG image in the current directory. Closing the window
 // ends the run (WindowClosed); at the end of the show the last screen stays until
 // the person is done with it (Close).
@@ -70,6 +74,8 @@ public:
 
     void Present(const platform::Machine& machine) override;
     void Wait(platform::Machine& machine, uint64_t deadline) override;
+    // Acts on the signals that came while the program worked.
+    void Notice(platform::Machine& machine) override;
 
     // The end of the show: the last screen stays in the window, still, as a
     // screenshot shows it (blinking things in their visible half), until a key is
