@@ -30,7 +30,9 @@ struct Run {
     double peakKb = 0;
 };
 
-double Milliseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+double Milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
 
 // Runs the command with its output thrown away and its input empty.
 Run RunOnce(const std::vector<std::string>& command) {

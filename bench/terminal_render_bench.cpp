@@ -12,10 +12,9 @@
 namespace {
 
 // The bytes of the measured frames only, leaving out `unmeasuredBytes` of set-up.
-void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& renderer,
-                      uint64_t unmeasuredBytes = 0) {
-    state.counters["bytes_per_frame"] =
-        static_cast<double>(renderer.BytesWritten() - unmeasuredBytes) / static_cast<double>(state.iterations());
+void SetBytesPerFrame(benchmark::State& state, const host::TerminalRenderer& renderer, uint64_t unmeasuredBytes = 0) {
+    state.counters["bytes_per_frame"] = static_cast<double>(renderer.BytesWritten() - unmeasuredBytes) /
+                                        static_cast<double>(state.iterations());
 }
 
 void BM_WholePicture(benchmark::State& state) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/headless.h"
 #include "files/file_layer.h"
 #include "files/file_names.h"
+#include "host/headless.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "runtime/run_error.h"

@@ -17,12 +17,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/prompt_machine.h"
 #include "console/keyboard.h"
+#include "console/prompt_machine.h"
 #include "console/prompted_input.h"
 #include "console/screen.h"
-#include "platform/fault.h"
 #include "frame/errors.h"
+#include "platform/fault.h"
 #include "runtime/service_scope.h"
 
 namespace {
@@ -86,16 +86,23 @@ void CheckKey(uint8_t code, LineState before, LineState after) {
                     "Right went wrong");
             return;
         case 0x08:
-            Require(before.index == 0 ? unchanged : after.index == before.index - 1 && after.length == before.length - 1,
-                    "Backspace went wrong");
+            Require(
+                before.index == 0 ? unchanged : after.index == before.index - 1 && after.length == before.length - 1,
+                "Backspace went wrong");
             return;
         case 0x7F:
             Require(after.index == before.index && after.length == before.length - (before.index < before.length),
                     "Del went wrong");
             return;
-        case 0x00: case 0x02: case 0x06: case 0x0A: case 0x0B: case 0x0C: case 0x12: case 0x1E: case 0x1F:
-            Require(unchanged, "a refused key, or Ins, changed the line");
-            return;
+        case 0x00:
+        case 0x02:
+        case 0x06:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x12:
+        case 0x1E:
+        case 0x1F: Require(unchanged, "a refused key, or Ins, changed the line"); return;
         case 0x09: {
             // A tab's spaces reach the next column that is a multiple of 8, all or none.
             const int spaces = 8 - before.column % 8;

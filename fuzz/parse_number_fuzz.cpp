@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "console/number_conversion.h"
@@ -80,14 +80,12 @@ void CheckCanonical(const Outcome& outcome, ValueType target) {
     }
     const std::array<uint8_t, 8>& bytes = outcome.result->bytes;
     if (target == ValueType::Integer) {
-        Require(bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0 && bytes[6] == 0 &&
-                    bytes[7] == 0,
+        Require(bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0 && bytes[6] == 0 && bytes[7] == 0,
                 "an integer fills bytes 4 and 5 only");
         return;
     }
     if (target == ValueType::Single) {
-        Require(bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0,
-                "a single fills bytes 4 to 7 only");
+        Require(bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0, "a single fills bytes 4 to 7 only");
     }
     if (bytes[7] == 0) {
         Require(*outcome.result == Accumulator{}, "zero is all zero bytes");
@@ -183,8 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Outcome floor = Convert(text, ValueType::Integer, kFloorLevel);
 
     std::optional<std::size_t> position;
-    for (const auto& [outcome, target] : {std::pair{&single, ValueType::Single}, std::pair{&wide, ValueType::Double},
-                                          std::pair{&nearest, ValueType::Integer}, std::pair{&floor, ValueType::Integer}}) {
+    for (const auto& [outcome, target] :
+         {std::pair{&single, ValueType::Single}, std::pair{&wide, ValueType::Double},
+          std::pair{&nearest, ValueType::Integer}, std::pair{&floor, ValueType::Integer}}) {
         CheckCanonical(*outcome, target);
         if (outcome->result) {
             Require(!position || *position == outcome->position, "the end does not depend on the target");

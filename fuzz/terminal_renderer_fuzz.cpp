@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     capabilities.colorDepth = kDepths[(data[0] & 7) % std::size(kDepths)];
     capabilities.cursorShape = (data[0] & 0x08) != 0;
     capabilities.cursorVisibility = (data[0] & 0x10) != 0;
-    const host::GlyphSet glyphs =
-        (data[0] & 0x20) != 0 ? host::GlyphSet::ForCharset("ANSI_X3.4-1968") : host::GlyphSet();
+    const host::GlyphSet glyphs = (data[0] & 0x20) != 0 ? host::GlyphSet::ForCharset("ANSI_X3.4-1968")
+                                                        : host::GlyphSet();
     const host::TerminalSize terminal{static_cast<uint16_t>(1 + data[1]), static_cast<uint16_t>(1 + data[2] % 64)};
 
     host::TerminalRenderer renderer(capabilities, glyphs);

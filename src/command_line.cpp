@@ -152,7 +152,8 @@ const ValueOption* OptionIn(std::string_view message) {
         for (std::size_t at = message.find(option.name); at != std::string_view::npos;
              at = message.find(option.name, at + 1)) {
             const std::size_t after = at + option.name.size();
-            if (after == message.size() || (message[after] != '-' && !std::isalpha(static_cast<unsigned char>(message[after])))) {
+            if (after == message.size() ||
+                (message[after] != '-' && !std::isalpha(static_cast<unsigned char>(message[after])))) {
                 return &option;
             }
         }

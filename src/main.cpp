@@ -5,20 +5,19 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
-#include "output_file.h"
 #include "host/headless.h"
 #include "host/key_notation.h"
 #include "host/picture_directory.h"
@@ -28,8 +27,9 @@
 #include "host/show.h"
 #include "host/speaker_audio.h"
 #include "host/terminal_host.h"
-#include "host/window_host.h"
 #include "host/wav_writer.h"
+#include "host/window_host.h"
+#include "output_file.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
 #include "runtime/low_memory.h"
@@ -124,19 +124,17 @@ std::optional<platform::KeyStroke> NextInputKey() {
 // Throws std::runtime_error when the window cannot be opened.
 class FrontEnd {
 public:
-    FrontEnd(const Options& options, std::optional<std::vector<platform::KeyStroke>> keys)
-        : keys_(std::move(keys)) {
+    FrontEnd(const Options& options, std::optional<std::vector<platform::KeyStroke>> keys) : keys_(std::move(keys)) {
         if (options.window) {
             clock_ = &realClock_;
             OpenAudio(options, "the speaker is silent");
-            const host::FrameShape shape =
-                options.squarePixels ? host::FrameShape::SquarePixels : host::FrameShape::Monitor;
+            const host::FrameShape shape = options.squarePixels ? host::FrameShape::SquarePixels
+                                                                : host::FrameShape::Monitor;
             host_ = &window_.emplace(realClock_, host::WindowOptions{shape, options.scale, audio_.get()});
             return;
         }
         bool onTerminal = !options.headless && !keys_ && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-        const host::TerminalChoice terminal =
-            onTerminal ? host::ChooseCapabilitiesOfProcess() : host::TerminalChoice{};
+        const host::TerminalChoice terminal = onTerminal ? host::ChooseCapabilitiesOfProcess() : host::TerminalChoice{};
         notDrawnOn_ = onTerminal && !terminal.capabilities;
         if (notDrawnOn_) {
             std::cerr << "slideshow: " << terminal.notDrawn << "; the screen is shown at the end\n";
@@ -145,9 +143,9 @@ public:
         if (onTerminal) {
             clock_ = &realClock_;
             OpenAudio(options, "a tone rings the bell instead");
-            host_ = &terminal_.emplace(realClock_, host::TerminalOptions{*terminal.capabilities,
-                                                                         host::GlyphSet::ForLocale(),
-                                                                         SoundOf(options) == Sound::Off, audio_.get()});
+            host_ = &terminal_.emplace(realClock_,
+                                       host::TerminalOptions{*terminal.capabilities, host::GlyphSet::ForLocale(),
+                                                             SoundOf(options) == Sound::Off, audio_.get()});
         } else {
             host_ = &headless_.emplace(virtualClock_, KeySource());
         }
@@ -231,7 +229,8 @@ std::string FailedOpenNote(const platform::FcbFiles::FailedOpen& failed, const p
     const std::string dosPath = std::string(1, letter) + ":\\" + name;
     const std::string hint = failed.drive == config.defaultDrive + 1
                                  ? "the pictures' directory is given with --dir"
-                                 : std::string("drive ") + letter + ":'s directory is given with --drive " + letter + "=DIR";
+                                 : std::string("drive ") + letter + ":'s directory is given with --drive " + letter +
+                                       "=DIR";
     if (failed.reason == Reason::NoSuchDrive) return dosPath + ": drive " + letter + ": is no directory; " + hint;
     const std::filesystem::path directory = std::filesystem::absolute(failed.directory).lexically_normal();
     std::string hostName = failed.hostName;
@@ -278,9 +277,9 @@ int Finish(const Options& options, OutputFiles& files, const FrontEnd& frontEnd,
                 *options.report);
     }
     if (files.wav) {
-        written(files.wav->Write(
-                    [&](std::ostream& out) { return host::WriteSpeakerWav(out, machine.speaker.Sounds()); }),
-                "sound", *options.wav);
+        written(
+            files.wav->Write([&](std::ostream& out) { return host::WriteSpeakerWav(out, machine.speaker.Sounds()); }),
+            "sound", *options.wav);
     }
     if (files.screenshot) {
         host::Framebuffer frame;
@@ -313,8 +312,8 @@ int main(int argc, char** argv) {
     // A reader that went away is a write that failed, told and given its exit status
     // like any other, rather than a death by signal with the results unwritten.
     std::signal(SIGPIPE, SIG_IGN);
-    const std::optional<std::filesystem::path> installedPictures =
-        host::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM);
+    const std::optional<std::filesystem::path> installedPictures = host::InstalledPictures(
+        SLIDESHOW_PICTURES_FROM_PROGRAM);
 
     const CommandLine commandLine = ParseCommandLine(argc, argv, installedPictures);
     if (!commandLine.options) return commandLine.exitStatus;

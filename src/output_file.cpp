@@ -44,8 +44,8 @@ std::optional<OutputFile> OutputFile::Open(const char* option, const std::string
                                : open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0) {
-        std::cerr << "slideshow: " << option << ": cannot write " << (path == "-" ? "standard output" : path)
-                  << ": " << WhyNotWritable(errno) << '\n';
+        std::cerr << "slideshow: " << option << ": cannot write " << (path == "-" ? "standard output" : path) << ": "
+                  << WhyNotWritable(errno) << '\n';
         if (fd >= 0) close(fd);
         return std::nullopt;
     }

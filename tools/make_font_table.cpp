@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     for (int code = 0; code < 256; ++code) {
         const char32_t codePoint = host::Cp437ToUnicode(static_cast<uint8_t>(code));
         const auto found = glyphDigits.find(codePoint);
-        const std::optional<host::GlyphRows> rows =
-            found == glyphDigits.end() ? std::nullopt : ParseRows(found->second);
+        const std::optional<host::GlyphRows> rows = found == glyphDigits.end() ? std::nullopt
+                                                                               : ParseRows(found->second);
         if (!rows) {
             std::fprintf(stderr, "make_font_table: no 8x16 glyph for code %02Xh (U+%04X)\n", code,
                          static_cast<unsigned>(codePoint));

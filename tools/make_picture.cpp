@@ -138,7 +138,8 @@ std::vector<uint8_t> ReadSource(std::istream& in, int columns) {
         const int colourLine = colours.firstLine + row;
         const std::u32string characters = Decode(glyphs.rows[row], glyphLine);
         const std::string width = std::to_string(columns);
-        if (characters.size() > static_cast<std::size_t>(columns)) throw SourceError(glyphLine, "more than " + width + " glyphs");
+        if (characters.size() > static_cast<std::size_t>(columns))
+            throw SourceError(glyphLine, "more than " + width + " glyphs");
         if (colours.rows[row].size() != static_cast<std::size_t>(columns)) {
             throw SourceError(colourLine, "not " + width + " colour keys");
         }
@@ -171,9 +172,10 @@ std::optional<std::string> Save(const std::vector<uint8_t>& cells, Screen screen
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr const char* kUsage = "usage: make_picture [--video-mode N] SOURCE OUTPUT\n"
-                                   "  N: 3 (the default) or 2 for 80 columns, 1 or 0 for 40 columns, 7 for the\n"
-                                   "  monochrome adapter\n";
+    constexpr const char* kUsage =
+        "usage: make_picture [--video-mode N] SOURCE OUTPUT\n"
+        "  N: 3 (the default) or 2 for 80 columns, 1 or 0 for 40 columns, 7 for the\n"
+        "  monochrome adapter\n";
     int mode = 3;
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "--video-mode") == 0) {

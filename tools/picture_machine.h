@@ -25,7 +25,8 @@ public:
     // A machine whose drive C: is `directory`, with the colour adapter's video buffer
     // as the run-time's current segment.
     explicit PictureMachine(const std::filesystem::path& directory)
-        : host_(clock_, [] { return std::nullopt; }), machine_(Config(directory), clock_, host_),
+        : host_(clock_, [] { return std::nullopt; }),
+          machine_(Config(directory), clock_, host_),
           rt_(machine_, kLoadSegment) {
         machine_.cpu.ss = machine_.cpu.ds = kDataSegment;
         machine_.cpu.sp = kStackTop;

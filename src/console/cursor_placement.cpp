@@ -11,7 +11,10 @@ using runtime::Runtime;
 // The cursor group of ConsoleState in the order of the placement's positions: an
 // omitted position takes the value of the field at the same place.
 constexpr auto kCursorGroup = std::to_array<uint8_t ConsoleState::*>({
-    &ConsoleState::row, &ConsoleState::column, &ConsoleState::cursorVisible, &ConsoleState::cursorStart,
+    &ConsoleState::row,
+    &ConsoleState::column,
+    &ConsoleState::cursorVisible,
+    &ConsoleState::cursorStart,
     &ConsoleState::cursorStop,
 });
 static_assert(kCursorGroup.size() == ArgumentList::kPositions);

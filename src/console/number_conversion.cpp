@@ -37,9 +37,7 @@ struct Number {
 };
 
 // The single and double formats both keep one exponent byte after the mantissa.
-constexpr int MantissaBits(ValueType precision) {
-    return (static_cast<int>(precision) - 1) * 8;
-}
+constexpr int MantissaBits(ValueType precision) { return (static_cast<int>(precision) - 1) * 8; }
 
 constexpr int BitLength(Uint128 value) {
     const auto high = static_cast<uint64_t>(value >> 64);
@@ -197,8 +195,7 @@ Number Divide(const Number& dividend, const Number& divisor, int width) {
     if (numerator % divisor.mantissa != 0) {
         quotient |= 1;
     }
-    return Round(dividend.negative != divisor.negative, quotient,
-                 dividend.exponent - divisor.exponent - shift, width);
+    return Round(dividend.negative != divisor.negative, quotient, dividend.exponent - divisor.exponent - shift, width);
 }
 
 // Scales a non-zero working value by 10^exponent, 0 < |exponent| <= 55, with one
@@ -258,8 +255,8 @@ Accumulator Store(const Number& value, ValueType precision, ValueType target, ui
     } else {
         const Number single = precision == ValueType::Single
                                   ? value
-                                  : Round(value.negative, value.mantissa,
-                                          value.exponent - kExponentBias - width, kSingleBits);
+                                  : Round(value.negative, value.mantissa, value.exponent - kExponentBias - width,
+                                          kSingleBits);
         const std::array<uint8_t, 4> bytes = Pack<4>(single);
         std::copy(bytes.begin(), bytes.end(), accumulator.bytes.begin() + 4);
     }
@@ -338,8 +335,7 @@ int16_t ReadRadixNumber(const Reader& reader) {
         reader.Pass();
     }
     uint16_t value = 0;
-    for (int digit = RadixDigit(reader.Next(), shift); digit >= 0;
-         digit = RadixDigit(reader.Next(), shift)) {
+    for (int digit = RadixDigit(reader.Next(), shift); digit >= 0; digit = RadixDigit(reader.Next(), shift)) {
         if (value >> (16 - shift) != 0) {
             runtime::RaiseError(runtime::RunError::Overflow);
         }
@@ -382,8 +378,7 @@ uint8_t SkipBlanks(std::span<const uint8_t> text, std::size_t& position) {
     for (; position < text.size(); ++position) {
         const uint8_t character = text[position];
         if (character != ' ' && character != '\t' && character != '\n') {
-            return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 0x20)
-                                                         : character;
+            return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 0x20) : character;
         }
     }
     return 0;
@@ -401,8 +396,7 @@ Accumulator ParseNumber(std::span<const uint8_t> text, std::size_t& position, Va
     if (first == '&') {
         reader.Pass();
         const int32_t integer = ReadRadixNumber(reader);
-        value = Round(integer < 0, static_cast<uint32_t>(integer < 0 ? -integer : integer), 0,
-                      MantissaBits(precision));
+        value = Round(integer < 0, static_cast<uint32_t>(integer < 0 ? -integer : integer), 0, MantissaBits(precision));
     } else {
         if (first == '-' || first == '+') {
             reader.Pass();

@@ -50,9 +50,7 @@ struct Accumulator {
 
     [[nodiscard]] constexpr DoubleValue Double() const { return DoubleValue{bytes}; }
     [[nodiscard]] constexpr SingleValue Single() const { return Double().TopHalf(); }
-    [[nodiscard]] constexpr int16_t Integer() const {
-        return static_cast<int16_t>(bytes[4] | bytes[5] << 8);
-    }
+    [[nodiscard]] constexpr int16_t Integer() const { return static_cast<int16_t>(bytes[4] | bytes[5] << 8); }
 
     friend constexpr bool operator==(const Accumulator&, const Accumulator&) = default;
 };
@@ -67,7 +65,7 @@ uint8_t SkipBlanks(std::span<const uint8_t> text, std::size_t& position);
 // blanks before that character passed over. Text that is no number gives 0.
 // Raises runtime::RunError::Overflow on a value out of range. A `conventionLevel`
 // of 4 rounds integer results toward minus infinity instead of to nearest.
-[[nodiscard]] Accumulator ParseNumber(std::span<const uint8_t> text, std::size_t& position,
-                                      ValueType target, uint8_t conventionLevel);
+[[nodiscard]] Accumulator ParseNumber(std::span<const uint8_t> text, std::size_t& position, ValueType target,
+                                      uint8_t conventionLevel);
 
 }  // namespace console

@@ -86,9 +86,8 @@ bool ConvertLine(Runtime& rt, std::span<const uint8_t> typeCodes) {
         const ValueType type = ItemType(typeCodes[item]);
         // Each item records statementMark, so that a raise drops whatever its own
         // conversion had pending and goes to InputOverflow.
-        const bool converted = runtime::RunGuarded(rt, [&] {
-            input.values.push_back(ConvertItem(rt, type, line, position));
-        });
+        const bool converted = runtime::RunGuarded(
+            rt, [&] { input.values.push_back(ConvertItem(rt, type, line, position)); });
         if (!converted) return false;
         const bool last = item + 1 == typeCodes.size();
         if (SkipBlanks(line, position) != (last ? 0 : kItemSeparator)) return false;

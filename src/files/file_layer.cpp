@@ -33,13 +33,10 @@ constexpr uint8_t kPartialRecord = 0x03;
 constexpr uint8_t kWriteDeviceError = 0x03;
 constexpr uint8_t kWriteTooManyFiles = 0x05;
 
-
 constexpr uint16_t Slot(DeviceSlot slot) { return static_cast<uint16_t>(1u << static_cast<int>(slot)); }
 
 // Where a record's FCB lies for DOS: every block is in the data segment.
-platform::FarAddress FcbOf(const Runtime& rt, const FileRecord& record) {
-    return {rt.frame.dataSegment, record.Fcb()};
-}
+platform::FarAddress FcbOf(const Runtime& rt, const FileRecord& record) { return {rt.frame.dataSegment, record.Fcb()}; }
 
 void SetTransferArea(Runtime& rt, const FileRecord& record) {
     int21::SetTransferArea(rt.machine, {rt.frame.dataSegment, record.Buffer()});
@@ -57,7 +54,8 @@ uint16_t FcbAddress(const FileRecord& record, uint16_t field) { return static_ca
 uint32_t FcbField32(Runtime& rt, const FileRecord& record, uint16_t field) {
     const platform::Memory& m = Memory(rt);
     const uint16_t at = FcbAddress(record, field);
-    return m.Read16(rt.frame.dataSegment, at) | uint32_t{m.Read16(rt.frame.dataSegment, static_cast<uint16_t>(at + 2))} << 16;
+    return m.Read16(rt.frame.dataSegment, at) | uint32_t{m.Read16(rt.frame.dataSegment, static_cast<uint16_t>(at + 2))}
+                                                    << 16;
 }
 
 void SetRandomRecord(Runtime& rt, const FileRecord& record, uint32_t number) {
@@ -222,23 +220,23 @@ constexpr DeviceOperations kDiskOperations{kEverySlot, DiskOpen, DiskClose, Writ
 constexpr DeviceOperations kKeyboardOperations{
     Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) | Slot(DeviceSlot::PutBack) | Slot(DeviceSlot::ReadCharacter),
     DeviceOpen, DeviceClose, nullptr};
-constexpr uint16_t kWritingDeviceSlots = Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) |
-                                         Slot(DeviceSlot::SetWidth) | Slot(DeviceSlot::WriteCharacter) |
-                                         Slot(DeviceSlot::CurrentColumn) | Slot(DeviceSlot::Width);
+constexpr uint16_t kWritingDeviceSlots = Slot(DeviceSlot::Open) | Slot(DeviceSlot::Close) | Slot(DeviceSlot::SetWidth) |
+                                         Slot(DeviceSlot::WriteCharacter) | Slot(DeviceSlot::CurrentColumn) |
+                                         Slot(DeviceSlot::Width);
 constexpr DeviceOperations kScreenOperations{kWritingDeviceSlots, DeviceOpen, DeviceClose, ScreenWrite};
 constexpr DeviceOperations kPrinterOperations{kWritingDeviceSlots, DeviceOpen, DeviceClose, PrinterWrite};
 
 // The tables of the named devices, in the order of the DeviceTable; the cassette and
 // the serial ports have none in this program.
 constexpr std::array<const DeviceOperations*, kDeviceTable.size()> kNamedDeviceOperations = {
-    &kKeyboardOperations,        // KYBD
-    &kScreenOperations,          // SCRN
-    nullptr,                     // CAS1
-    nullptr,                     // COM1
-    nullptr,                     // COM2
-    &kPrinterOperations,         // LPT1
-    &kPrinterOperations,         // LPT2
-    &kPrinterOperations,         // LPT3
+    &kKeyboardOperations,  // KYBD
+    &kScreenOperations,    // SCRN
+    nullptr,               // CAS1
+    nullptr,               // COM1
+    nullptr,               // COM2
+    &kPrinterOperations,   // LPT1
+    &kPrinterOperations,   // LPT2
+    &kPrinterOperations,   // LPT3
 };
 static_assert(kNamedDeviceOperations.size() == 8);
 

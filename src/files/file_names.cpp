@@ -15,9 +15,7 @@ constexpr uint8_t kFirstPrintable = 0x20;
 constexpr std::size_t kNamePositions = 8;
 constexpr std::size_t kAllPositions = 11;  // name and extension
 
-uint8_t Upper(char c) {
-    return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-}
+uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 [[noreturn]] void Malformed(NameFlavour flavour) {
     runtime::RaiseError(flavour == NameFlavour::Open ? RunError::BadFileNumber : RunError::BadFileName);

@@ -14,11 +14,11 @@ enum class Availability : uint8_t { Always, Never, Printer };
 
 struct Device {
     std::string_view name;
-    uint8_t code;                // the byte a name's drive field holds for it
-    uint8_t acceptedModes;       // OpenMode bits its open takes
-    bool randomAsOutput;         // a random open is kept as an output one
+    uint8_t code;           // the byte a name's drive field holds for it
+    uint8_t acceptedModes;  // OpenMode bits its open takes
+    bool randomAsOutput;    // a random open is kept as an output one
     Availability availability;
-    uint8_t printer;             // for Availability::Printer: printer 0-2
+    uint8_t printer;  // for Availability::Printer: printer 0-2
 };
 
 inline constexpr uint8_t kInput = static_cast<uint8_t>(OpenMode::Input);

@@ -2,16 +2,16 @@
 
 #include "console/fixed_text.h"
 #include "console/screen.h"
-#include "platform/fault.h"
 #include "frame/frame.h"
+#include "platform/fault.h"
 #include "runtime/low_memory.h"
 #include "runtime/script_header.h"
 
 namespace frame {
 
 using runtime::EndKind;
-using runtime::HeaderWord;
 using runtime::ErrorState;
+using runtime::HeaderWord;
 using runtime::RaiseError;
 using runtime::RaiseErrorInPlace;
 using runtime::RunError;

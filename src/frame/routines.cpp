@@ -2,9 +2,9 @@
 
 #include "console/tone.h"
 #include "files/file_layer.h"
-#include "runtime/code_layout.h"
 #include "frame/errors.h"
 #include "frame/frame.h"
+#include "runtime/code_layout.h"
 
 namespace frame {
 
@@ -24,8 +24,8 @@ void InstallRoutines(Runtime& rt) {
     install(RuntimeEntry::CriticalErrorHook, "CriticalErrorHook",
             [&rt](platform::Registers& r) { CriticalErrorHook(rt, r); });
     install(RuntimeEntry::BreakHook, "BreakHook", [&rt](platform::Registers&) { BreakHook(rt); });
-    install(RuntimeEntry::TickHook, "TickHook", [&rt](platform::Registers&) { TickHook(rt); },
-            platform::TickEffect::None);
+    install(
+        RuntimeEntry::TickHook, "TickHook", [&rt](platform::Registers&) { TickHook(rt); }, platform::TickEffect::None);
     install(RuntimeEntry::MarkerHandler, "MarkerHandler", [&rt](platform::Registers&) { MarkerHandler(rt); });
     install(RuntimeEntry::KeyboardHook, "KeyboardHook", [&rt](platform::Registers&) { KeyboardHook(rt); });
     install(RuntimeEntry::ToneTimerHook, "ToneTimerHook", [&rt](platform::Registers&) { console::ToneTimerHook(rt); });

@@ -1,11 +1,11 @@
 #include "console/screen.h"
 #include "files/file_layer.h"
+#include "frame/errors.h"
+#include "frame/frame.h"
 #include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/vectors.h"
-#include "frame/errors.h"
-#include "frame/frame.h"
 #include "runtime/low_memory.h"
 
 namespace frame {

@@ -2,14 +2,14 @@
 
 #include "console/screen.h"
 #include "files/file_layer.h"
+#include "frame/errors.h"
+#include "frame/frame.h"
 #include "platform/bios_data_area.h"
 #include "platform/pc_keys.h"
 #include "platform/vectors.h"
 #include "runtime/code_layout.h"
-#include "runtime/script_header.h"
-#include "frame/errors.h"
-#include "frame/frame.h"
 #include "runtime/low_memory.h"
+#include "runtime/script_header.h"
 
 namespace frame {
 
@@ -61,13 +61,11 @@ void StartupStub(Runtime& rt) {
         m.memory.Write8(dataGroup, static_cast<uint16_t>(runtime::program_layout::kConstantsInData + i),
                         m.memory.Read8(constants, i));
     }
-    const uint16_t paragraphs =
-        std::min<uint16_t>(static_cast<uint16_t>(m.cpu.ss - dataGroup), kFullSegmentParagraphs);
+    const uint16_t paragraphs = std::min<uint16_t>(static_cast<uint16_t>(m.cpu.ss - dataGroup), kFullSegmentParagraphs);
     RuntimeStart(rt, paragraphs, constants, psp, endParagraph);
 }
 
-void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, uint16_t psp,
-                  uint16_t endParagraph) {
+void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, uint16_t psp, uint16_t endParagraph) {
     Machine& m = rt.machine;
     Memory& mem = m.memory;
     RuntimeFrame& f = rt.frame;
@@ -79,8 +77,8 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
 
     // The final segment ends at the end paragraph and is at most 64 KB; its stack
     // starts empty at the top, with the script's return moved onto it.
-    const uint16_t paragraphs =
-        std::min<uint16_t>(static_cast<uint16_t>(endParagraph - target), kFullSegmentParagraphs);
+    const uint16_t paragraphs = std::min<uint16_t>(static_cast<uint16_t>(endParagraph - target),
+                                                   kFullSegmentParagraphs);
     const auto finalSegment = static_cast<uint16_t>(endParagraph - paragraphs);
     const auto top = static_cast<uint16_t>(uint32_t{paragraphs} * 16);
     const FarAddress scriptReturn = m.PopFar();
@@ -133,7 +131,8 @@ void RuntimeStart(Runtime& rt, uint16_t dataGroupParagraphs, uint16_t target, ui
     f.savedBreakpointVector = m.Vector(vector::kBreakpoint);
     m.SetVector(vector::kDivideError, EntryAddress(rt.loadSegment, RuntimeEntry::DivideErrorHook));
     m.SetVector(vector::kOverflow, EntryAddress(rt.loadSegment, RuntimeEntry::OverflowHook));
-    mem.Write16(0, runtime::low_memory::kSavedEquipment, mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
+    mem.Write16(0, runtime::low_memory::kSavedEquipment,
+                mem.Read16(platform::bda::kSegment, platform::bda::kEquipment));
     mem.Write16(0, runtime::low_memory::kSavedPostWord, mem.Read16(platform::bda::kSegment, platform::bda::kPostWord));
     mem.WriteFar(0, runtime::low_memory::kSavedCriticalVector, m.Vector(vector::kCriticalError));
     mem.WriteFar(0, runtime::low_memory::kSavedBreakVector, m.Vector(vector::kCtrlBreak));

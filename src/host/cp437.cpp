@@ -11,21 +11,21 @@ namespace {
 // nothing, so it is a space; FFh is the adapter's second blank, written as
 // U+00A0 so that it maps back to its own code.
 constexpr char32_t kGlyphText[] =
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼"   // 00h-0Fh
-    U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼"   // 10h-1Fh
-    U" !\"#$%&'()*+,-./"  // 20h-2Fh
-    U"0123456789:;<=>?"   // 30h-3Fh
-    U"@ABCDEFGHIJKLMNO"   // 40h-4Fh
-    U"PQRSTUVWXYZ[\\]^_"  // 50h-5Fh
-    U"`abcdefghijklmno"   // 60h-6Fh
-    U"pqrstuvwxyz{|}~⌂"   // 70h-7Fh
-    U"ÇüéâäàåçêëèïîìÄÅ"   // 80h-8Fh
-    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"   // 90h-9Fh
-    U"áíóúñÑªº¿⌐¬½¼¡«»"   // A0h-AFh
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"   // B0h-BFh
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"   // C0h-CFh
-    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"   // D0h-DFh
-    U"αßΓπΣσµτΦΘΩδ∞φε∩"   // E0h-EFh
+    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼"        // 00h-0Fh
+    U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼"        // 10h-1Fh
+    U" !\"#$%&'()*+,-./"       // 20h-2Fh
+    U"0123456789:;<=>?"        // 30h-3Fh
+    U"@ABCDEFGHIJKLMNO"        // 40h-4Fh
+    U"PQRSTUVWXYZ[\\]^_"       // 50h-5Fh
+    U"`abcdefghijklmno"        // 60h-6Fh
+    U"pqrstuvwxyz{|}~⌂"        // 70h-7Fh
+    U"ÇüéâäàåçêëèïîìÄÅ"        // 80h-8Fh
+    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"        // 90h-9Fh
+    U"áíóúñÑªº¿⌐¬½¼¡«»"        // A0h-AFh
+    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"        // B0h-BFh
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"        // C0h-CFh
+    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"        // D0h-DFh
+    U"αßΓπΣσµτΦΘΩδ∞φε∩"        // E0h-EFh
     U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";  // F0h-FFh
 static_assert(std::size(kGlyphText) == 256 + 1, "one glyph per character code");
 

@@ -36,7 +36,9 @@ PixelRect FitFrame(FrameShape shape, int width, int height) {
 }
 
 FrameScaler::FrameScaler(PixelRect placement)
-    : placement_(placement), columns_(Taps(kFrameWidth, placement.width)), rows_(Taps(kFrameHeight, placement.height)) {}
+    : placement_(placement),
+      columns_(Taps(kFrameWidth, placement.width)),
+      rows_(Taps(kFrameHeight, placement.height)) {}
 
 std::vector<FrameScaler::Tap> FrameScaler::Taps(int frameSize, int windowSize) {
     std::vector<Tap> taps(static_cast<std::size_t>(std::max(windowSize, 0)));
@@ -66,9 +68,8 @@ std::vector<FrameScaler::Tap> FrameScaler::Taps(int frameSize, int windowSize) {
 }
 
 std::pair<int, int> FrameScaler::Reach(const std::vector<Tap>& taps, int first, int last) {
-    const auto begin = std::find_if(taps.begin(), taps.end(), [&](const Tap& tap) {
-        return tap.first + (tap.weight != 0 ? 1 : 0) >= first;
-    });
+    const auto begin = std::find_if(taps.begin(), taps.end(),
+                                    [&](const Tap& tap) { return tap.first + (tap.weight != 0 ? 1 : 0) >= first; });
     const auto end = std::find_if(begin, taps.end(), [&](const Tap& tap) { return tap.first > last; });
     return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
 }
@@ -92,7 +93,8 @@ PixelRect FrameScaler::Draw(const Framebuffer& frame, PixelRect changed, std::sp
     const auto mix = [](uint32_t a, uint32_t b, uint32_t weight) {
         if (weight == 0) return a;
         uint32_t mixed = 0;
-        for (int shift = 0; shift < 24; shift += 8) mixed |= Blend(a >> shift & 0xFF, b >> shift & 0xFF, weight) << shift;
+        for (int shift = 0; shift < 24; shift += 8)
+            mixed |= Blend(a >> shift & 0xFF, b >> shift & 0xFF, weight) << shift;
         return mixed;
     };
     for (int y = top; y < bottom; ++y) {
@@ -103,8 +105,9 @@ PixelRect FrameScaler::Draw(const Framebuffer& frame, PixelRect changed, std::sp
             const Tap& column = columns_[static_cast<std::size_t>(x)];
             const int nextColumn = std::min(column.first + 1, kFrameWidth - 1);
             const uint32_t upper = mix(pixel(column.first, row.first), pixel(nextColumn, row.first), column.weight);
-            const uint32_t lower =
-                row.weight == 0 ? upper : mix(pixel(column.first, nextRow), pixel(nextColumn, nextRow), column.weight);
+            const uint32_t lower = row.weight == 0
+                                       ? upper
+                                       : mix(pixel(column.first, nextRow), pixel(nextColumn, nextRow), column.weight);
             *out++ = mix(upper, lower, row.weight);
         }
     }

@@ -57,7 +57,8 @@ public:
         char* outNext = out;
         std::size_t outLeft = sizeof out;
         iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-        const bool converted = iconv(descriptor_, &inNext, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1) &&
+        const bool converted = iconv(descriptor_, &inNext, &inLeft, &outNext, &outLeft) !=
+                                   static_cast<std::size_t>(-1) &&
                                iconv(descriptor_, nullptr, nullptr, &outNext, &outLeft) != static_cast<std::size_t>(-1);
         if (!converted) return std::nullopt;
         return std::string(out, outNext);

@@ -23,13 +23,10 @@ std::optional<Character> CharacterAt(std::string_view text, std::size_t index) {
     Utf8Decoder decoder;
     for (std::size_t end = index; end < text.size(); ++end) {
         switch (decoder.Step(static_cast<uint8_t>(text[end]))) {
-            case Utf8Decoder::Status::NeedMore:
-                break;
-            case Utf8Decoder::Status::Complete:
-                return Character{decoder.CodePoint(), end + 1 - index};
+            case Utf8Decoder::Status::NeedMore: break;
+            case Utf8Decoder::Status::Complete: return Character{decoder.CodePoint(), end + 1 - index};
             case Utf8Decoder::Status::Invalid:
-            case Utf8Decoder::Status::Interrupted:
-                return std::nullopt;
+            case Utf8Decoder::Status::Interrupted: return std::nullopt;
         }
     }
     return std::nullopt;  // the text ends inside the character
@@ -71,8 +68,8 @@ std::vector<KeyStroke> ParseKeyNotation(std::string_view utf8Text) {
             const std::string_view name = utf8Text.substr(index + 1, close - index - 1);
             const std::optional<KeyStroke> key = FindNamedKey(name);
             if (!key) {
-                throw KeyNotationError("unknown key name \"{" + std::string(name) +
-                                       "}\" at position " + PositionOf(utf8Text, index));
+                throw KeyNotationError("unknown key name \"{" + std::string(name) + "}\" at position " +
+                                       PositionOf(utf8Text, index));
             }
             keys.push_back(*key);
             index = close + 1;
@@ -87,10 +84,9 @@ std::vector<KeyStroke> ParseKeyNotation(std::string_view utf8Text) {
         } else if (const std::optional<KeyStroke> key = AltKeypadKeyFor(character->codePoint)) {
             keys.push_back(*key);
         } else {
-            throw KeyNotationError("character \"" +
-                                   std::string(utf8Text.substr(index, character->length)) + "\" (" +
-                                   UnicodeName(character->codePoint) + ") at position " +
-                                   PositionOf(utf8Text, index) + " has no CP437 code");
+            throw KeyNotationError("character \"" + std::string(utf8Text.substr(index, character->length)) + "\" (" +
+                                   UnicodeName(character->codePoint) + ") at position " + PositionOf(utf8Text, index) +
+                                   " has no CP437 code");
         }
         index += character->length;
     }

@@ -38,8 +38,7 @@ constexpr int kGreySteps = 24;
 constexpr Rgb XtermColor(int index) {
     if (index < kGreyFirst) {
         const int cube = index - kCubeFirst;
-        return {kCubeLevels[static_cast<std::size_t>(cube / 36)],
-                kCubeLevels[static_cast<std::size_t>(cube / 6 % 6)],
+        return {kCubeLevels[static_cast<std::size_t>(cube / 36)], kCubeLevels[static_cast<std::size_t>(cube / 6 % 6)],
                 kCubeLevels[static_cast<std::size_t>(cube % 6)]};
     }
     // The grey ramp runs from 8 to 238 in steps of 10.

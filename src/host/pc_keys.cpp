@@ -56,16 +56,16 @@ constexpr NamedKey kNamedKeys[] = {
     {"PgDn", pc_key::kPgDn},             // 00h/51h
     {"Ins", pc_key::kIns},               // 00h/52h
     {"Del", pc_key::kDel},               // 00h/53h
-    {"F1", pc_key::FunctionKey(1)},         // 00h/3Bh
-    {"F2", pc_key::FunctionKey(2)},         // 00h/3Ch
-    {"F3", pc_key::FunctionKey(3)},         // 00h/3Dh
-    {"F4", pc_key::FunctionKey(4)},         // 00h/3Eh
-    {"F5", pc_key::FunctionKey(5)},         // 00h/3Fh
-    {"F6", pc_key::FunctionKey(6)},         // 00h/40h
-    {"F7", pc_key::FunctionKey(7)},         // 00h/41h
-    {"F8", pc_key::FunctionKey(8)},         // 00h/42h
-    {"F9", pc_key::FunctionKey(9)},         // 00h/43h
-    {"F10", pc_key::FunctionKey(10)},       // 00h/44h
+    {"F1", pc_key::FunctionKey(1)},      // 00h/3Bh
+    {"F2", pc_key::FunctionKey(2)},      // 00h/3Ch
+    {"F3", pc_key::FunctionKey(3)},      // 00h/3Dh
+    {"F4", pc_key::FunctionKey(4)},      // 00h/3Eh
+    {"F5", pc_key::FunctionKey(5)},      // 00h/3Fh
+    {"F6", pc_key::FunctionKey(6)},      // 00h/40h
+    {"F7", pc_key::FunctionKey(7)},      // 00h/41h
+    {"F8", pc_key::FunctionKey(8)},      // 00h/42h
+    {"F9", pc_key::FunctionKey(9)},      // 00h/43h
+    {"F10", pc_key::FunctionKey(10)},    // 00h/44h
     {"Ctrl-Left", pc_key::kCtrlLeft},    // 00h/73h
     {"Ctrl-Right", pc_key::kCtrlRight},  // 00h/74h
     {"Ctrl-End", pc_key::kCtrlEnd},      // 00h/75h
@@ -93,9 +93,7 @@ std::optional<char> LetterAfter(std::string_view name, std::string_view prefix) 
 
 }  // namespace
 
-KeyStroke KeyForAscii(uint8_t code) {
-    return KeyStroke::Key(code, kAsciiScanCodes[code & 0x7F]);
-}
+KeyStroke KeyForAscii(uint8_t code) { return KeyStroke::Key(code, kAsciiScanCodes[code & 0x7F]); }
 
 KeyStroke CtrlLetterKey(char letter) {
     return KeyStroke::Key(static_cast<uint8_t>(letter & 0x1F), LetterScanCode(letter));
@@ -143,8 +141,7 @@ Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
             return Status::NeedMore;
         }
         const bool surrogate = codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF;
-        return codePoint_ < minimum_ || surrogate || codePoint_ > 0x10FFFF ? Status::Invalid
-                                                                           : Status::Complete;
+        return codePoint_ < minimum_ || surrogate || codePoint_ > 0x10FFFF ? Status::Invalid : Status::Complete;
     }
     if (byte < 0x80) {
         codePoint_ = byte;

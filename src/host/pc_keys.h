@@ -31,9 +31,7 @@ namespace pc_key = platform::pc_key;
 
 // A code typed as Alt+digits on the numeric keypad: the BIOS files the code
 // itself with scan code 0, since no single key produced it.
-[[nodiscard]] constexpr platform::KeyStroke AltKeypadKey(uint8_t code) {
-    return platform::KeyStroke::Key(code, 0x00);
-}
+[[nodiscard]] constexpr platform::KeyStroke AltKeypadKey(uint8_t code) { return platform::KeyStroke::Key(code, 0x00); }
 
 // A character outside ASCII, typed as its CP437 code through Alt+keypad; nothing
 // when CP437 has no such character.

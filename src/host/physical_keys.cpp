@@ -62,16 +62,15 @@ struct KeypadKey {
     std::string_view greyKey;
 };
 constexpr KeypadKey kKeypadKeys[] = {
-    {"Numpad7", "Home"},     {"Numpad8", "ArrowUp"},   {"Numpad9", "PageUp"},
-    {"Numpad4", "ArrowLeft"}, {"Numpad6", "ArrowRight"}, {"Numpad1", "End"},
-    {"Numpad2", "ArrowDown"}, {"Numpad3", "PageDown"},   {"Numpad0", "Insert"},
-    {"NumpadDecimal", "Delete"},
+    {"Numpad7", "Home"},       {"Numpad8", "ArrowUp"},      {"Numpad9", "PageUp"},    {"Numpad4", "ArrowLeft"},
+    {"Numpad6", "ArrowRight"}, {"Numpad1", "End"},          {"Numpad2", "ArrowDown"}, {"Numpad3", "PageDown"},
+    {"Numpad0", "Insert"},     {"NumpadDecimal", "Delete"},
 };
 static_assert(std::size(kKeypadKeys) == 10, "nine digits with a cursor key, and the decimal point");
 
 // Keys that only change what other keys do.
 constexpr std::string_view kModifierKeys[] = {
-    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight",
+    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft",  "AltRight",
     "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "AltGraph",
 };
 

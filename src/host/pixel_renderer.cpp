@@ -53,9 +53,7 @@ Look MonochromeLook(uint8_t attribute) {
 uint64_t FrameAt(uint64_t cycles) { return cycles * kFramesPerSecond / platform::kPitHz; }
 
 // The first cycle of frame `frame`.
-uint64_t CyclesOfFrame(uint64_t frame) {
-    return (frame * platform::kPitHz + kFramesPerSecond - 1) / kFramesPerSecond;
-}
+uint64_t CyclesOfFrame(uint64_t frame) { return (frame * platform::kPitHz + kFramesPerSecond - 1) / kFramesPerSecond; }
 
 int ColumnsShown(const ShownScreen& screen) { return std::min<int>(screen.width, kMaxColumns); }
 
@@ -68,8 +66,7 @@ std::array<uint8_t, Framebuffer::kBytesPerPixel> PixelBytes(Rgb color) {
     return {color.red, color.green, color.blue, 0xFF};
 }
 
-void DrawCell(Framebuffer& frame, int left, int top, int dotWidth, uint8_t code, const Look& look,
-              bool glyphShown) {
+void DrawCell(Framebuffer& frame, int left, int top, int dotWidth, uint8_t code, const Look& look, bool glyphShown) {
     const GlyphRows& glyph = GlyphOf(code);
     const auto foreground = PixelBytes(look.foreground);
     const auto background = PixelBytes(look.background);
@@ -155,7 +152,8 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, Framebuffer& fram
     // The cursor takes the foreground colour of its cell.
     const Rgb color = monochrome ? MonochromeLook(under.attribute).foreground : ColorLook(under.attribute).foreground;
     for (int line = cursorLines->first; line <= cursorLines->last; ++line) {
-        for (int x = 0; x < cellPixels; ++x) frame.Set(cursor.column * cellPixels + x, cursor.row * kCellHeight + line, color);
+        for (int x = 0; x < cellPixels; ++x)
+            frame.Set(cursor.column * cellPixels + x, cursor.row * kCellHeight + line, color);
     }
 }
 
@@ -189,7 +187,8 @@ std::optional<CellRect> ChangedCells(const ShownScreen& before, BlinkPhase befor
         }
     }
     // A cursor drawn in one and not the other, or elsewhere, or of other lines.
-    const auto drawnCursor = [](const ShownScreen& screen, BlinkPhase phase) -> std::optional<std::pair<Cursor, CursorLines>> {
+    const auto drawnCursor = [](const ShownScreen& screen,
+                                BlinkPhase phase) -> std::optional<std::pair<Cursor, CursorLines>> {
         const std::optional<CursorLines> lines = CursorLinesOf(screen);
         if (!lines || !phase.cursorShown) return std::nullopt;
         return std::pair{screen.cursor, *lines};

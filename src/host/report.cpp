@@ -49,20 +49,15 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Outcome& outc
             report["stop"] = "signal";
             report["signal"] = outcome.signal;
             break;
-        case Outcome::Stop::Closed:
-            report["stop"] = "closed";
-            break;
+        case Outcome::Stop::Closed: report["stop"] = "closed"; break;
     }
     const ShownScreen screen = ReadShownScreen(m);
     report["videoMode"] = screen.mode;
     report["width"] = screen.width;
     const Cursor& cursor = screen.cursor;
     report["cursor"] = {
-        {"row", cursor.row + 1},
-        {"column", cursor.column + 1},
-        {"visible", cursor.visible},
-        {"start", cursor.startLine},
-        {"stop", cursor.stopLine},
+        {"row", cursor.row + 1},     {"column", cursor.column + 1}, {"visible", cursor.visible},
+        {"start", cursor.startLine}, {"stop", cursor.stopLine},
     };
 
     report["text"] = ScreenText(screen);

@@ -67,7 +67,7 @@ auto Names(const char* prefix, const char (&suffixes)[N]) {
 
 std::string_view KeyCodeOf(SDL_Scancode scancode) {
     static const auto kLetters = Names("Key", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    static const auto kDigits = Names("Digit", "1234567890");       // SDL has 1 first and 0 last
+    static const auto kDigits = Names("Digit", "1234567890");         // SDL has 1 first and 0 last
     static const auto kKeypadDigits = Names("Numpad", "1234567890");  // so does the keypad
     static const std::array<std::string, 12> kFunctionKeys = [] {
         std::array<std::string, 12> names;
@@ -76,7 +76,8 @@ std::string_view KeyCodeOf(SDL_Scancode scancode) {
     }();
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return kLetters[scancode - SDL_SCANCODE_A];
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) return kDigits[scancode - SDL_SCANCODE_1];
-    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) return kKeypadDigits[scancode - SDL_SCANCODE_KP_1];
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0)
+        return kKeypadDigits[scancode - SDL_SCANCODE_KP_1];
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return kFunctionKeys[scancode - SDL_SCANCODE_F1];
     for (const NamedScancode& named : kNamedScancodes) {
         if (named.scancode == scancode) return named.code;

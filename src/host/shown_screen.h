@@ -47,9 +47,7 @@ struct ShownScreen {
     Cursor cursor;
 
     [[nodiscard]] Cell& At(int row, int column) { return cells[row * kMaxColumns + column]; }
-    [[nodiscard]] const Cell& At(int row, int column) const {
-        return cells[row * kMaxColumns + column];
-    }
+    [[nodiscard]] const Cell& At(int row, int column) const { return cells[row * kMaxColumns + column]; }
 
     friend bool operator==(const ShownScreen&, const ShownScreen&) = default;
 };

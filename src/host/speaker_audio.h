@@ -27,7 +27,7 @@ namespace host {
 class SpeakerAudio final : public SpeakerOutput {
 public:
     static constexpr uint16_t kBufferSamples = 441;  // 10 ms
-    static constexpr uint64_t kLagSamples = 441;      // 10 ms
+    static constexpr uint64_t kLagSamples = 441;     // 10 ms
 
     // Opens the default audio device, or says why it cannot.
     [[nodiscard]] static std::unique_ptr<SpeakerAudio> Open(const platform::RealClock& clock, std::string& whyNot);

@@ -30,7 +30,8 @@ void SpeakerSynthesizer::Render(std::span<const platform::Sound> sounds, uint64_
     const double cyclesPerSample = static_cast<double>(platform::kPitHz) / sampleRate_;
     // The first sound that can touch the stretch: its end is less than a sample
     // before the first sample.
-    const auto firstCycle = static_cast<uint64_t>(std::max(0.0, (static_cast<double>(firstSample) - 1.0) * cyclesPerSample));
+    const auto firstCycle = static_cast<uint64_t>(
+        std::max(0.0, (static_cast<double>(firstSample) - 1.0) * cyclesPerSample));
     std::size_t first = static_cast<std::size_t>(
         std::upper_bound(sounds.begin(), sounds.end(), firstCycle,
                          [](uint64_t cycle, const platform::Sound& sound) { return cycle < sound.end; }) -

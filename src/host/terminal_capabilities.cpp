@@ -28,8 +28,7 @@ TerminalEnvironment TerminalEnvironment::OfProcess() {
     return {Variable("TERM"), Variable("COLORTERM"), Variable("NO_COLOR")};
 }
 
-TerminalChoice ChooseCapabilities(const TerminalEnvironment& environment,
-                                  const std::optional<TerminfoEntry>& entry) {
+TerminalChoice ChooseCapabilities(const TerminalEnvironment& environment, const std::optional<TerminfoEntry>& entry) {
     if (!SetAndNotEmpty(environment.term)) return {std::nullopt, "TERM is not set"};
     const std::string named = "TERM=" + *environment.term;
     if (!entry) return {std::nullopt, named + " is a terminal type that terminfo does not know"};

@@ -16,13 +16,13 @@ enum class ColorDepth {
 
 // What the terminal's terminfo entry says of the things the show draws with.
 struct TerminfoEntry {
-    int colors = 0;                   // colors#, 0 when absent
-    bool directColor = false;         // the RGB flag: 24-bit colour sequences
-    bool addressesCursor = false;     // cup: the cursor can be placed at all
-    bool ansiCursorAddress = false;   // cup is CSI row ; column H, the form the show sends
-    bool cursorVisibility = false;    // civis and cnorm
-    bool cursorShape = false;         // Ss, the cursor-style sequence
-    bool bracketedPaste = false;      // BE
+    int colors = 0;                  // colors#, 0 when absent
+    bool directColor = false;        // the RGB flag: 24-bit colour sequences
+    bool addressesCursor = false;    // cup: the cursor can be placed at all
+    bool ansiCursorAddress = false;  // cup is CSI row ; column H, the form the show sends
+    bool cursorVisibility = false;   // civis and cnorm
+    bool cursorShape = false;        // Ss, the cursor-style sequence
+    bool bracketedPaste = false;     // BE
 
     friend bool operator==(const TerminfoEntry&, const TerminfoEntry&) = default;
 };

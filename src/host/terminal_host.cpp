@@ -50,8 +50,8 @@ constexpr std::size_t kReadBytes = 4096;
 constexpr std::array kControlSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Signals from outside whose default would end the process with the terminal raw:
 // they end the run instead (EndedBySignal), the real-time signals with them.
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
-                                       SIGPROF, SIGXCPU,   SIGXFSZ, SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                       SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGSTKFLT, SIGPWR};
 // Signals after which the process cannot go on: the terminal's modes are put back in
 // the handler, on a stack of its own in case the process's own ran out.
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
@@ -64,7 +64,7 @@ struct HandlerState {
     int input = -1;
     int output = -1;
     termios saved{};
-    volatile sig_atomic_t taken = 0;  // the terminal is in raw mode
+    volatile sig_atomic_t taken = 0;                // the terminal is in raw mode
     std::array<struct sigaction, NSIG> previous{};  // by signal number, for those installed
     stack_t previousStack{};
 };
@@ -155,9 +155,7 @@ timespec TimeLeft(SteadyClock::time_point until) {
 
 TerminalSize NeededSize(uint8_t width) { return {std::min<uint16_t>(width, kMaxColumns), kScreenRows}; }
 
-bool Fits(TerminalSize needed, TerminalSize has) {
-    return has.columns >= needed.columns && has.rows >= needed.rows;
-}
+bool Fits(TerminalSize needed, TerminalSize has) { return has.columns >= needed.columns && has.rows >= needed.rows; }
 
 std::string SizeNotice(TerminalSize needed, TerminalSize has) {
     const std::string notice = "Terminal too small: needs " + std::to_string(needed.columns) + "x" +
@@ -192,7 +190,11 @@ bool ToneWatch::Started(const platform::SpeakerTimeline& speaker) {
 }
 
 TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, int inputFd, int outputFd)
-    : clock_(clock), options_(options), input_(inputFd), output_(outputFd), renderer_(options.capabilities, options.glyphs),
+    : clock_(clock),
+      options_(options),
+      input_(inputFd),
+      output_(outputFd),
+      renderer_(options.capabilities, options.glyphs),
       decoder_(options.glyphs.TypedCodes()) {
     if (gHandlers.pipeWrite != -1) throw std::logic_error("a terminal host is already running");
     if (tcgetattr(input_, &saved_) != 0) {

@@ -12,8 +12,8 @@
 
 #include "host/glyph_set.h"
 #include "host/outcome.h"
-#include "host/terminal_capabilities.h"
 #include "host/speaker_output.h"
+#include "host/terminal_capabilities.h"
 #include "host/terminal_keys.h"
 #include "host/terminal_renderer.h"
 #include "platform/clock.h"
@@ -71,8 +71,8 @@ private:
 
 struct TerminalOptions {
     TerminalCapabilities capabilities;
-    GlyphSet glyphs;    // in the terminal's charset
-    bool mute = false;  // no bell when a tone starts
+    GlyphSet glyphs;                   // in the terminal's charset
+    bool mute = false;                 // no bell when a tone starts
     SpeakerOutput* speaker = nullptr;  // the speaker's sound, in place of the bell
 };
 

@@ -84,14 +84,10 @@ constexpr uint8_t kLinuxF5 = 'E';
 
 std::optional<KeyStroke> Modified(const SequenceKey& key, int modifier) {
     switch (modifier) {
-        case kNoModifier:
-            return key.plain;
-        case kShiftModifier:
-            return key.withShift;
-        case kCtrlModifier:
-            return key.withCtrl;
-        default:
-            return std::nullopt;  // with Alt or Meta the BIOS delivers none of these
+        case kNoModifier: return key.plain;
+        case kShiftModifier: return key.withShift;
+        case kCtrlModifier: return key.withCtrl;
+        default: return std::nullopt;  // with Alt or Meta the BIOS delivers none of these
     }
 }
 
@@ -127,9 +123,7 @@ std::optional<SequenceNumbers> ParseParameters(std::span<const uint8_t> bytes) {
     return SequenceNumbers{std::max(fields[0], 1), std::max(fields[1], 1)};
 }
 
-constexpr bool IsLetter(uint8_t byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
+constexpr bool IsLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 
 }  // namespace
 
@@ -139,9 +133,7 @@ void TerminalKeyDecoder::Feed(std::span<const uint8_t> bytes, std::vector<KeyStr
     }
 }
 
-bool TerminalKeyDecoder::Pending() const {
-    return !inPaste_ && (state_ != State::Ground || utf8_.InCharacter());
-}
+bool TerminalKeyDecoder::Pending() const { return !inPaste_ && (state_ != State::Ground || utf8_.InCharacter()); }
 
 void TerminalKeyDecoder::Flush(std::vector<KeyStroke>& keys) {
     if (inPaste_) {
@@ -165,17 +157,11 @@ void TerminalKeyDecoder::Step(uint8_t byte, std::vector<KeyStroke>& keys) {
         return;
     }
     switch (state_) {
-        case State::Ground:
-            GroundStep(byte, keys);
-            return;
-        case State::Escape:
-            EscapeStep(byte, keys);
-            return;
+        case State::Ground: GroundStep(byte, keys); return;
+        case State::Escape: EscapeStep(byte, keys); return;
         case State::Csi:
         case State::Ss3:
-        case State::LinuxFunction:
-            SequenceStep(byte, keys);
-            return;
+        case State::LinuxFunction: SequenceStep(byte, keys); return;
     }
 }
 
@@ -325,8 +311,7 @@ bool TerminalKeyDecoder::CharacterStep(uint8_t byte, std::vector<KeyStroke>& key
                 keys.push_back(*key);
             }
             return true;
-        case Utf8Decoder::Status::Interrupted:
-            break;
+        case Utf8Decoder::Status::Interrupted: break;
     }
     return false;
 }

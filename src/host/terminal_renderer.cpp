@@ -78,11 +78,8 @@ std::string ColorParameters(ColorDepth depth, uint8_t color, Layer layer) {
             AppendNumber(parameters, (foreground ? 30 : 40) + (bright ? 60 : 0) + AnsiColor(color));
             break;
         }
-        case ColorDepth::Palette8:
-            AppendNumber(parameters, (foreground ? 30 : 40) + AnsiColor(color));
-            break;
-        case ColorDepth::Monochrome:
-            break;  // no colour is ever sent
+        case ColorDepth::Palette8: AppendNumber(parameters, (foreground ? 30 : 40) + AnsiColor(color)); break;
+        case ColorDepth::Monochrome: break;  // no colour is ever sent
     }
     return parameters;
 }
@@ -108,8 +105,8 @@ std::string TerminalRenderer::Render(const ShownScreen& frame, const Viewport& v
     std::string out;
     // A new mode or width changes the look of every cell, and a new view the row
     // of every cell, so nothing presented is reusable.
-    const bool everything = !presented_ || presented_->mode != frame.mode ||
-                            presented_->width != frame.width || presentedView_ != view;
+    const bool everything = !presented_ || presented_->mode != frame.mode || presented_->width != frame.width ||
+                            presentedView_ != view;
     if (everything) {
         out += kResetAttributes;
         out += kClearTerminal;
@@ -208,8 +205,7 @@ TerminalRenderer::CellLook TerminalRenderer::LookOf(uint8_t mode, Cell cell) con
     }
 }
 
-std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const ShownScreen& frame,
-                                                                      const Viewport& view) {
+std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const ShownScreen& frame, const Viewport& view) {
     const Cursor& cursor = frame.cursor;
     if (!cursor.visible || cursor.row < view.firstRow || cursor.row >= view.firstRow + ShownRows(view) ||
         cursor.column >= ColumnsOf(frame)) {

@@ -32,8 +32,7 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
     entry.directColor = tigetflag("RGB") > 0;
     const char* cursorAddress = StringOf("cup");
     entry.addressesCursor = cursorAddress != nullptr;
-    entry.ansiCursorAddress =
-        cursorAddress != nullptr && std::string_view(cursorAddress).starts_with("\x1b[");
+    entry.ansiCursorAddress = cursorAddress != nullptr && std::string_view(cursorAddress).starts_with("\x1b[");
     entry.cursorVisibility = Has("civis") && Has("cnorm");
     entry.cursorShape = Has("Ss");
     entry.bracketedPaste = Has("BE");

@@ -17,8 +17,8 @@ constexpr uint32_t kBytesPerSample = kBitsPerSample / 8;
 // the data chunk's own 8 bytes.
 constexpr uint32_t kHeaderBytesAfterRiffSize = 4 + 24 + 8;
 // The sizes in the header are 32 bits wide; a longer run is cut there.
-constexpr uint64_t kMaximumSamples =
-    (std::numeric_limits<uint32_t>::max() - kHeaderBytesAfterRiffSize) / kBytesPerSample;
+constexpr uint64_t kMaximumSamples = (std::numeric_limits<uint32_t>::max() - kHeaderBytesAfterRiffSize) /
+                                     kBytesPerSample;
 
 constexpr std::size_t kChunkSamples = 4096;
 

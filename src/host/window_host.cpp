@@ -118,8 +118,9 @@ void WindowHost::Show(const platform::Machine& machine, Redraw redraw) {
 void WindowHost::Show(const ShownScreen& screen, BlinkPhase phase, Redraw redraw) {
     const bool same = shown_ && *shown_ == screen && shownPhase_ == phase;
     if (redraw == Redraw::IfChanged && same) return;
-    const std::optional<CellRect> changed =
-        shown_ && redraw == Redraw::IfChanged ? ChangedCells(*shown_, shownPhase_, screen, phase) : CellRect{};
+    const std::optional<CellRect> changed = shown_ && redraw == Redraw::IfChanged
+                                                ? ChangedCells(*shown_, shownPhase_, screen, phase)
+                                                : CellRect{};
     if (!changed) return;
     RenderPixels(screen, phase, frame_, *changed);
     const bool whole = !shown_ || redraw == Redraw::Always;
@@ -188,7 +189,7 @@ void WindowHost::Close(const platform::Machine& machine) {
     while (SDL_WaitEvent(&event)) {
         // A modifier alone, as in Alt+Tab to another window, is no key pressed here.
         const bool keyPressed = event.type == SDL_KEYDOWN && (event.key.keysym.scancode < SDL_SCANCODE_LCTRL ||
-                                                             event.key.keysym.scancode > SDL_SCANCODE_RGUI);
+                                                              event.key.keysym.scancode > SDL_SCANCODE_RGUI);
         if (signals_.SignalOf(event) || event.type == SDL_QUIT || keyPressed) return;
         if (event.type != SDL_WINDOWEVENT) continue;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
@@ -222,7 +223,8 @@ void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: HandleKey(event.key, machine); break;
         case SDL_TEXTINPUT:
-            for (const KeyStroke key : keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(SDL_GetModState())))) {
+            for (const KeyStroke key :
+                 keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(SDL_GetModState())))) {
                 Deliver(key, machine);
             }
             break;
@@ -246,8 +248,8 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& key, platform::Machine& mach
         if (down && !key.repeat) SaveScreenshot();
         return;
     }
-    if (const std::optional<KeyStroke> pc =
-            keys_.Key({code, down ? KeyTransition::Down : KeyTransition::Up, modifiers})) {
+    if (const std::optional<KeyStroke> pc = keys_.Key(
+            {code, down ? KeyTransition::Down : KeyTransition::Up, modifiers})) {
         Deliver(*pc, machine);
     }
 }

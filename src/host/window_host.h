@@ -23,7 +23,7 @@ namespace host {
 struct WindowOptions {
     FrameShape shape = FrameShape::Monitor;
     int scale = 1;  // the window's first size, in multiples of 720x540 or, with square pixels, 720x400
-    SpeakerOutput* speaker = nullptr;   // none: silence
+    SpeakerOutput* speaker = nullptr;  // none: silence
 };
 
 // The signals a window run acts on, taken by a thread of their own and handed to the
@@ -107,7 +107,7 @@ private:
     Framebuffer frame_;
     std::optional<ShownScreen> shown_;  // what the frame shows
     BlinkPhase shownPhase_;
-    bool blinking_ = false;             // something on the shown screen blinks
+    bool blinking_ = false;  // something on the shown screen blinks
 
     KeyEventMapper keys_;
     std::deque<platform::KeyStroke> typed_;  // not yet pressed

@@ -10,11 +10,11 @@
 namespace loader {
 namespace {
 
+using files::FileRecord;
+using files::OpenMode;
 using runtime::RaiseError;
 using runtime::RunError;
 using runtime::Runtime;
-using files::FileRecord;
-using files::OpenMode;
 using namespace memory_image;
 
 constexpr std::array<uint8_t, 3> kDefaultExtension = {'B', 'A', 'S'};

@@ -28,8 +28,7 @@ constexpr uint8_t kPrinterNotBusy = 0x80;
 
 [[noreturn]] void Unhandled(const char* service, uint8_t function) {
     char text[96];
-    std::snprintf(text, sizeof text, "%s function %02Xh is not provided by this BIOS", service,
-                  function);
+    std::snprintf(text, sizeof text, "%s function %02Xh is not provided by this BIOS", service, function);
     throw PlatformFault(text);
 }
 
@@ -59,7 +58,8 @@ constexpr int kTextRows = 25;
 
 void Bios::Install() {
     Memory& m = machine_.memory;
-    machine_.RegisterRoutine(kDummyReturn, "BIOS dummy interrupt return", [](Registers&) {}, TickEffect::None);
+    machine_.RegisterRoutine(
+        kDummyReturn, "BIOS dummy interrupt return", [](Registers&) {}, TickEffect::None);
     for (int n = 0; n < 256; ++n) machine_.SetVector(static_cast<uint8_t>(n), kDummyReturn);
 
     machine_.RegisterRoutine(kTimerEntry, "BIOS INT 08h", [this](Registers& r) { TimerTick(r); });
@@ -191,9 +191,7 @@ void Bios::SetCursorType(Registers& r) {
     m.Write8(bda::kSegment, bda::kCursorEndLine, r.cl());
 }
 
-void Bios::SetCursorPosition(Registers& r) {
-    bda::SetCursor(machine_.memory, r.bh(), {r.dh(), r.dl()});
-}
+void Bios::SetCursorPosition(Registers& r) { bda::SetCursor(machine_.memory, r.bh(), {r.dh(), r.dl()}); }
 
 void Bios::ScrollUp(Registers& r) {
     Memory& m = machine_.memory;
@@ -209,9 +207,7 @@ void Bios::ScrollUp(Registers& r) {
     const int lines = r.al() == 0 || r.al() >= height ? height : r.al();
     const uint16_t segment = bda::VideoSegment(mode);
     const uint16_t page = bda::PageStart(m);
-    const auto cell = [&](int row, int column) {
-        return static_cast<uint16_t>(page + (row * columns + column) * 2);
-    };
+    const auto cell = [&](int row, int column) { return static_cast<uint16_t>(page + (row * columns + column) * 2); };
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
             const int from = row + lines;
@@ -287,9 +283,8 @@ void Bios::Printer(Registers& r) {
 }
 
 uint8_t Bios::PrinterStatus(uint16_t printer) const {
-    const bool present =
-        printer < 3 &&
-        machine_.memory.Read16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts + 2 * printer)) != 0;
+    const bool present = printer < 3 && machine_.memory.Read16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts +
+                                                                                                    2 * printer)) != 0;
     return present ? kPrinterSelected | kPrinterNotBusy : kPrinterTimeOut;
 }
 

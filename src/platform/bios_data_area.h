@@ -12,26 +12,26 @@ namespace bda {
 
 inline constexpr uint16_t kSegment = 0x0040;
 
-inline constexpr uint16_t kPrinterPorts = 0x0008;    // 3 words: I/O port of LPT1..LPT3, 0 = none
-inline constexpr uint16_t kEquipment = 0x0010;       // word: installed equipment
-inline constexpr uint16_t kPostWord = 0x0012;        // word: kept by the power-on test
-inline constexpr uint16_t kMemorySizeKb = 0x0013;    // word: conventional memory in KB
-inline constexpr uint16_t kKeyBufferHead = 0x001A;   // word: offset of the next key to take
-inline constexpr uint16_t kKeyBufferTail = 0x001C;   // word: offset where the next key goes
-inline constexpr uint16_t kKeyBuffer = 0x001E;       // 16 words, a ring of 15 keys
+inline constexpr uint16_t kPrinterPorts = 0x0008;   // 3 words: I/O port of LPT1..LPT3, 0 = none
+inline constexpr uint16_t kEquipment = 0x0010;      // word: installed equipment
+inline constexpr uint16_t kPostWord = 0x0012;       // word: kept by the power-on test
+inline constexpr uint16_t kMemorySizeKb = 0x0013;   // word: conventional memory in KB
+inline constexpr uint16_t kKeyBufferHead = 0x001A;  // word: offset of the next key to take
+inline constexpr uint16_t kKeyBufferTail = 0x001C;  // word: offset where the next key goes
+inline constexpr uint16_t kKeyBuffer = 0x001E;      // 16 words, a ring of 15 keys
 inline constexpr uint16_t kKeyBufferEnd = 0x003E;
-inline constexpr uint16_t kVideoMode = 0x0049;       // byte
-inline constexpr uint16_t kColumns = 0x004A;         // word: characters per row
-inline constexpr uint16_t kPageSize = 0x004C;        // word: bytes per display page
-inline constexpr uint16_t kPageStart = 0x004E;       // word: offset of the shown page
-inline constexpr uint16_t kCursorPositions = 0x0050; // 8 words: column, then row, per page
-inline constexpr uint16_t kCursorEndLine = 0x0060;   // byte
-inline constexpr uint16_t kCursorStartLine = 0x0061; // byte; bit 5 set hides the cursor
-inline constexpr uint16_t kActivePage = 0x0062;      // byte
-inline constexpr uint16_t kCrtcPort = 0x0063;        // word: 3D4h colour, 3B4h monochrome
-inline constexpr uint16_t kTickCount = 0x006C;       // dword: ticks since midnight
-inline constexpr uint16_t kMidnightFlag = 0x0070;    // byte: set when the count passed midnight
-inline constexpr uint16_t kBreakFlag = 0x0071;       // byte: bit 7 set by Ctrl-Break
+inline constexpr uint16_t kVideoMode = 0x0049;        // byte
+inline constexpr uint16_t kColumns = 0x004A;          // word: characters per row
+inline constexpr uint16_t kPageSize = 0x004C;         // word: bytes per display page
+inline constexpr uint16_t kPageStart = 0x004E;        // word: offset of the shown page
+inline constexpr uint16_t kCursorPositions = 0x0050;  // 8 words: column, then row, per page
+inline constexpr uint16_t kCursorEndLine = 0x0060;    // byte
+inline constexpr uint16_t kCursorStartLine = 0x0061;  // byte; bit 5 set hides the cursor
+inline constexpr uint16_t kActivePage = 0x0062;       // byte
+inline constexpr uint16_t kCrtcPort = 0x0063;         // word: 3D4h colour, 3B4h monochrome
+inline constexpr uint16_t kTickCount = 0x006C;        // dword: ticks since midnight
+inline constexpr uint16_t kMidnightFlag = 0x0070;     // byte: set when the count passed midnight
+inline constexpr uint16_t kBreakFlag = 0x0071;        // byte: bit 7 set by Ctrl-Break
 static_assert(kKeyBufferEnd == kKeyBuffer + 16 * 2 && kKeyBufferHead + 2 == kKeyBufferTail);
 static_assert(kCursorPositions + 8 * 2 == kCursorEndLine && kCursorEndLine + 1 == kCursorStartLine);
 static_assert(kPrinterPorts + 3 * 2 <= kEquipment && kMidnightFlag == kTickCount + 4);
@@ -52,7 +52,11 @@ inline constexpr uint16_t kEquipmentMonochrome = 0x0030;
 inline constexpr int kEquipmentPrintersShift = 14;
 
 struct Equipment {
-    enum class Video : uint16_t { Color40 = kEquipmentColor40, Color80 = kEquipmentColor80, Monochrome = kEquipmentMonochrome };
+    enum class Video : uint16_t {
+        Color40 = kEquipmentColor40,
+        Color80 = kEquipmentColor80,
+        Monochrome = kEquipmentMonochrome
+    };
     bool diskette = false;
     Video video = Video::Color80;
     uint8_t printers = 0;  // 0-3

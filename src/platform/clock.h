@@ -37,8 +37,7 @@ public:
     [[nodiscard]] uint64_t Now() const override { return CyclesSince(start_); }
     [[nodiscard]] std::chrono::steady_clock::time_point TimeOf(uint64_t cycles) const {
         // Whole seconds and the rest apart, so that the products never overflow.
-        const uint64_t ns = cycles / kPitHz * 1'000'000'000ull +
-                            cycles % kPitHz * 1'000'000'000ull / kPitHz;
+        const uint64_t ns = cycles / kPitHz * 1'000'000'000ull + cycles % kPitHz * 1'000'000'000ull / kPitHz;
         return start_ + std::chrono::nanoseconds(static_cast<int64_t>(ns));
     }
 

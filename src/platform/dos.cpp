@@ -31,9 +31,7 @@ void Dos::Install() {
     machine_.SetVector(vector::kCriticalError, kCriticalErrorEntry);
 }
 
-uint16_t Dos::MemoryTop() const {
-    return static_cast<uint16_t>(uint32_t{machine_.Config().memoryKb} * 1024 / 16);
-}
+uint16_t Dos::MemoryTop() const { return static_cast<uint16_t>(uint32_t{machine_.Config().memoryKb} * 1024 / 16); }
 
 void Dos::Exec(Program& program) {
     Memory& m = machine_.memory;

@@ -56,9 +56,7 @@ public:
     // Every INT 21h call, its function number, in order.
     [[nodiscard]] const std::vector<uint8_t>& CallLog() const { return callLog_; }
     // Called at every INT 21h call before it is carried out.
-    void SetCallObserver(std::function<void(uint8_t function)> observer) {
-        callObserver_ = std::move(observer);
-    }
+    void SetCallObserver(std::function<void(uint8_t function)> observer) { callObserver_ = std::move(observer); }
 
     [[nodiscard]] uint16_t MemoryTop() const;
 

@@ -58,8 +58,8 @@ uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c 
 std::optional<FcbName> ShortName(std::string_view hostName) {
     const std::size_t period = hostName.find('.');
     const std::string_view base = hostName.substr(0, period);
-    const std::string_view extension =
-        period == std::string_view::npos ? std::string_view{} : hostName.substr(period + 1);
+    const std::string_view extension = period == std::string_view::npos ? std::string_view{}
+                                                                        : hostName.substr(period + 1);
     if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
     if (period != std::string_view::npos && extension.empty()) return std::nullopt;
     FcbName name;
@@ -174,13 +174,13 @@ uint16_t RecordSize(const Memory& m, FarAddress block) {
 
 }  // namespace
 
-FcbFiles::FcbFiles(Machine& machine)
-    : machine_(machine), transferArea_{Dos::kPspSegment, kDefaultTransferOffset} {}
+FcbFiles::FcbFiles(Machine& machine) : machine_(machine), transferArea_{Dos::kPspSegment, kDefaultTransferOffset} {}
 
 FcbFiles::~FcbFiles() = default;
 
 std::size_t FcbFiles::OpenHostFiles() const {
-    return static_cast<std::size_t>(std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f.has_value(); }));
+    return static_cast<std::size_t>(
+        std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f.has_value(); }));
 }
 
 void FcbFiles::CloseAll() {
@@ -209,9 +209,7 @@ FcbName FcbFiles::NameOf(FarAddress block) const {
     return name;
 }
 
-const std::filesystem::path& FcbFiles::DirectoryOf(uint8_t drive) const {
-    return *machine_.Config().drives[drive - 1];
-}
+const std::filesystem::path& FcbFiles::DirectoryOf(uint8_t drive) const { return *machine_.Config().drives[drive - 1]; }
 
 std::optional<FcbFiles::HostFailure> FcbFiles::List(uint8_t drive, std::vector<DirectoryEntry>& entries) const {
     constexpr HostFailure kNotReady{CriticalError::DriveNotReady, false, true};
@@ -370,8 +368,8 @@ void FcbFiles::DeleteFile(Registers& r) {
         if (!Matches(listing->pattern, entry.shortName)) continue;
         const bool removed = Persist(drive, [&]() -> std::optional<HostFailure> {
             if (::unlink((DirectoryOf(drive) / entry.hostName).c_str()) == 0 || errno == ENOENT) return std::nullopt;
-            return HostFailure{IsRefusal(errno) ? CriticalError::WriteProtected : CriticalError::GeneralFailure,
-                               true, true};
+            return HostFailure{IsRefusal(errno) ? CriticalError::WriteProtected : CriticalError::GeneralFailure, true,
+                               true};
         });
         if (!removed) return;
         deleted = true;

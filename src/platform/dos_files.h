@@ -168,8 +168,8 @@ public:
             NotFound,       // no file of the name in the directory
             Unreadable,     // found, but the host refused to open it
         };
-        uint8_t drive = 0;  // 1 = A:
-        FcbName name{};     // as the FCB held it
+        uint8_t drive = 0;                // 1 = A:
+        FcbName name{};                   // as the FCB held it
         std::filesystem::path directory;  // the drive's; empty for NoSuchDrive
         std::string hostName;             // the file found, for Unreadable
         Reason reason = Reason::NotFound;
@@ -211,8 +211,7 @@ private:
     [[nodiscard]] FcbName NameOf(FarAddress block) const;
     [[nodiscard]] const std::filesystem::path& DirectoryOf(uint8_t drive) const;
     std::optional<HostFailure> List(uint8_t drive, std::vector<DirectoryEntry>& entries) const;
-    std::optional<HostFailure> Open(uint8_t drive, const std::string& hostName, bool create,
-                                    HostFile& file) const;
+    std::optional<HostFailure> Open(uint8_t drive, const std::string& hostName, bool create, HostFile& file) const;
     // The drive an FCB names, its name and the drive directory's entries; none when the
     // drive does not exist or its listing failed.
     struct Listing {

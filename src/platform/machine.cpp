@@ -57,9 +57,7 @@ void Machine::RegisterRoutine(FarAddress at, std::string name, Routine routine, 
 }
 
 void Machine::UnregisterRoutines(uint32_t linearBegin, uint32_t linearEnd) {
-    std::erase_if(routines_, [&](const auto& item) {
-        return item.first >= linearBegin && item.first < linearEnd;
-    });
+    std::erase_if(routines_, [&](const auto& item) { return item.first >= linearBegin && item.first < linearEnd; });
 }
 
 bool Machine::HasRoutine(FarAddress at) const { return routines_.contains(Memory::Linear(at)); }
@@ -69,9 +67,7 @@ std::string Machine::RoutineName(FarAddress at) const {
     return found == routines_.end() ? std::string{} : found->second.name;
 }
 
-FarAddress Machine::Vector(uint8_t number) const {
-    return memory.ReadFar(0, static_cast<uint16_t>(number * 4));
-}
+FarAddress Machine::Vector(uint8_t number) const { return memory.ReadFar(0, static_cast<uint16_t>(number * 4)); }
 
 void Machine::SetVector(uint8_t number, FarAddress target) {
     memory.WriteFar(0, static_cast<uint16_t>(number * 4), target);
@@ -92,8 +88,7 @@ void Machine::RunInterrupt(uint8_t number, Registers& registers) {
     const auto found = routines_.find(Memory::Linear(target));
     if (found == routines_.end()) {
         char text[96];
-        std::snprintf(text, sizeof text, "INT %02Xh: its vector %s points at no code", number,
-                      Hex(target).c_str());
+        std::snprintf(text, sizeof text, "INT %02Xh: its vector %s points at no code", number, Hex(target).c_str());
         throw PlatformFault(text);
     }
     if (nestedInterrupts_ == kMostNestedInterrupts) {

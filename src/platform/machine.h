@@ -38,12 +38,12 @@ struct RunawayBounds {
 
 // What the machine is fitted with when it starts.
 struct MachineConfig {
-    uint8_t videoMode = 3;      // the BIOS video mode found at start, 0-7
-    uint16_t memoryKb = 640;    // conventional memory, 64-640
-    uint8_t printerPorts = 0;   // printer ports listed in the BIOS data area, 0-3
+    uint8_t videoMode = 3;     // the BIOS video mode found at start, 0-7
+    uint16_t memoryKb = 640;   // conventional memory, 64-640
+    uint8_t printerPorts = 0;  // printer ports listed in the BIOS data area, 0-3
     // Drives A: to Z: as host directories; a drive without one does not exist.
     std::array<std::optional<std::filesystem::path>, 26> drives{};
-    uint8_t defaultDrive = 2;   // 0 = A:, so C: is 2
+    uint8_t defaultDrive = 2;  // 0 = A:, so C: is 2
     RunawayBounds runaway{};
 };
 
@@ -100,8 +100,7 @@ public:
 
     // Code addresses. A routine is found by its linear address, as the processor
     // would find the code behind any segment:offset that reaches it.
-    void RegisterRoutine(FarAddress at, std::string name, Routine routine,
-                         TickEffect tickEffect = TickEffect::Some);
+    void RegisterRoutine(FarAddress at, std::string name, Routine routine, TickEffect tickEffect = TickEffect::Some);
     void UnregisterRoutines(uint32_t linearBegin, uint32_t linearEnd);
     [[nodiscard]] bool HasRoutine(FarAddress at) const;
     [[nodiscard]] std::string RoutineName(FarAddress at) const;

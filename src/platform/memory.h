@@ -32,17 +32,12 @@ public:
         return Linear(address.segment, address.offset);
     }
 
-    [[nodiscard]] uint8_t Read8(uint16_t segment, uint16_t offset) const {
-        return bytes_[Linear(segment, offset)];
-    }
-    void Write8(uint16_t segment, uint16_t offset, uint8_t value) {
-        bytes_[Linear(segment, offset)] = value;
-    }
+    [[nodiscard]] uint8_t Read8(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
+    void Write8(uint16_t segment, uint16_t offset, uint8_t value) { bytes_[Linear(segment, offset)] = value; }
     // A word whose offset is FFFFh takes its high byte from offset 0 of the same
     // segment, as the 8086 does.
     [[nodiscard]] uint16_t Read16(uint16_t segment, uint16_t offset) const {
-        return static_cast<uint16_t>(Read8(segment, offset) |
-                                     Read8(segment, static_cast<uint16_t>(offset + 1)) << 8);
+        return static_cast<uint16_t>(Read8(segment, offset) | Read8(segment, static_cast<uint16_t>(offset + 1)) << 8);
     }
     void Write16(uint16_t segment, uint16_t offset, uint16_t value) {
         Write8(segment, offset, static_cast<uint8_t>(value));

@@ -23,12 +23,8 @@ void Pit::WriteControl(uint8_t value) {
 void Pit::WriteData(int channel, uint8_t value, uint64_t now) {
     Channel& c = channels_[channel];
     switch (c.access) {
-        case Access::Low:
-            Load(channel, static_cast<uint16_t>((c.divisor & 0xFF00) | value), now);
-            break;
-        case Access::High:
-            Load(channel, static_cast<uint16_t>((c.divisor & 0x00FF) | value << 8), now);
-            break;
+        case Access::Low: Load(channel, static_cast<uint16_t>((c.divisor & 0xFF00) | value), now); break;
+        case Access::High: Load(channel, static_cast<uint16_t>((c.divisor & 0x00FF) | value << 8), now); break;
         case Access::LowHigh:
         case Access::Latch:
             if (!c.highByteNext) {

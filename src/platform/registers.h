@@ -29,9 +29,7 @@ struct Registers {
     void set_dh(uint8_t v) { dx = static_cast<uint16_t>((dx & 0x00FF) | v << 8); }
     void set_dl(uint8_t v) { dx = static_cast<uint16_t>((dx & 0xFF00) | v); }
 
-    [[nodiscard]] static uint16_t Pair(uint8_t high, uint8_t low) {
-        return static_cast<uint16_t>(high << 8 | low);
-    }
+    [[nodiscard]] static uint16_t Pair(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
 };
 
 }  // namespace platform

@@ -11,10 +11,10 @@ namespace console {
 
 // The screen and cursor as the run-time keeps them. Rows and columns count from 1.
 struct ConsoleState {
-    uint8_t mode = 0;             // current BIOS video mode
-    uint8_t startMode = 0;        // the mode start-up set; put back at the end
-    uint8_t activePage = 0;       // page that output goes to
-    uint8_t visualPage = 0;       // page that is shown
+    uint8_t mode = 0;        // current BIOS video mode
+    uint8_t startMode = 0;   // the mode start-up set; put back at the end
+    uint8_t activePage = 0;  // page that output goes to
+    uint8_t visualPage = 0;  // page that is shown
     // The cursor group, in the order of the cursor placement's five arguments.
     uint8_t row = 1;
     uint8_t column = 1;
@@ -25,7 +25,7 @@ struct ConsoleState {
     uint8_t bottomLineShown = 0;  // row 25 holds function-key labels
     uint8_t textAttribute = 0x07;
     uint8_t fillAttribute = 0x07;
-    uint8_t insertMode = 0;       // the line editor inserts; the cursor shows it
+    uint8_t insertMode = 0;  // the line editor inserts; the cursor shows it
 };
 
 // The cursor placement's arguments, collected one call at a time: `count` positions
@@ -68,9 +68,9 @@ inline constexpr uint8_t kMaximumLineLength = 255;
 // goes are rt.editorPositions, since the screen writer moves them when it scrolls.
 struct LineEditorState {
     std::array<uint8_t, kMaximumLineLength + 1> lineBuffer{};
-    uint8_t length = 0;        // characters in the line
-    uint8_t cursorIndex = 0;   // where in the line the next character goes
-    ScreenPosition end;        // the screen cell just after the last character
+    uint8_t length = 0;       // characters in the line
+    uint8_t cursorIndex = 0;  // where in the line the next character goes
+    ScreenPosition end;       // the screen cell just after the last character
 };
 
 // Value-type codes of converted items: the size in bytes of the stored value (3 marks a string).
@@ -90,7 +90,7 @@ struct PromptedInputState {
     uint8_t flags = 0;
     std::vector<InputValue> values;  // the ValueList, in item order
     std::size_t storesLeft = 0;
-    uint16_t stringSpaceUsed = 0;  // bytes that string stores have taken from string space
+    uint16_t stringSpaceUsed = 0;                         // bytes that string stores have taken from string space
     runtime::ErrorRoutine replacedErrorVector = nullptr;  // put back once the line converts
 };
 

@@ -96,8 +96,6 @@ std::span<const uint8_t> MessageFor(RunError code) {
 
 void RaiseError(RunError code) { throw RaisedError{code, std::nullopt}; }
 
-void RaiseErrorInPlace(RunError code, platform::FarAddress position) {
-    throw RaisedError{code, position};
-}
+void RaiseErrorInPlace(RunError code, platform::FarAddress position) { throw RaisedError{code, position}; }
 
 }  // namespace runtime

@@ -24,17 +24,17 @@ struct ErrorState {
 struct RuntimeFrame {
     platform::FarAddress scriptHeader;
     uint16_t pspSegment = 0;
-    uint16_t stackTop = 0;          // stack position when the stack is empty
+    uint16_t stackTop = 0;  // stack position when the stack is empty
     uint16_t stringSpaceStart = 0;
     uint16_t stringSpaceEnd = 0;
-    uint16_t segmentEnd = 0;        // paragraph that ends the segment
+    uint16_t segmentEnd = 0;  // paragraph that ends the segment
     ErrorRoutine errorVector = nullptr;
-    uint16_t statementMark = 0;     // stack position at entry of the current service
-    uint16_t frameMark = 0;         // stack position of the script's frame
+    uint16_t statementMark = 0;  // stack position at entry of the current service
+    uint16_t frameMark = 0;      // stack position of the script's frame
     uint8_t conventionLevel = 0;
     uint16_t currentSegment = 0;
     ErrorState error;
-    uint8_t currentOutput = 0;      // 0: the console
+    uint8_t currentOutput = 0;  // 0: the console
     uint16_t dataSegment = 0;
     // Vectors start-up replaces that have no slot in low memory.
     platform::FarAddress savedDivideVector;
@@ -50,12 +50,11 @@ struct EventTraps {
         platform::FarAddress handler;
     };
     struct QueueDescriptor {
-        uint16_t bufferEnd = 0, bufferStart = 0, capacity = 0, count = 0, readPosition = 0,
-                 writePosition = 0;
+        uint16_t bufferEnd = 0, bufferStart = 0, capacity = 0, count = 0, readPosition = 0, writePosition = 0;
     };
     static constexpr int kEntries = 21;
-    static constexpr int kFirstFunctionKey = 3;   // F1-F10 are entries 3-12
-    static constexpr int kFirstCursorKey = 13;    // up, left, right, down are 13-16
+    static constexpr int kFirstFunctionKey = 3;  // F1-F10 are entries 3-12
+    static constexpr int kFirstCursorKey = 13;   // up, left, right, down are 13-16
     static constexpr uint16_t kQueueBytes = 42;
 
     std::array<Entry, kEntries> table{};
@@ -83,8 +82,7 @@ enum class EndKind : uint8_t { Normal, AfterError };
 
 // All run-time state of one run of the program, with the machine it runs on.
 struct Runtime {
-    Runtime(platform::Machine& machine, uint16_t loadSegment)
-        : machine(machine), loadSegment(loadSegment) {}
+    Runtime(platform::Machine& machine, uint16_t loadSegment) : machine(machine), loadSegment(loadSegment) {}
 
     platform::Machine& machine;
     uint16_t loadSegment;

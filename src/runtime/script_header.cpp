@@ -3,7 +3,8 @@
 namespace runtime {
 
 uint16_t ReadHeaderWord(const platform::Memory& memory, platform::FarAddress scriptHeader, HeaderWord word) {
-    return memory.Read16(scriptHeader.segment, static_cast<uint16_t>(scriptHeader.offset + static_cast<uint16_t>(word)));
+    return memory.Read16(scriptHeader.segment,
+                         static_cast<uint16_t>(scriptHeader.offset + static_cast<uint16_t>(word)));
 }
 
 uint16_t ReadFrameSize(const platform::Memory& memory, platform::FarAddress scriptHeader) {

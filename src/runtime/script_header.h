@@ -81,7 +81,7 @@ static_assert(line_entry::kLine + 2 == line_entry::kBytes);
 // position, or none. Of two entries at the same position the later one wins; only
 // the offset counts. The walk ends at the table's zero end or at the end of the
 // segment, whichever comes first.
-[[nodiscard]] std::optional<uint16_t> FindLineNumber(const platform::Memory& memory,
-                                                     platform::FarAddress scriptHeader, uint16_t failurePosition);
+[[nodiscard]] std::optional<uint16_t> FindLineNumber(const platform::Memory& memory, platform::FarAddress scriptHeader,
+                                                     uint16_t failurePosition);
 
 }  // namespace runtime

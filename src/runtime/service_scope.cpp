@@ -28,8 +28,7 @@ bool RunGuarded(Runtime& rt, const std::function<void()>& body, StatementMark ma
         // A raise in place brings its position; any other finds the far return into
         // the script at the mark that the innermost service recorded.
         m.cpu.sp = rt.frame.statementMark;
-        const platform::FarAddress position =
-            raised.position ? *raised.position : m.memory.ReadFar(m.cpu.ss, m.cpu.sp);
+        const platform::FarAddress position = raised.position ? *raised.position : m.memory.ReadFar(m.cpu.ss, m.cpu.sp);
         try {
             rt.frame.errorVector(rt, raised.code, position);
         } catch (const RaisedError& again) {

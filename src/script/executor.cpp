@@ -38,7 +38,9 @@ constexpr FarAddress InRuntime(RuntimeEntry entry) { return {layout::kRuntimeCod
 
 // One row a service, in the order of Service.
 constexpr ServiceRow kServiceTable[] = {
-    {Service::StartupStub, {layout::kStartupStub, 0}, StatementMark::Keep,
+    {Service::StartupStub,
+     {layout::kStartupStub, 0},
+     StatementMark::Keep,
      [](Runtime& rt, const Step&) { frame::StartupStub(rt); }},
     {Service::ProgramStart, InRuntime(RuntimeEntry::ProgramStart), StatementMark::Keep,
      [](Runtime& rt, const Step&) { frame::ProgramStart(rt); }},
@@ -62,15 +64,19 @@ constexpr ServiceRow kServiceTable[] = {
     {Service::EndProgram, InRuntime(RuntimeEntry::EndProgram), StatementMark::Keep,
      [](Runtime& rt, const Step&) { frame::EndProgram(rt); }},
     {Service::ImplicitEnd, InRuntime(RuntimeEntry::ImplicitEnd), StatementMark::Keep,
-     [](Runtime& rt, const Step& step) { frame::ImplicitEnd(rt, {rt.machine.cpu.cs, step.position}); }},
+     [](Runtime& rt, const Step& step) {
+         frame::ImplicitEnd(rt, {rt.machine.cpu.cs, step.position});
+     }},
 };
 static_assert(std::size(kServiceTable) == kServices);
-static_assert([] {
-    for (int i = 0; i < kServices; ++i) {
-        if (static_cast<int>(kServiceTable[i].service) != i) return false;
-    }
-    return true;
-}(), "the rows are in the order of Service");
+static_assert(
+    [] {
+        for (int i = 0; i < kServices; ++i) {
+            if (static_cast<int>(kServiceTable[i].service) != i) return false;
+        }
+        return true;
+    }(),
+    "the rows are in the order of Service");
 
 const ServiceRow& RowOf(Service service) { return kServiceTable[static_cast<int>(service)]; }
 
@@ -85,12 +91,13 @@ void FarCall(Runtime& rt, const Step& step) {
     const FarAddress target = ServiceAddress(rt.loadSegment, step.service);
     m.cpu.cs = target.segment;
     m.cpu.ip = target.offset;
-    runtime::RunGuarded(rt, [&] { row.call(rt, step); }, row.mark);
+    runtime::RunGuarded(
+        rt, [&] { row.call(rt, step); }, row.mark);
     const FarAddress returned = m.PopFar();
     if (returned != back) {
         char text[96];
-        std::snprintf(text, sizeof text, "a service returned to %04X:%04X instead of %04X:%04X",
-                      returned.segment, returned.offset, back.segment, back.offset);
+        std::snprintf(text, sizeof text, "a service returned to %04X:%04X instead of %04X:%04X", returned.segment,
+                      returned.offset, back.segment, back.offset);
         throw platform::PlatformFault(text);
     }
     m.cpu.cs = back.segment;
@@ -118,7 +125,8 @@ void RunScript(Runtime& rt) {
                 // A marker only enters INT 3; whatever the vector names may still raise
                 // an error there, as a picture that loaded over the vector table can.
                 m.cpu.ip = static_cast<uint16_t>(step.position + 1);  // after the one-byte INT 3
-                runtime::RunGuarded(rt, [&] { m.Interrupt(platform::vector::kBreakpoint); }, StatementMark::Keep);
+                runtime::RunGuarded(
+                    rt, [&] { m.Interrupt(platform::vector::kBreakpoint); }, StatementMark::Keep);
                 break;
         }
     }

@@ -9,15 +9,15 @@ inline constexpr const char* kFirstPicture = "demo1.pic";
 inline constexpr const char* kSecondPicture = "demo2.pic";
 
 // Offsets in the data segment.
-inline constexpr uint16_t kDemo1Name = 0x0900;      // string descriptor of "demo1.pic"
-inline constexpr uint16_t kPrompt = 0x090E;         // string descriptor of "press any key"
-inline constexpr uint16_t kDemo2Name = 0x0920;      // string descriptor of "demo2.pic"
-inline constexpr uint16_t kVariables = 0x08F0;      // the variable area, 6 bytes
+inline constexpr uint16_t kDemo1Name = 0x0900;  // string descriptor of "demo1.pic"
+inline constexpr uint16_t kPrompt = 0x090E;     // string descriptor of "press any key"
+inline constexpr uint16_t kDemo2Name = 0x0920;  // string descriptor of "demo2.pic"
+inline constexpr uint16_t kVariables = 0x08F0;  // the variable area, 6 bytes
 inline constexpr uint16_t kVariablesEnd = 0x08F6;
-inline constexpr uint16_t kReply = 0x08F2;          // the one variable, single precision
+inline constexpr uint16_t kReply = 0x08F2;  // the one variable, single precision
 
 // Offsets in the script's code segment.
-inline constexpr uint16_t kEntry = 0x001A;          // the program's first instruction
+inline constexpr uint16_t kEntry = 0x001A;  // the program's first instruction
 inline constexpr uint16_t kLineTable = 0x00A1;
 
 // What the script calls, in the order of its lines.

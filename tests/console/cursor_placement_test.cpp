@@ -50,8 +50,15 @@ struct Cursor {
 Cursor CursorOf(const StartedRuntime& t) {
     const ConsoleState& c = t.rt.console;
     const platform::Memory& m = t.machine.memory;
-    return {c.row, c.column, c.cursorVisible, c.cursorStart, c.cursorStop, t.BiosCursor().row,
-            t.BiosCursor().column, bda::CursorStartLine(m), bda::CursorEndLine(m)};
+    return {c.row,
+            c.column,
+            c.cursorVisible,
+            c.cursorStart,
+            c.cursorStop,
+            t.BiosCursor().row,
+            t.BiosCursor().column,
+            bda::CursorStartLine(m),
+            bda::CursorEndLine(m)};
 }
 
 std::ostream& operator<<(std::ostream& out, const Cursor& c) {
@@ -77,7 +84,10 @@ TEST(CursorPlacementTest, EachCheckInItsOrder) {
     const auto kIllegal = RunError::IllegalFunctionCall;
     const auto kSyntax = RunError::SyntaxError;
     const Row rows[] = {
-        {"row and column move the cursor and keep its shape", {A(24), L(1)}, kOk, {24, 1, 0, 6, 7, 23, 0, 6 | kHidden, 7}},
+        {"row and column move the cursor and keep its shape",
+         {A(24), L(1)},
+         kOk,
+         {24, 1, 0, 6, 7, 23, 0, 6 | kHidden, 7}},
         {"the row alone keeps the column", {L(10)}, kOk, {10, 4, 0, 6, 7, 9, 3, 6 | kHidden, 7}},
         {"row 25 is open", {A(25), L(1)}, kOk, {25, 1, 0, 6, 7, 24, 0, 6 | kHidden, 7}},
         {"column 80 is the last of 80", {A(1), L(80)}, kOk, {1, 80, 0, 6, 7, 0, 79, 6 | kHidden, 7}},
@@ -104,7 +114,9 @@ TEST(CursorPlacementTest, EachCheckInItsOrder) {
         {"a sixth position given last", {A(1), A(1), A(1), A(1), A(1), L(1)}, kSyntax, before},
         {"a sixth position given as an argument", {A(1), A(1), A(1), A(1), A(1), A(1)}, kSyntax, before},
         {"a sixth position skipped", {A(1), A(1), A(1), A(1), A(1), S()}, kSyntax, before},
-        {"a sixth position out of range is refused as out of range", {A(1), A(1), A(1), A(1), A(1), L(256)}, kIllegal,
+        {"a sixth position out of range is refused as out of range",
+         {A(1), A(1), A(1), A(1), A(1), L(256)},
+         kIllegal,
          before},
     };
     for (const Row& row : rows) {

@@ -62,12 +62,9 @@ TEST(KeyboardTest, KeysComeFromTheBiosUnchanged) {
         KeyStroke key;
     };
     const Row rows[] = {
-        {"a letter", KeyStroke::Key('a', 0x1E)},
-        {"Enter", pc_key::kEnter},
-        {"Left, an extended key", pc_key::kLeft},
-        {"F1", pc_key::FunctionKey(1)},
-        {"Alt-A", host::AltLetterKey('A')},
-        {"a code typed on the keypad", host::AltKeypadKey(0xE1)},
+        {"a letter", KeyStroke::Key('a', 0x1E)},  {"Enter", pc_key::kEnter},
+        {"Left, an extended key", pc_key::kLeft}, {"F1", pc_key::FunctionKey(1)},
+        {"Alt-A", host::AltLetterKey('A')},       {"a code typed on the keypad", host::AltKeypadKey(0xE1)},
     };
     for (const Row& row : rows) {
         testing_support::TestRuntime t;

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "console/prompt_machine.h"
 #include "console/screen.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "runtime/low_memory.h"
-#include "console/prompt_machine.h"
 
 namespace console {
 namespace {
@@ -52,8 +52,7 @@ TEST(LineEditorTest, KeysEditTheLine) {
         {"left arrow three times then Enter keeps the line", "12345{Left}{Left}{Left}{Enter}", "12345",
          "press any key? 12345", 18, kNoTone},
         {"left arrow at the start does nothing", "{Left}1{Enter}", "1", "press any key? 1", 17, kNoTone},
-        {"right arrow moves over the line", "123{Left}{Left}{Right}x{Enter}", "12x", "press any key? 12x", 19,
-         kNoTone},
+        {"right arrow moves over the line", "123{Left}{Left}{Right}x{Enter}", "12x", "press any key? 12x", 19, kNoTone},
         {"right arrow at the end does nothing", "12{Right}3{Enter}", "123", "press any key? 123", 19, kNoTone},
         {"a character overwrites at the cursor", "12345{Left}{Left}ab{Enter}", "123ab", "press any key? 123ab", 21,
          kNoTone},
@@ -67,8 +66,8 @@ TEST(LineEditorTest, KeysEditTheLine) {
          kNoTone},
         {"a tab inserted inside the line", "ab{Left}{Ins}{Tab}{Enter}", "a       b", "press any key? a       b", 24,
          kNoTone},
-        {"End goes to the end of the line", "12345{Left}{Left}{Left}{End}6{Enter}", "123456",
-         "press any key? 123456", 22, kNoTone},
+        {"End goes to the end of the line", "12345{Left}{Left}{Left}{End}6{Enter}", "123456", "press any key? 123456",
+         22, kNoTone},
         {"Ctrl-N goes to the end as End does", "12345{Left}{Left}{Left}{Ctrl-N}6{Enter}", "123456",
          "press any key? 123456", 22, kNoTone},
         {"Ctrl-E erases to the end of the line", "12345{Left}{Left}{Left}{Ctrl-E}{Enter}", "12", "press any key? 12",
@@ -77,8 +76,8 @@ TEST(LineEditorTest, KeysEditTheLine) {
          kNoTone},
         {"Ctrl-E moves the end of the line to the cursor", "12345{Left}{Left}{Left}{Ctrl-E}{End}x{Enter}", "12x",
          "press any key? 12x", 19, kNoTone},
-        {"typing after an erase grows the line again", "12345{Left}{Left}{Left}{Ctrl-E}x{Left}{End}y{Enter}",
-         "12xy", "press any key? 12xy", 20, kNoTone},
+        {"typing after an erase grows the line again", "12345{Left}{Left}{Left}{Ctrl-E}x{Left}{End}y{Enter}", "12xy",
+         "press any key? 12xy", 20, kNoTone},
         {"Backspace deletes to the left", "12345{Left}{Left}{Backspace}{Enter}", "1245", "press any key? 1245", 18,
          kNoTone},
         {"Backspace at the end", "123{Backspace}{Enter}", "12", "press any key? 12", 18, kNoTone},
@@ -96,7 +95,9 @@ TEST(LineEditorTest, KeysEditTheLine) {
         {"a tab in column 17 gives 7 spaces", "1{Tab}2{Enter}", "1       2", "press any key? 1       2", 25, kNoTone},
         {"Ctrl-PgDn enters the character 01h", "{Ctrl-PgDn}{Enter}", "\x01", "press any key? \xE2\x98\xBA", 17,
          kNoTone},
-        {"a BEL sounds, counts in the line and does not move the cursor", "{Ctrl-G}1{Enter}", "\x07" "1",
+        {"a BEL sounds, counts in the line and does not move the cursor", "{Ctrl-G}1{Enter}",
+         "\x07"
+         "1",
          "press any key? 1", 17, kBell},
         {"Up is refused with the two tones", "1{Up}2{Enter}", "12", "press any key? 12", 18, kRefusal},
         {"Home is refused with the two tones", "{Home}{Enter}", "", "press any key?", 16, kRefusal},
@@ -104,8 +105,8 @@ TEST(LineEditorTest, KeysEditTheLine) {
         {"the 256th character is refused", kFull + "x{Enter}", kFull, nullptr, 31, kRefusal},
         {"a character inserted into the full line is refused", kFull + "{Left}{Ins}x{Enter}", kFull, nullptr, 30,
          kRefusal},
-        {"an insert can make the line 255 long", Repeat('a', 254) + "{Left}{Ins}x{Enter}",
-         Repeat('a', 253) + "xa", nullptr, 30, kNoTone},
+        {"an insert can make the line 255 long", Repeat('a', 254) + "{Left}{Ins}x{Enter}", Repeat('a', 253) + "xa",
+         nullptr, 30, kNoTone},
         {"a tab that would pass 255 characters is refused", Repeat('a', 248) + "{Tab}{Enter}", Repeat('a', 248),
          nullptr, 24, kRefusal},
         {"a tab that stays below 255 characters", Repeat('a', 247) + "{Tab}{Enter}", Repeat('a', 247) + " ", nullptr,
@@ -131,9 +132,9 @@ TEST(LineEditorTest, KeysEditTheLine) {
 }
 
 TEST(LineEditorTest, KeysTheEditorHasNoUseForAreRefused) {
-    const char* const keys[] = {"{Down}", "{Up}", "{Home}", "{Ctrl-Home}", "{Ctrl-Left}", "{Ctrl-Right}",
-                                "{Ctrl-B}", "{Ctrl-F}", "{Ctrl-K}", "{Ctrl-L}", "{Ctrl-J}", "{F1}", "{F10}",
-                                "{PgUp}", "{Alt-X}"};
+    const char* const keys[] = {"{Down}",       "{Up}",     "{Home}",   "{Ctrl-Home}", "{Ctrl-Left}",
+                                "{Ctrl-Right}", "{Ctrl-B}", "{Ctrl-F}", "{Ctrl-K}",    "{Ctrl-L}",
+                                "{Ctrl-J}",     "{F1}",     "{F10}",    "{PgUp}",      "{Alt-X}"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         PromptMachine pm;
@@ -177,10 +178,9 @@ TEST(LineEditorTest, InsertModeShowsTheTallerCursorUntilAKeyEndsIt) {
         bool stillInserting;
     };
     const Row rows[] = {
-        {"{Left}", false},     {"{Right}", false},  {"{End}", false},    {"{Ctrl-N}", false},
-        {"{Ctrl-End}", false}, {"{Ctrl-E}", false}, {"{Esc}", false},    {"{Backspace}", true},
-        {"{Del}", true},       {"{Up}", true},      {"{Home}", true},    {"{Ctrl-F}", true},
-        {"{F1}", true},        {"x", true},         {"{Tab}", true},
+        {"{Left}", false},   {"{Right}", false}, {"{End}", false},      {"{Ctrl-N}", false}, {"{Ctrl-End}", false},
+        {"{Ctrl-E}", false}, {"{Esc}", false},   {"{Backspace}", true}, {"{Del}", true},     {"{Up}", true},
+        {"{Home}", true},    {"{Ctrl-F}", true}, {"{F1}", true},        {"x", true},         {"{Tab}", true},
     };
     constexpr uint8_t kNormalCursor = 6;
     constexpr uint8_t kInsertCursor = 4;

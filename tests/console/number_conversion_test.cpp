@@ -23,17 +23,14 @@ std::span<const uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-Accumulator Single(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-    return Accumulator{{0, 0, 0, 0, b0, b1, b2, b3}};
-}
+Accumulator Single(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) { return Accumulator{{0, 0, 0, 0, b0, b1, b2, b3}}; }
 
 Accumulator Integer(int16_t value) {
     const auto bits = static_cast<uint16_t>(value);
     return Accumulator{{0, 0, 0, 0, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), 0, 0}};
 }
 
-Accumulator Double(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5,
-                   uint8_t b6, uint8_t b7) {
+Accumulator Double(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7) {
     return Accumulator{{b0, b1, b2, b3, b4, b5, b6, b7}};
 }
 
@@ -87,7 +84,10 @@ const std::vector<ConversionCase> kSyntaxCases = {
     {"leading blanks", "  7", ValueType::Single, kLevel, Single(0x00, 0x00, 0x60, 0x83), 3},
     {"trailing tab and line feed", "7\t\n", ValueType::Single, kLevel, Single(0x00, 0x00, 0x60, 0x83), 3},
     {"stops on the comma after blanks", "5  ,", ValueType::Single, kLevel, Single(0x00, 0x00, 0x20, 0x83), 3},
-    {"text ends at a zero byte", "12\0" "34"sv, ValueType::Single, kLevel, Single(0x00, 0x00, 0x40, 0x84), 2},
+    {"text ends at a zero byte",
+     "12\0"
+     "34"sv,
+     ValueType::Single, kLevel, Single(0x00, 0x00, 0x40, 0x84), 2},
     {"letters are no number", "X1", ValueType::Single, kLevel, kZero, 0},
     {"exponent letter alone", "1E", ValueType::Single, kLevel, Single(0x00, 0x00, 0x00, 0x81), 2},
     {"exponent plus alone", "1E+", ValueType::Single, kLevel, Single(0x00, 0x00, 0x00, 0x81), 3},
@@ -130,7 +130,8 @@ const std::vector<ConversionCase> kSingleCases = {
     {"ten to the minus 45", "1E-45", ValueType::Single, kLevel, kZero, 5},
     {"lowered exponent and divided", "3E-39", ValueType::Single, kLevel, Single(0x1E, 0xAB, 0x02, 0x01), 5},
     {"four times ten to the minus 39", "4E-39", ValueType::Single, kLevel, Single(0x7D, 0x39, 0x2E, 0x01), 5},
-    {"divided by the last power", "30000000000000000E-55", ValueType::Single, kLevel, Single(0x1E, 0xAB, 0x02, 0x01), 21},
+    {"divided by the last power", "30000000000000000E-55", ValueType::Single, kLevel, Single(0x1E, 0xAB, 0x02, 0x01),
+     21},
     {"exponent below -55 with zero digits", "0E-40", ValueType::Single, kLevel, kZero, 5},
     {"40 places after the point", "0.000000000000000000000000000000000000001", ValueType::Single, kLevel, kZero, 41},
     {"exponent clamps at 32767 below", "1E-99999", ValueType::Single, kLevel, kZero, 8},
@@ -211,8 +212,8 @@ const std::vector<ConversionCase> kDoubleCases = {
      Double(0x51, 0x9C, 0x9D, 0x93, 0xAD, 0x50, 0x27, 0xCA), 23},
     {"remainder breaks a quotient tie", "1E-7", ValueType::Double, kLevel,
      Double(0x43, 0x7A, 0xE5, 0xD5, 0x94, 0xBF, 0x56, 0x69), 4},
-    {"ten to the minus 38", "1E-38", ValueType::Double, kLevel,
-     Double(0x22, 0xC7, 0x53, 0xED, 0xDC, 0xC7, 0x59, 0x02), 5},
+    {"ten to the minus 38", "1E-38", ValueType::Double, kLevel, Double(0x22, 0xC7, 0x53, 0xED, 0xDC, 0xC7, 0x59, 0x02),
+     5},
     {"lowered exponent and divided", "3E-39", ValueType::Double, kLevel,
      Double(0x15, 0x11, 0xFF, 0x27, 0x1E, 0xAB, 0x02, 0x01), 5},
     {"below 2^-128", "1.5E-39", ValueType::Double, kLevel, kZero, 7},
@@ -280,7 +281,10 @@ TEST(SkipBlanksTest, PassesBlanksAndRaisesLetters) {
         {"high byte is not raised", "\xE1", 0, 0xE1, 0},
         {"empty text", "", 0, 0, 0},
         {"only blanks", "   ", 0, 0, 3},
-        {"zero byte ends the text", "  \0" "5"sv, 0, 0, 2},
+        {"zero byte ends the text",
+         "  \0"
+         "5"sv,
+         0, 0, 2},
         {"at the end already", "ab", 2, 0, 2},
     };
     for (const SkipCase& row : table) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "frame/frame.h"
 #include "host/key_notation.h"
 #include "platform/machine.h"
-#include "frame/frame.h"
 #include "support/started_runtime.h"
 
 namespace console_testing {

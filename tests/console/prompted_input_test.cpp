@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "console/prompt_machine.h"
 #include "console/screen.h"
-#include "platform/fault.h"
 #include "frame/errors.h"
+#include "platform/fault.h"
 #include "runtime/low_memory.h"
 #include "runtime/service_scope.h"
-#include "console/prompt_machine.h"
 
 namespace console {
 namespace {
@@ -80,43 +80,73 @@ TEST(PromptedInputTest, NumbersAreConvertedOrAskedForAgain) {
         const char* name;
         std::vector<uint8_t> items;
         std::string keys;
-        Rows screen;                  // rows from the first that holds text
+        Rows screen;                      // rows from the first that holds text
         std::vector<std::string> values;  // the bytes stored, per item
     };
     const Row rows[] = {
         {"the typing starts in column 16", {kSingle}, "12.5{Enter}", {"press any key? 12.5"}, {"00004884"}},
         {"Enter at once stores zero", {kSingle}, "{Enter}", {"press any key?"}, {"00000000"}},
         {"blanks around a number", {kSingle}, " 12 {Enter}", {"press any key?  12"}, {"00004084"}},
-        {"a comma after the last item", {kSingle}, "12,{Enter}3{Enter}",
-         {"press any key? 12,", "?Redo from start", "press any key? 3"}, {"00004082"}},
-        {"a letter after the number", {kSingle}, "12 x{Enter}3{Enter}",
-         {"press any key? 12 x", "?Redo from start", "press any key? 3"}, {"00004082"}},
-        {"text that is no number", {kSingle}, "abc{Enter}3{Enter}",
-         {"press any key? abc", "?Redo from start", "press any key? 3"}, {"00004082"}},
-        {"the 01h of Ctrl-PgDn is no number", {kSingle}, "{Ctrl-PgDn}{Enter}3{Enter}",
-         {"press any key? \xE2\x98\xBA", "?Redo from start", "press any key? 3"}, {"00004082"}},
-        {"1E39 overflows", {kSingle}, "1E39{Enter}3{Enter}",
-         {"press any key? 1E39", "Overflow", "?Redo from start", "press any key? 3"}, {"00004082"}},
-        {"two overflows in a row", {kSingle}, "1E39{Enter}-1E40{Enter}3{Enter}",
-         {"press any key? 1E39", "Overflow", "?Redo from start", "press any key? -1E40", "Overflow",
-          "?Redo from start", "press any key? 3"},
+        {"a comma after the last item",
+         {kSingle},
+         "12,{Enter}3{Enter}",
+         {"press any key? 12,", "?Redo from start", "press any key? 3"},
          {"00004082"}},
-        {"too few, none and too many items for two", {kSingle, kSingle}, "{Enter}5{Enter}5,6,7{Enter}5,6{Enter}",
+        {"a letter after the number",
+         {kSingle},
+         "12 x{Enter}3{Enter}",
+         {"press any key? 12 x", "?Redo from start", "press any key? 3"},
+         {"00004082"}},
+        {"text that is no number",
+         {kSingle},
+         "abc{Enter}3{Enter}",
+         {"press any key? abc", "?Redo from start", "press any key? 3"},
+         {"00004082"}},
+        {"the 01h of Ctrl-PgDn is no number",
+         {kSingle},
+         "{Ctrl-PgDn}{Enter}3{Enter}",
+         {"press any key? \xE2\x98\xBA", "?Redo from start", "press any key? 3"},
+         {"00004082"}},
+        {"1E39 overflows",
+         {kSingle},
+         "1E39{Enter}3{Enter}",
+         {"press any key? 1E39", "Overflow", "?Redo from start", "press any key? 3"},
+         {"00004082"}},
+        {"two overflows in a row",
+         {kSingle},
+         "1E39{Enter}-1E40{Enter}3{Enter}",
+         {"press any key? 1E39", "Overflow", "?Redo from start", "press any key? -1E40", "Overflow", "?Redo from start",
+          "press any key? 3"},
+         {"00004082"}},
+        {"too few, none and too many items for two",
+         {kSingle, kSingle},
+         "{Enter}5{Enter}5,6,7{Enter}5,6{Enter}",
          {"press any key?", "?Redo from start", "press any key? 5", "?Redo from start", "press any key? 5,6,7",
           "?Redo from start", "press any key? 5,6"},
          {"00002083", "00004083"}},
-        {"blanks before and after each of two numbers", {kSingle, kSingle}, " 5 , 6 {Enter}",
-         {"press any key?  5 , 6"}, {"00002083", "00004083"}},
+        {"blanks before and after each of two numbers",
+         {kSingle, kSingle},
+         " 5 , 6 {Enter}",
+         {"press any key?  5 , 6"},
+         {"00002083", "00004083"}},
         {"an empty item is 0", {kSingle, kSingle}, ",5{Enter}", {"press any key? ,5"}, {"00000000", "00002083"}},
-        {"an overflow in the second item redoes both", {kSingle, kSingle}, "7,1E39{Enter}1,2{Enter}",
+        {"an overflow in the second item redoes both",
+         {kSingle, kSingle},
+         "7,1E39{Enter}1,2{Enter}",
          {"press any key? 7,1E39", "Overflow", "?Redo from start", "press any key? 1,2"},
          {"00000081", "00000082"}},
         {"an integer rounds half away from zero", {kInteger}, "2.5{Enter}", {"press any key? 2.5"}, {"0300"}},
-        {"an integer out of range overflows", {kInteger}, "40000{Enter}-32768{Enter}",
-         {"press any key? 40000", "Overflow", "?Redo from start", "press any key? -32768"}, {"0080"}},
+        {"an integer out of range overflows",
+         {kInteger},
+         "40000{Enter}-32768{Enter}",
+         {"press any key? 40000", "Overflow", "?Redo from start", "press any key? -32768"},
+         {"0080"}},
         {"a double", {kDouble}, "0.1{Enter}", {"press any key? 0.1"}, {"CDCCCCCCCCCC4C7D"}},
-        {"an integer, a single and a double", {kInteger, kSingle, kDouble}, "1,2,3{Enter}",
-         {"press any key? 1,2,3"}, {"0100", "00000082", "0000000000004082"}},
+        {"an integer, a single and a double",
+         {kInteger, kSingle, kDouble},
+         "1,2,3{Enter}",
+         {"press any key? 1,2,3"},
+         {"0100", "00000082", "0000000000004082"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

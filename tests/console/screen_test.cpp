@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/fixed_text.h"
-#include "host/cp437.h"
 #include "files/file_layer.h"
 #include "files/file_names.h"
+#include "host/cp437.h"
 #include "platform/bios_data_area.h"
 #include "support/started_runtime.h"
 #include "support/temp_directory.h"
@@ -106,7 +106,8 @@ TEST(ScreenTest, StartUpLeavesABlankScreenWithTheBottomLineOfCodeZero) {
         const int width = t.rt.console.width;
         for (int row = 1; row <= 24; ++row) {
             for (int column = 1; column <= width; ++column) {
-                ASSERT_EQ(t.Cell(row, column), 0x0720) << "mode " << int{mode} << " row " << row << " column " << column;
+                ASSERT_EQ(t.Cell(row, column), 0x0720)
+                    << "mode " << int{mode} << " row " << row << " column " << column;
             }
         }
         for (int column = 1; column <= width; ++column) {
@@ -131,20 +132,51 @@ TEST(ScreenTest, TheScreenWriterWrapsScrollsAndMovesTheCursor) {
     const std::string eighty(80, 'x');
     const Row rows[] = {
         {"characters advance the cursor", 3, 1, 1, "abc", 1, 4, {{1, 'A', "abc"}}},
-        {"the last column's character moves on to the next row at once", 3, 5, 79, "xy", 6, 1,
+        {"the last column's character moves on to the next row at once",
+         3,
+         5,
+         79,
+         "xy",
+         6,
+         1,
          {{5, 'E', "xy", 79}, {6, 'F'}}},
-        {"80 characters from row 24 scroll rows 1 to 24 once", 3, 24, 1, eighty, 24, 1,
+        {"80 characters from row 24 scroll rows 1 to 24 once",
+         3,
+         24,
+         1,
+         eighty,
+         24,
+         1,
          {{1, 'B'}, {22, 'W'}, {23, 'x'}, {24, ' '}, {25, 'Y'}}},
-        {"a CR on row 24 scrolls the prompt up to row 23", 3, 24, 1, "press any key? \r", 24, 1,
+        {"a CR on row 24 scrolls the prompt up to row 23",
+         3,
+         24,
+         1,
+         "press any key? \r",
+         24,
+         1,
          {{1, 'B'}, {23, 'X', "press any key? "}, {24, ' '}, {25, 'Y'}}},
         {"an LF on row 24 scrolls as well", 3, 24, 7, "\n", 24, 1, {{1, 'B'}, {23, 'X'}, {24, ' '}, {25, 'Y'}}},
-        {"a CR on row 25 scrolls rows 1 to 24 and goes to row 24", 3, 25, 1, "a\r", 24, 1,
+        {"a CR on row 25 scrolls rows 1 to 24 and goes to row 24",
+         3,
+         25,
+         1,
+         "a\r",
+         24,
+         1,
          {{1, 'B'}, {23, 'X'}, {24, ' '}, {25, 'Y', "a"}}},
         {"a CR above row 24 goes to column 1 of the next row", 3, 3, 5, "\r", 4, 1, {{1, 'A'}, {3, 'C'}, {4, 'D'}}},
         {"TAB at column 1 writes eight spaces", 3, 1, 1, "\t", 1, 9, {{1, 'A', "        "}}},
         {"TAB at column 8 writes one space", 3, 1, 8, "\t", 1, 9, {{1, 'A', " ", 8}}},
         {"TAB at column 9 goes on to column 17", 3, 1, 9, "\t", 1, 17, {{1, 'A', "        ", 9}}},
-        {"TAB at column 73 ends at column 1 of the next row", 3, 1, 73, "\t", 2, 1, {{1, 'A', "        ", 73}, {2, 'B'}}},
+        {"TAB at column 73 ends at column 1 of the next row",
+         3,
+         1,
+         73,
+         "\t",
+         2,
+         1,
+         {{1, 'A', "        ", 73}, {2, 'B'}}},
         {"TAB in the last column writes one space and wraps", 3, 1, 80, "\t", 2, 1, {{1, 'A', " ", 80}, {2, 'B'}}},
         {"BS is written as the character with code 8", 3, 1, 1, "\b", 1, 2, {{1, 'A', "\b"}}},
         {"cursor right moves without writing", 3, 2, 5, "\x1C", 2, 6, {{2, 'B'}}},

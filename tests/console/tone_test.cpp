@@ -29,9 +29,7 @@ void RunUntilSilent(StartedRuntime& t) {
 }
 
 // The sounds as the headless report lists them.
-nlohmann::json ReportedTones(const StartedRuntime& t) {
-    return host::BuildReport(t.machine, host::Outcome{})["tones"];
-}
+nlohmann::json ReportedTones(const StartedRuntime& t) { return host::BuildReport(t.machine, host::Outcome{})["tones"]; }
 
 nlohmann::json Tones(std::initializer_list<std::pair<long, double>> sounds) {
     nlohmann::json tones = nlohmann::json::array();
@@ -111,7 +109,8 @@ TEST(ToneTest, TheTimeOfDayKeepsItsPaceWhileATonePlays) {
         RunUntilSilent(t);
         EXPECT_EQ(bda::TickCount(m.memory), ticks + row.systemTicks)
             << row.fastTicks << " fast ticks: every 32nd reaches the system's handler";
-        EXPECT_EQ(m.pic.InService(), 0) << row.fastTicks << " fast ticks: every tick was ended at the interrupt controller";
+        EXPECT_EQ(m.pic.InService(), 0) << row.fastTicks
+                                        << " fast ticks: every tick was ended at the interrupt controller";
     }
 }
 

@@ -22,8 +22,8 @@ TEST(CommandLineEndToEnd, HelpFitsEightyColumnsWithTheUsageFirst) {
         ++number;
         EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
     }
-    for (const char* section : {"\nOptions:\n", "\nKeys for --keys", "\nEditing the answer", "\nIn a terminal:",
-                                "\nExit status:\n"}) {
+    for (const char* section :
+         {"\nOptions:\n", "\nKeys for --keys", "\nEditing the answer", "\nIn a terminal:", "\nExit status:\n"}) {
         EXPECT_NE(finished.output.find(section), std::string::npos) << section;
     }
     EXPECT_EQ(finished.output.find("%DEFAULT_DRIVE%"), std::string::npos) << "the note on drive C: is filled in";
@@ -54,10 +54,12 @@ const BadArguments kBadArguments[] = {
     {{"--dir", "/dev/null"}, "--dir: /dev/null is not a directory; it takes a directory"},
     {{"--dir"}, "--dir needs DIR: a directory"},
     {{"--dir", ".", "--dir", "."}, "--dir is given 2 times; it takes one DIR"},
-    {{"--drive", "pictures"}, "--drive: \"pictures\" is no LETTER=DIR: a drive letter and a directory, such as D=pictures"},
+    {{"--drive", "pictures"},
+     "--drive: \"pictures\" is no LETTER=DIR: a drive letter and a directory, such as D=pictures"},
     {{"--keys", "{Foo}"}, "--keys: unknown key name \"{Foo}\" at position 1; --help lists the key names"},
-    {{"--typeahead", "a{"}, "--typeahead: \"{\" at position 2 has no closing \"}\" (write \"{{\" for a \"{\"); --help lists "
-                           "the key names"},
+    {{"--typeahead", "a{"},
+     "--typeahead: \"{\" at position 2 has no closing \"}\" (write \"{{\" for a \"{\"); --help lists "
+     "the key names"},
     {{"--report"}, "--report needs FILE: a file to write, or - for standard output"},
     {{"--report", "/"}, "--report: cannot write /: it is a directory"},
     {{"--wav", "/nonexistent/sound.wav"}, "--wav: cannot write /nonexistent/sound.wav: its directory does not exist"},

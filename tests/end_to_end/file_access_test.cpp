@@ -101,13 +101,25 @@ TEST(FileAccessEndToEnd, AFailedOpenIsExplainedWithTheHostPath) {
         std::string note;
     };
     const Row rows[] = {
-        {"no first picture", {"--dir", none}, "File not found", 10,
-         "slideshow: C:\\DEMO1.PIC is " + none + "/demo1.pic: not found; the pictures' directory is given with --dir\n"},
-        {"no second picture", {"--dir", good}, "File not found", 20,
-         "slideshow: C:\\DEMO2.PIC is " + good + "/demo2.pic: not found; the pictures' directory is given with --dir\n"},
-        {"no directory", {"--drive", "C=" + missing}, "Disk not Ready", 10,
-         "slideshow: C:\\DEMO1.PIC is " + missing + "/demo1.pic: its directory cannot be read; the pictures' "
-         "directory is given with --dir\n"},
+        {"no first picture",
+         {"--dir", none},
+         "File not found",
+         10,
+         "slideshow: C:\\DEMO1.PIC is " + none +
+             "/demo1.pic: not found; the pictures' directory is given with --dir\n"},
+        {"no second picture",
+         {"--dir", good},
+         "File not found",
+         20,
+         "slideshow: C:\\DEMO2.PIC is " + good +
+             "/demo2.pic: not found; the pictures' directory is given with --dir\n"},
+        {"no directory",
+         {"--drive", "C=" + missing},
+         "Disk not Ready",
+         10,
+         "slideshow: C:\\DEMO1.PIC is " + missing +
+             "/demo1.pic: its directory cannot be read; the pictures' "
+             "directory is given with --dir\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -45,7 +45,8 @@ TEST(OutputFilesEndToEnd, EachCommandLineEndsAsItShould) {
          "exit $(cat \"$W/status\")",
          74, "slideshow: cannot write the screen to standard output", "", "", ""},
         {"a first picture that links to a file beside it",
-         "mv \"$D/demo1.pic\" \"$D/real.pic\"; ln -s real.pic \"$D/demo1.pic\"; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}'",
+         "mv \"$D/demo1.pic\" \"$D/real.pic\"; ln -s real.pic \"$D/demo1.pic\"; \"$0\" --dir \"$D\" --keys "
+         "'{Enter}{Enter}'",
          0, "", "", "", ""},
         {"a first picture that links out of the drive's directory is not found",
          "mv \"$D/demo1.pic\" \"$W/real.pic\"; ln -s \"$W/real.pic\" \"$D/demo1.pic\"; \"$0\" --dir \"$D\"", 3,
@@ -59,8 +60,8 @@ TEST(OutputFilesEndToEnd, EachCommandLineEndsAsItShould) {
         const testing_support::TempDirectory scratch;
         drive.Write("demo1.pic", kPicture);
         drive.Write("demo2.pic", kPicture);
-        const std::string shell =
-            "D='" + drive.Path().string() + "'; W='" + scratch.Path().string() + "'; " + row.shell;
+        const std::string shell = "D='" + drive.Path().string() + "'; W='" + scratch.Path().string() + "'; " +
+                                  row.shell;
         const Finished finished = RunProgram("/bin/sh", {"-c", shell, SLIDESHOW_BINARY});
         EXPECT_EQ(finished.exitStatus, row.exitStatus) << finished.errors;
         if (!row.error.empty()) {

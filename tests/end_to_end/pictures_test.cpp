@@ -25,8 +25,8 @@ TEST(PicturesEndToEnd, TheBundledPicturesAreMadeFromTheirSources) {
         SCOPED_TRACE(name);
         const testing_support::TempDirectory out;
         const std::string made = (out / (std::string(name) + ".pic")).string();
-        const Finished finished =
-            RunProgram(MAKE_PICTURE_BINARY, {(pictures / (std::string(name) + ".txt")).string(), made});
+        const Finished finished = RunProgram(MAKE_PICTURE_BINARY,
+                                             {(pictures / (std::string(name) + ".txt")).string(), made});
         ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
         const std::string bytes = Bytes(made);
         EXPECT_EQ(bytes.size(), 4096u) << "the header, 4000 bytes of screen, 1Ah and the filler: 32 records";
@@ -80,12 +80,14 @@ TEST(PicturesEndToEnd, PicturesForEachTextMode) {
         const testing_support::TempDirectory dir;
         for (const auto& [name, mark] : {std::pair{"demo1", '1'}, std::pair{"demo2", '2'}}) {
             dir.Write(std::string(name) + ".txt", SourceOf(c.columns, mark));
-            const Finished made = RunProgram(MAKE_PICTURE_BINARY, {"--video-mode", c.mode, (dir / (std::string(name) + ".txt")).string(),
-                                                                   (dir / (std::string(name) + ".pic")).string()});
+            const Finished made = RunProgram(MAKE_PICTURE_BINARY,
+                                             {"--video-mode", c.mode, (dir / (std::string(name) + ".txt")).string(),
+                                              (dir / (std::string(name) + ".pic")).string()});
             ASSERT_EQ(made.exitStatus, 0) << made.errors;
             EXPECT_EQ(Bytes(dir / (std::string(name) + ".pic")).substr(0, 7), c.header);
         }
-        const ShowRun run = RunSlideshow({"--dir", dir.Path().string(), "--video-mode", c.mode, "--keys", "{Enter}{Enter}"});
+        const ShowRun run = RunSlideshow(
+            {"--dir", dir.Path().string(), "--video-mode", c.mode, "--keys", "{Enter}{Enter}"});
         EXPECT_EQ(run.finished.exitStatus, 0) << run.finished.errors;
         EXPECT_EQ(run.report.at("width"), c.columns);
         EXPECT_EQ(run.Row(1), "2" + std::string(static_cast<std::size_t>(c.columns - 2), ' ') + ">");

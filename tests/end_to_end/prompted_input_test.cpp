@@ -25,7 +25,8 @@ public:
         bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     [[nodiscard]] bool CoversTheScreen() const {
-        return bytes_.size() >= kHeader + kScreenBytes && bytes_.compare(0, kHeader, "\xFD\x00\xB8\x00\x00\xA0\x0F", 7) == 0;
+        return bytes_.size() >= kHeader + kScreenBytes &&
+               bytes_.compare(0, kHeader, "\xFD\x00\xB8\x00\x00\xA0\x0F", 7) == 0;
     }
     // Cells of row `row` (from 1) from `column` on, as the report's hex digits.
     [[nodiscard]] std::string Cells(int row, int column = 1) const {
@@ -67,8 +68,10 @@ std::string TextCells(const std::string& text) {
 }
 
 std::string CellsFrom(const ShowRun& run, int row, int column = 1) {
-    return run.report.at("cells").at(static_cast<std::size_t>(row - 1)).get<std::string>().substr(
-        static_cast<std::size_t>(column - 1) * 4);
+    return run.report.at("cells")
+        .at(static_cast<std::size_t>(row - 1))
+        .get<std::string>()
+        .substr(static_cast<std::size_t>(column - 1) * 4);
 }
 
 // Screen rows `first` to `last` hold picture rows from `pictureRow` on: the picture
@@ -151,10 +154,10 @@ TEST_F(PromptedInputEndToEnd, TheEchoThatReachesTheRightEdgeOfRow24ScrollsThePic
 
 TEST_F(PromptedInputEndToEnd, BadLinesAreAskedForAgainAndAnOverflowSaysSoFirst) {
     const ShowRun run = Show("1E39{Enter}abc{Enter}1,2{Enter}7");
-    EXPECT_EQ(Rows(run, 15, 24), (std::vector<std::string>{
-                                     "press any key? 1E39", "Overflow", "?Redo from start", "press any key? abc",
-                                     "?Redo from start", "press any key? 1,2", "?Redo from start", "press any key? 7",
-                                     "*Break*", ""}));
+    EXPECT_EQ(Rows(run, 15, 24),
+              (std::vector<std::string>{"press any key? 1E39", "Overflow", "?Redo from start", "press any key? abc",
+                                        "?Redo from start", "press any key? 1,2", "?Redo from start",
+                                        "press any key? 7", "*Break*", ""}));
 }
 
 TEST_F(PromptedInputEndToEnd, TheAnswerAfterARedoIsTheOneStored) {

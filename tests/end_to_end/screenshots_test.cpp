@@ -23,7 +23,8 @@ TEST(ScreenshotsEndToEnd, TheBundledPicturesLookAsTheirImages) {
         SCOPED_TRACE(name);
         const testing_support::TempDirectory out;
         const std::string drawn = (out / "drawn.png").string();
-        const Finished finished = RunProgram(RENDER_PICTURE_BINARY, {(pictures / (std::string(name) + ".pic")).string(), drawn});
+        const Finished finished = RunProgram(RENDER_PICTURE_BINARY,
+                                             {(pictures / (std::string(name) + ".pic")).string(), drawn});
         ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
         const std::optional<PngImage> image = PngImage::Read(drawn);
         const std::optional<PngImage> committed = PngImage::Read((pictures / (std::string(name) + ".png")).string());
@@ -31,14 +32,16 @@ TEST(ScreenshotsEndToEnd, TheBundledPicturesLookAsTheirImages) {
         EXPECT_EQ(image->width, 720u);
         EXPECT_EQ(image->height, 400u);
         EXPECT_TRUE(*image == *committed)
-            << "pictures/" << name << ".png is not what render_picture draws: cmake --build DIR --target picture_images";
+            << "pictures/" << name
+            << ".png is not what render_picture draws: cmake --build DIR --target picture_images";
     }
 }
 
 TEST(ScreenshotsEndToEnd, APictureThatCannotBeLoadedIsRefused) {
     const testing_support::TempDirectory dir;
     dir.Write("broken.pic", "not a picture");
-    const Finished finished = RunProgram(RENDER_PICTURE_BINARY, {(dir / "broken.pic").string(), (dir / "out.png").string()});
+    const Finished finished = RunProgram(RENDER_PICTURE_BINARY,
+                                         {(dir / "broken.pic").string(), (dir / "out.png").string()});
     EXPECT_EQ(finished.exitStatus, 1);
     EXPECT_NE(finished.errors.find("Bad file mode"), std::string::npos) << finished.errors;
 }
@@ -49,8 +52,8 @@ TEST(ScreenshotsEndToEnd, TheShowsLastScreen) {
     const std::filesystem::path pictures = PICTURES_DIR;
     const testing_support::TempDirectory out;
     const std::string shot = (out / "last.png").string();
-    const Finished finished =
-        RunProgram(SLIDESHOW_BINARY, {"--dir", pictures.string(), "--keys", "{Enter}7{Enter}", "--screenshot", shot});
+    const Finished finished = RunProgram(
+        SLIDESHOW_BINARY, {"--dir", pictures.string(), "--keys", "{Enter}7{Enter}", "--screenshot", shot});
     ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
     const std::optional<PngImage> image = PngImage::Read(shot);
     const std::optional<PngImage> picture = PngImage::Read((pictures / "demo2.png").string());
@@ -63,7 +66,8 @@ TEST(ScreenshotsEndToEnd, TheShowsLastScreen) {
 }
 
 TEST(ScreenshotsEndToEnd, AScreenshotThatCannotBeWrittenIsAUsageError) {
-    const Finished finished = RunProgram(SLIDESHOW_BINARY, {"--keys", "{Enter}", "--screenshot", "/nonexistent/dir/x.png"});
+    const Finished finished = RunProgram(SLIDESHOW_BINARY,
+                                         {"--keys", "{Enter}", "--screenshot", "/nonexistent/dir/x.png"});
     EXPECT_EQ(finished.exitStatus, 2);
     EXPECT_NE(finished.errors.find("--screenshot: cannot write /nonexistent/dir/x.png: its directory does not exist"),
               std::string::npos)

@@ -78,12 +78,13 @@ int Same(const char* a, const char* b, const char* lines) {
         return 2;
     }
     if (first->width != second->width || first->height != second->height) {
-        std::fprintf(stderr, "sizes differ: %ux%u and %ux%u\n", first->width, first->height, second->width, second->height);
+        std::fprintf(stderr, "sizes differ: %ux%u and %ux%u\n", first->width, first->height, second->width,
+                     second->height);
         return 1;
     }
-    const std::size_t compared =
-        lines ? std::min<std::size_t>(first->rgb.size(), std::strtoul(lines, nullptr, 10) * first->width * 3)
-              : first->rgb.size();
+    const std::size_t compared = lines ? std::min<std::size_t>(first->rgb.size(),
+                                                               std::strtoul(lines, nullptr, 10) * first->width * 3)
+                                       : first->rgb.size();
     for (std::size_t i = 0; i < compared; ++i) {
         if (first->rgb[i] != second->rgb[i]) {
             const std::size_t pixel = i / 3;

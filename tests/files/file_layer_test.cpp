@@ -107,7 +107,9 @@ TEST(FileLayerTest, ClosingAnOutputFileWritesTheEndMarkInAWholeRecord) {
 TEST(FileLayerTest, WriteByteCountsTheColumn) {
     FileRig rig;
     FileRecord& record = OpenFile(rig.rt, kNumber, OpenMode::Output, Named("OUT.DAT"), 0);
-    for (const char c : std::string("ab\x07" "c")) WriteByte(rig.rt, record, static_cast<uint8_t>(c));
+    for (const char c : std::string("ab\x07"
+                                    "c"))
+        WriteByte(rig.rt, record, static_cast<uint8_t>(c));
     EXPECT_EQ(record.column, 3) << "a control character takes no column";
     WriteByte(rig.rt, record, '\r');
     EXPECT_EQ(record.column, 0);

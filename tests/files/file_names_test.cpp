@@ -68,7 +68,7 @@ TEST(FileNamesTest, DeviceNamesTakeTheirCodeWithoutRegardToCase) {
         const char* name;
     };
     const Row rows[] = {
-        {"KYBD:", 0xFF, "        "}, {"kybd:", 0xFF, "        "}, {"Scrn:", 0xFE, "        "},
+        {"KYBD:", 0xFF, "        "},  {"kybd:", 0xFF, "        "}, {"Scrn:", 0xFE, "        "},
         {"CAS1:x", 0xFD, "x       "}, {"lpt1:", 0xFA, "        "}, {"LPT2:", 0xF9, "        "},
         {"LPT3:", 0xF8, "        "},
     };

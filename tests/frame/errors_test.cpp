@@ -87,21 +87,41 @@ TEST(ErrorsTest, TheReportNamesTheMessageAndTheLineAndEndsTheProgram) {
         bool lineTable;
         const char* report;  // on the row below the cursor
         uint8_t endStatus;
-        uint8_t cursorRow;   // after the end
+        uint8_t cursorRow;  // after the end
     };
     const Row rows[] = {
         {"a failed load in line 10", 53, {kScript, 0x0039}, true, "File not found in line 10", 3, 4},
-        {"the last call of line 10 returns to line 15's marker", 5, {kScript, 0x004A}, true,
-         "Illegal function call in line 10", 3, 4},
+        {"the last call of line 10 returns to line 15's marker",
+         5,
+         {kScript, 0x004A},
+         true,
+         "Illegal function call in line 10",
+         3,
+         4},
         {"the first call of line 15", 6, {kScript, 0x0054}, true, "Overflow in line 15", 3, 4},
         {"a failure past the last marker is in line 30", 7, {kScript, 0x009C}, true, "Out of memory in line 30", 3, 4},
         {"a code outside the table", 1, {kScript, 0x006C}, true, "Unprintable error in line 20", 3, 4},
-        {"a script without a line table names the address in upper-case hex", 11, {0xABCD, 0x00EF}, false,
-         "Division by zero at address ABCD:00EF", 3, 4},
-        {"a failure at the first marker has no line", 62, {kScript, 0x0030}, true,
-         "Input past end in line Internal Error - No Line Number", 4, 3},
-        {"a failure before the first marker has no line", 2, {kScript, 0x001F}, true,
-         "Syntax error in line Internal Error - No Line Number", 4, 3},
+        {"a script without a line table names the address in upper-case hex",
+         11,
+         {0xABCD, 0x00EF},
+         false,
+         "Division by zero at address ABCD:00EF",
+         3,
+         4},
+        {"a failure at the first marker has no line",
+         62,
+         {kScript, 0x0030},
+         true,
+         "Input past end in line Internal Error - No Line Number",
+         4,
+         3},
+        {"a failure before the first marker has no line",
+         2,
+         {kScript, 0x001F},
+         true,
+         "Syntax error in line Internal Error - No Line Number",
+         4,
+         3},
     };
     for (const Row& row : rows) {
         StartedRuntime t;

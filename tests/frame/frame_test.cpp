@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "console/screen.h"
+#include "frame/routines.h"
 #include "host/report.h"
 #include "host/show.h"
 #include "platform/bios_data_area.h"
 #include "runtime/code_layout.h"
 #include "runtime/low_memory.h"
-#include "frame/routines.h"
-#include "console/screen.h"
 #include "script/script.h"
 #include "support/started_runtime.h"
 #include "support/temp_directory.h"
@@ -163,8 +163,7 @@ TEST(FrameTest, TheEndSetsTheModeOnlyWhenItMustAndGivesTheCursorItsStartUpShape)
         {"a normal end leaves the screen", 3, EndKind::Normal, false, false, false, 6, 7},
         {"a normal end after a mode change sets the start mode", 3, EndKind::Normal, true, false, true, 6, 7},
         {"after an error a changed mode stays, with the message", 3, EndKind::AfterError, true, false, false, 6, 7},
-        {"a changed equipment word sets the mode even after an error", 3, EndKind::AfterError, false, true, true, 6,
-         7},
+        {"a changed equipment word sets the mode even after an error", 3, EndKind::AfterError, false, true, true, 6, 7},
         {"monochrome: scan lines 11 and 12", 7, EndKind::Normal, false, false, false, 11, 12},
     };
     for (const Row& row : rows) {
@@ -289,9 +288,17 @@ TEST(FrameTest, AnErrorRaisedAtAStatementMarkerIsReportedInItsLine) {
     // A picture loaded over the vector table points INT 3 at the divide-error hook:
     // the next marker, the second statement of line 10, raises "Division by zero".
     const FarAddress hook = EntryAddress(0x0110, RuntimeEntry::DivideErrorHook);
-    const std::string picture = {'\xFD', 0x00, 0x00, 0x0C, 0x00, 0x04, 0x00,
-                                 static_cast<char>(hook.offset & 0xFF), static_cast<char>(hook.offset >> 8),
-                                 static_cast<char>(hook.segment & 0xFF), static_cast<char>(hook.segment >> 8)};
+    const std::string picture = {'\xFD',
+                                 0x00,
+                                 0x00,
+                                 0x0C,
+                                 0x00,
+                                 0x04,
+                                 0x00,
+                                 static_cast<char>(hook.offset & 0xFF),
+                                 static_cast<char>(hook.offset >> 8),
+                                 static_cast<char>(hook.segment & 0xFF),
+                                 static_cast<char>(hook.segment >> 8)};
     ShowRun run({}, picture);
     EXPECT_EQ(run.show.Run().stop, host::Outcome::Stop::Exit);
     EXPECT_EQ(run.show.Machine().memory.Read8(0, low_memory::kEndStatus), low_memory::kEndStatusError);
@@ -309,11 +316,10 @@ TEST(FrameTest, KeysReachTheKeyboardHandlerFoundAtStartUnchanged) {
 
     // Keys a trap could claim and keys it could not.
     const KeyStroke keys[] = {
-        KeyStroke::Key(0x00, 0x3B),  // F1
-        KeyStroke::Key(0x00, 0x48),  // Up
-        KeyStroke::Key(0x00, 0x50),  // Down
-        KeyStroke::Key('a', 0x1E),
-        KeyStroke::Key(0x03, 0x2E),  // Ctrl-C
+        KeyStroke::Key(0x00, 0x3B),                              // F1
+        KeyStroke::Key(0x00, 0x48),                              // Up
+        KeyStroke::Key(0x00, 0x50),                              // Down
+        KeyStroke::Key('a', 0x1E),  KeyStroke::Key(0x03, 0x2E),  // Ctrl-C
         KeyStroke::Key(0x0D, 0x1C),
     };
     for (const KeyStroke key : keys) m.PressKey(key);

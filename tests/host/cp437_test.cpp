@@ -23,8 +23,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view bytes) {
         const char32_t value = (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
         return value >= 0x80 ? std::optional(value) : std::nullopt;
     }
-    if (bytes.size() == 3 && (byte(0) & 0xF0) == 0xE0 && (byte(1) & 0xC0) == 0x80 &&
-        (byte(2) & 0xC0) == 0x80) {
+    if (bytes.size() == 3 && (byte(0) & 0xF0) == 0xE0 && (byte(1) & 0xC0) == 0x80 && (byte(2) & 0xC0) == 0x80) {
         const char32_t value = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
         return value >= 0x800 ? std::optional(value) : std::nullopt;
     }

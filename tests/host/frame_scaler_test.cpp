@@ -89,7 +89,8 @@ TEST(FrameScalerTest, AFrameLargerThanTheWindowIsCut) {
 // A changed block drawn on its own gives the very pixels a whole redraw gives, and
 // touches only the window's pixels it reaches.
 TEST(FrameScalerTest, AChangedBlockAlone) {
-    for (const PixelRect placement : {PixelRect{0, 0, 720, 540}, PixelRect{40, 0, 1440, 800}, PixelRect{0, 10, 1000, 750}}) {
+    for (const PixelRect placement :
+         {PixelRect{0, 0, 720, 540}, PixelRect{40, 0, 1440, 800}, PixelRect{0, 10, 1000, 750}}) {
         SCOPED_TRACE(placement.width);
         const int width = placement.x + placement.width;
         const int height = placement.y + placement.height;

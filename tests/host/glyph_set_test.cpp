@@ -18,13 +18,12 @@ struct CharsetCase {
 };
 
 const CharsetCase kCharsetCases[] = {
-    {"ANSI_X3.4-1968", 0x41, "A"},
-    {"ISO-8859-1", 0x82, "\xE9"},       // é
-    {"ISO-8859-15", 0x9C, "\xA3"},      // £
-    {"KOI8-R", 0xC4, "\x80"},           // ─, which KOI8-R has in its C1 range
-    {"CP1252", 0x9F, "\x83"},           // ƒ
-    {"IBM437", 0xDB, "\xDB"},           // █: the code page itself
-    {"no-such-charset", 0x41, "A"},     // nothing to convert with: ASCII shapes
+    {"ANSI_X3.4-1968", 0x41, "A"},  {"ISO-8859-1", 0x82, "\xE9"},  // é
+    {"ISO-8859-15", 0x9C, "\xA3"},                                 // £
+    {"KOI8-R", 0xC4, "\x80"},                                      // ─, which KOI8-R has in its C1 range
+    {"CP1252", 0x9F, "\x83"},                                      // ƒ
+    {"IBM437", 0xDB, "\xDB"},                                      // █: the code page itself
+    {"no-such-charset", 0x41, "A"},                                // nothing to convert with: ASCII shapes
 };
 
 // Every code gives one printable byte: one terminal column, so no row shifts.
@@ -53,17 +52,17 @@ TEST(GlyphSetTest, WhatTheCharsetLacksIsItsAsciiShape) {
         std::string_view latin1;
     };
     for (const Case& c : {
-             Case{0x00, " ", " "},       // blank
-             Case{0x01, "o", "o"},       // ☺
-             Case{0x82, "e", "\xE9"},    // é
-             Case{0xB1, "%", "%"},       // ▒
-             Case{0xBA, "|", "|"},       // ║
-             Case{0xC4, "-", "-"},       // ─
-             Case{0xC9, "+", "+"},       // ╔
-             Case{0xCD, "=", "="},       // ═
-             Case{0xDB, "#", "#"},       // █
-             Case{0xF8, "o", "\xB0"},    // °
-             Case{0xFF, " ", "\xA0"},    // the second blank
+             Case{0x00, " ", " "},     // blank
+             Case{0x01, "o", "o"},     // ☺
+             Case{0x82, "e", "\xE9"},  // é
+             Case{0xB1, "%", "%"},     // ▒
+             Case{0xBA, "|", "|"},     // ║
+             Case{0xC4, "-", "-"},     // ─
+             Case{0xC9, "+", "+"},     // ╔
+             Case{0xCD, "=", "="},     // ═
+             Case{0xDB, "#", "#"},     // █
+             Case{0xF8, "o", "\xB0"},  // °
+             Case{0xFF, " ", "\xA0"},  // the second blank
          }) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ascii[c.code], c.ascii);

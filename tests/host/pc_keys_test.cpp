@@ -38,8 +38,7 @@ TEST(PcKeysTest, PrintableCharactersHaveTheirUsKeyboardScanCodes) {
         for (std::size_t column = 0; column < row.characters.size(); ++column) {
             const auto character = static_cast<uint8_t>(row.characters[column]);
             SCOPED_TRACE(std::string(row.name) + ", character " + row.characters[column]);
-            EXPECT_EQ(KeyForAscii(character),
-                      KeyStroke::Key(character, static_cast<uint8_t>(row.firstScan + column)));
+            EXPECT_EQ(KeyForAscii(character), KeyStroke::Key(character, static_cast<uint8_t>(row.firstScan + column)));
             ++printable;
         }
     }
@@ -161,7 +160,7 @@ struct Utf8Case {
     std::string_view name;
     std::string_view bytes;
     std::vector<Utf8Decoder::Status> statuses;  // one per byte
-    char32_t codePoint;                          // when the last status is Complete
+    char32_t codePoint;                         // when the last status is Complete
 };
 
 TEST(PcKeysTest, Utf8Decoder) {
@@ -178,7 +177,11 @@ TEST(PcKeysTest, Utf8Decoder) {
         {"overlong three bytes", "\xE0\x9F\xBF", {NeedMore, NeedMore, Invalid}, 0},
         {"surrogate", "\xED\xA0\x80", {NeedMore, NeedMore, Invalid}, 0},
         {"beyond Unicode", "\xF4\x90\x80\x80", {NeedMore, NeedMore, NeedMore, Invalid}, 0},
-        {"cut short by ASCII", "\xC3" "A", {NeedMore, Interrupted}, 0},
+        {"cut short by ASCII",
+         "\xC3"
+         "A",
+         {NeedMore, Interrupted},
+         0},
         {"cut short by a lead byte", "\xE2\x94\xC3", {NeedMore, NeedMore, Interrupted}, 0},
     };
     for (const Utf8Case& c : cases) {

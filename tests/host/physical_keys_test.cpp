@@ -112,12 +112,17 @@ constexpr auto kUp = KeyTransition::Up;
 
 const SequenceCase kSequenceCases[] = {
     {"Alt with keypad digits types the code on release",
-     {{"AltLeft", kDown, kAlt}, {"Numpad1", kDown, kAlt}, {"Numpad3", kDown, kAlt}, {"Numpad0", kDown, kAlt},
+     {{"AltLeft", kDown, kAlt},
+      {"Numpad1", kDown, kAlt},
+      {"Numpad3", kDown, kAlt},
+      {"Numpad0", kDown, kAlt},
       {"AltLeft", kUp, kPlain}},
      {KeyStroke::Key(130, 0x00)}},
     {"with Num Lock on too, and by the right Alt",
-     {{"AltRight", kDown, kAlt}, {"Numpad6", kDown, {.alt = true, .numLock = true}},
-      {"Numpad5", kDown, {.alt = true, .numLock = true}}, {"AltRight", kUp, kNumLock}},
+     {{"AltRight", kDown, kAlt},
+      {"Numpad6", kDown, {.alt = true, .numLock = true}},
+      {"Numpad5", kDown, {.alt = true, .numLock = true}},
+      {"AltRight", kUp, kNumLock}},
      {KeyStroke::Key(65, 0x00)}},
     {"the code is taken modulo 256",
      {{"Numpad3", kDown, kAlt}, {"Numpad0", kDown, kAlt}, {"Numpad0", kDown, kAlt}, {"AltLeft", kUp, kPlain}},
@@ -129,9 +134,7 @@ const SequenceCase kSequenceCases[] = {
     {"another key abandons the code",
      {{"Numpad6", kDown, kAlt}, {"KeyX", kDown, kAlt}, {"AltLeft", kUp, kPlain}},
      {KeyStroke::Key(0x00, 0x2D)}},
-    {"Ctrl with Alt is no keypad code",
-     {{"Numpad6", kDown, kCtrlAlt}, {"AltLeft", kUp, kCtrl}},
-     {}},
+    {"Ctrl with Alt is no keypad code", {{"Numpad6", kDown, kCtrlAlt}, {"AltLeft", kUp, kCtrl}}, {}},
     {"a key repeats while held", {{"ArrowUp", kDown, kPlain}, {"ArrowUp", kDown, kPlain}}, {pc_key::kUp, pc_key::kUp}},
 };
 
@@ -155,10 +158,14 @@ struct TextCase {
 };
 
 const TextCase kTextCases[] = {
-    {"ASCII as the US key that types it", "aZ1 ", kPlain,
+    {"ASCII as the US key that types it",
+     "aZ1 ",
+     kPlain,
      {KeyStroke::Key('a', 0x1E), KeyStroke::Key('Z', 0x2C), KeyStroke::Key('1', 0x02), KeyStroke::Key(' ', 0x39)}},
     {"shifted punctuation shares its key", "?", kShift, {KeyStroke::Key('?', 0x35)}},
-    {"other characters as their CP437 codes", "é½█", kPlain,
+    {"other characters as their CP437 codes",
+     "é½█",
+     kPlain,
      {KeyStroke::Key(0x82, 0x00), KeyStroke::Key(0xAB, 0x00), KeyStroke::Key(0xDB, 0x00)}},
     {"a character CP437 lacks is dropped", "a€b", kPlain, {KeyStroke::Key('a', 0x1E), KeyStroke::Key('b', 0x30)}},
     {"control characters come from key events", "\r\t\x7f", kPlain, {}},

@@ -26,8 +26,8 @@ TEST(PictureDirectory, HoldsPicturesAsDosWouldFindThem) {
         {"second picture in capitals", [](const TempDirectory& d) { d.Write("DEMO2.PIC", "x"); }, true},
         {"mixed case", [](const TempDirectory& d) { d.Write("Demo1.Pic", "x"); }, true},
         {"other pictures only", [](const TempDirectory& d) { d.Write("demo3.pic", "x"); }, false},
-        {"a directory of that name",
-         [](const TempDirectory& d) { std::filesystem::create_directory(d / "demo1.pic"); }, false},
+        {"a directory of that name", [](const TempDirectory& d) { std::filesystem::create_directory(d / "demo1.pic"); },
+         false},
         {"a link of that name",
          [](const TempDirectory& d) {
              d.Write("elsewhere", "x");

@@ -22,7 +22,10 @@ TEST(ReportTest, TellsHowTheRunEnded) {
     };
     const Row rows[] = {
         {"through DOS", {Outcome::Stop::Exit, "", 0}, "exit", nullptr},
-        {"a platform fault", {Outcome::Stop::Fault, "INT 10h: its vector 1234:5678 points at no code", 0}, "fault", "fault"},
+        {"a platform fault",
+         {Outcome::Stop::Fault, "INT 10h: its vector 1234:5678 points at no code", 0},
+         "fault",
+         "fault"},
         {"a signal from outside", {Outcome::Stop::Signal, "", 15}, "signal", "signal"},
     };
     for (const Row& row : rows) {
@@ -61,7 +64,8 @@ TEST(ReportTest, ReadsTheMachineAsTheProgramLeftIt) {
     EXPECT_EQ(report["endStatus"], 3);
     EXPECT_EQ(report["videoMode"], 3);
     EXPECT_EQ(report["width"], 80);
-    EXPECT_EQ(report["cursor"], (nlohmann::json{{"row", 24}, {"column", 16}, {"visible", false}, {"start", 6}, {"stop", 7}}));
+    EXPECT_EQ(report["cursor"],
+              (nlohmann::json{{"row", 24}, {"column", 16}, {"visible", false}, {"start", 6}, {"stop", 7}}));
     ASSERT_EQ(report["text"].size(), 25u);
     EXPECT_EQ(report["text"][0].get<std::string>().substr(0, 7), "A ╔  ") << "code 0 as a space";
     EXPECT_EQ(report["cells"][0].get<std::string>().substr(0, 16), "411F0007C9072007");

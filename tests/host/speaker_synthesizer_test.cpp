@@ -40,11 +40,8 @@ struct ToneCase {
 };
 
 const ToneCase kToneCases[] = {
-    {"the bell's 800 Hz", 800, 250},
-    {"the refusal's 1000 Hz", 1000, 55},
-    {"the refusal's 500 Hz", 500, 55},
-    {"a low 100 Hz", 100, 300},
-    {"a high 5000 Hz", 5000, 40},
+    {"the bell's 800 Hz", 800, 250}, {"the refusal's 1000 Hz", 1000, 55}, {"the refusal's 500 Hz", 500, 55},
+    {"a low 100 Hz", 100, 300},      {"a high 5000 Hz", 5000, 40},
 };
 
 // The frequency from the rising zero crossings, the length from the first and last

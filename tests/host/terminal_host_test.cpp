@@ -190,9 +190,9 @@ TEST(TerminalHostTest, BellRingsAtMostOncePerInterval) {
         milliseconds at;
         bool rings;
     };
-    for (const Want& want : {Want{milliseconds(0), true}, Want{milliseconds(1), false}, Want{milliseconds(249), false},
-                             Want{milliseconds(250), true}, Want{milliseconds(400), false},
-                             Want{milliseconds(900), true}}) {
+    for (const Want& want :
+         {Want{milliseconds(0), true}, Want{milliseconds(1), false}, Want{milliseconds(249), false},
+          Want{milliseconds(250), true}, Want{milliseconds(400), false}, Want{milliseconds(900), true}}) {
         SCOPED_TRACE(want.at.count());
         EXPECT_EQ(bell.Ring(start + want.at), want.rings);
     }
@@ -248,7 +248,9 @@ public:
 
     [[nodiscard]] int Terminal() const { return terminal_; }
 
-    void Type(std::string_view bytes) const { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void Type(std::string_view bytes) const {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
     void Resize(uint16_t columns, uint16_t rows) const {
         winsize size{};
@@ -282,8 +284,8 @@ private:
 };
 
 bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 termios ModesOf(int fd) {
@@ -301,9 +303,7 @@ struct TerminalMachine {
     }
 
     // One Wait with a deadline `ms` from now.
-    void WaitFor(int ms) {
-        host.Wait(machine, clock.Now() + static_cast<uint64_t>(ms) * platform::kPitHz / 1000);
-    }
+    void WaitFor(int ms) { host.Wait(machine, clock.Now() + static_cast<uint64_t>(ms) * platform::kPitHz / 1000); }
 
     // Waits until a key is latched in the keyboard controller, for up to a second.
     std::optional<KeyStroke> NextKey() {
@@ -422,8 +422,7 @@ TEST(TerminalHostTest, TypedCtrlZSuspends) {
     const auto drain = [master] {
         char bytes[4096];
         pollfd output{master, POLLIN, 0};
-        while (poll(&output, 1, 10) == 1 && read(master, bytes, sizeof bytes) > 0) {
-        }
+        while (poll(&output, 1, 10) == 1 && read(master, bytes, sizeof bytes) > 0) {}
     };
     // Until the host has the terminal, Ctrl-Z would be the line discipline's.
     const auto waitForRaw = [&] {
@@ -544,9 +543,9 @@ TEST(TerminalHostTest, ACrashByStackOverflowGivesTheTerminalBack) {
 TEST(TerminalHostTest, TooSmallATerminalShowsTheNoticeUntilItGrows) {
     Pty pty(80, 24);
     TerminalMachine t(pty);
-    t.machine.memory.Write16(0xB800, 0, 0x1E58);                   // 'X' at the top left
-    t.machine.memory.Write16(0xB800, (23 * 80 + 0) * 2, 0x0759);   // 'Y' on row 24
-    t.machine.memory.Write16(0xB800, (24 * 80 + 0) * 2, 0x075A);   // 'Z' on row 25
+    t.machine.memory.Write16(0xB800, 0, 0x1E58);                  // 'X' at the top left
+    t.machine.memory.Write16(0xB800, (23 * 80 + 0) * 2, 0x0759);  // 'Y' on row 24
+    t.machine.memory.Write16(0xB800, (24 * 80 + 0) * 2, 0x075A);  // 'Z' on row 25
     bda::SetCursor(t.machine.memory, 0, {23, 1});
     t.host.Present(t.machine);
     ASSERT_TRUE(pty.Shows("\x1b[24;1H\x1b[7;39;49mTerminal too small: needs 80x25, has 80x24; Ctrl-C stops the show"));

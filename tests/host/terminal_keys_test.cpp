@@ -33,15 +33,18 @@ constexpr KeyStroke kA = KeyStroke::Key('a', 0x1E);
 
 const DecodeCase kCases[] = {
     // Text and control characters.
-    {"printable characters", "aZ1 ~", false,
-     {kA, KeyStroke::Key('Z', 0x2C), KeyStroke::Key('1', 0x02), KeyStroke::Key(' ', 0x39),
-      KeyStroke::Key('~', 0x29)}},
+    {"printable characters",
+     "aZ1 ~",
+     false,
+     {kA, KeyStroke::Key('Z', 0x2C), KeyStroke::Key('1', 0x02), KeyStroke::Key(' ', 0x39), KeyStroke::Key('~', 0x29)}},
     {"carriage return is Enter", "\r", false, {pc_key::kEnter}},
     {"line feed is Ctrl-J", "\n", false, {KeyStroke::Key(0x0A, 0x24)}},
     {"DEL is Backspace", "\x7F", false, {pc_key::kBackspace}},
     {"BS is Backspace", "\x08", false, {pc_key::kBackspace}},
     {"tab", "\t", false, {pc_key::kTab}},
-    {"Ctrl-letters", "\x01\x03\x1A", false,
+    {"Ctrl-letters",
+     "\x01\x03\x1A",
+     false,
      {KeyStroke::Key(0x01, 0x1E), KeyStroke::Key(0x03, 0x2E), KeyStroke::Key(0x1A, 0x2C)}},
     {"two-byte character in CP437", "é", false, {KeyStroke::Key(0x82, 0x00)}},
     {"three-byte character in CP437", "─", false, {KeyStroke::Key(0xC4, 0x00)}},
@@ -55,13 +58,31 @@ const DecodeCase kCases[] = {
     // Esc and Alt.
     {"lone Esc after the pause", "\x1B", true, {pc_key::kEsc}},
     {"Esc twice", "\x1B\x1B", true, {pc_key::kEsc, pc_key::kEsc}},
-    {"Alt-letter", "\x1B" "a" "\x1B" "z", false, {AltLetterKey('A'), AltLetterKey('Z')}},
-    {"Alt-capital letter", "\x1B" "A", false, {KeyStroke::Key(0x00, 0x1E)}},
+    {"Alt-letter",
+     "\x1B"
+     "a"
+     "\x1B"
+     "z",
+     false,
+     {AltLetterKey('A'), AltLetterKey('Z')}},
+    {"Alt-capital letter",
+     "\x1B"
+     "A",
+     false,
+     {KeyStroke::Key(0x00, 0x1E)}},
     {"ESC O after the pause is Alt-O", "\x1BO", true, {KeyStroke::Key(0x00, 0x18)}},
     {"ESC [ after the pause is no key", "\x1B[", true, {}},
-    {"Alt with the top row", "\x1B" "1" "\x1B" "0" "\x1B" "-" "\x1B" "=", false,
-     {KeyStroke::Key(0x00, 0x78), KeyStroke::Key(0x00, 0x81), KeyStroke::Key(0x00, 0x82),
-      KeyStroke::Key(0x00, 0x83)}},
+    {"Alt with the top row",
+     "\x1B"
+     "1"
+     "\x1B"
+     "0"
+     "\x1B"
+     "-"
+     "\x1B"
+     "=",
+     false,
+     {KeyStroke::Key(0x00, 0x78), KeyStroke::Key(0x00, 0x81), KeyStroke::Key(0x00, 0x82), KeyStroke::Key(0x00, 0x83)}},
     // What makes no Alt combination on the PC is Esc, then that key.
     {"Esc then Ctrl-C", "\x1B\x03", false, {pc_key::kEsc, KeyStroke::Key(0x03, 0x2E)}},
     {"Esc then Enter", "\x1B\rx", false, {pc_key::kEsc, pc_key::kEnter, kX}},
@@ -71,34 +92,49 @@ const DecodeCase kCases[] = {
 
     // Cursor and editing keys.
     {"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", false, {pc_key::kUp, pc_key::kDown, pc_key::kRight, pc_key::kLeft}},
-    {"arrows in application mode", "\x1BOA\x1BOB\x1BOC\x1BOD", false,
+    {"arrows in application mode",
+     "\x1BOA\x1BOB\x1BOC\x1BOD",
+     false,
      {pc_key::kUp, pc_key::kDown, pc_key::kRight, pc_key::kLeft}},
     {"Home and End", "\x1B[H\x1B[F\x1BOH\x1BOF", false, {pc_key::kHome, pc_key::kEnd, pc_key::kHome, pc_key::kEnd}},
-    {"numbered Home and End", "\x1B[1~\x1B[4~\x1B[7~\x1B[8~", false,
+    {"numbered Home and End",
+     "\x1B[1~\x1B[4~\x1B[7~\x1B[8~",
+     false,
      {pc_key::kHome, pc_key::kEnd, pc_key::kHome, pc_key::kEnd}},
-    {"Ins, Del, PgUp, PgDn", "\x1B[2~\x1B[3~\x1B[5~\x1B[6~", false,
+    {"Ins, Del, PgUp, PgDn",
+     "\x1B[2~\x1B[3~\x1B[5~\x1B[6~",
+     false,
      {pc_key::kIns, pc_key::kDel, pc_key::kPgUp, pc_key::kPgDn}},
     {"Shift-Tab", "\x1B[Z", false, {KeyStroke::Key(0x00, 0x0F)}},
     {"Ctrl-arrows", "\x1B[1;5D\x1B[1;5C", false, {KeyStroke::Key(0x00, 0x73), KeyStroke::Key(0x00, 0x74)}},
-    {"Ctrl-Home and Ctrl-End", "\x1B[1;5H\x1B[1;5F\x1B[1;5~\x1B[4;5~", false,
+    {"Ctrl-Home and Ctrl-End",
+     "\x1B[1;5H\x1B[1;5F\x1B[1;5~\x1B[4;5~",
+     false,
      {pc_key::kCtrlHome, pc_key::kCtrlEnd, pc_key::kCtrlHome, pc_key::kCtrlEnd}},
-    {"Ctrl-PgDn and Ctrl-PgUp", "\x1B[6;5~\x1B[5;5~", false,
-     {KeyStroke::Key(0x00, 0x76), KeyStroke::Key(0x00, 0x84)}},
-    {"Shift leaves cursor keys as they are", "\x1B[1;2A\x1B[1;2D\x1B[3;2~", false,
+    {"Ctrl-PgDn and Ctrl-PgUp", "\x1B[6;5~\x1B[5;5~", false, {KeyStroke::Key(0x00, 0x76), KeyStroke::Key(0x00, 0x84)}},
+    {"Shift leaves cursor keys as they are",
+     "\x1B[1;2A\x1B[1;2D\x1B[3;2~",
+     false,
      {pc_key::kUp, pc_key::kLeft, pc_key::kDel}},
     {"explicit default parameters", "\x1B[1;1C\x1B[;C\x1B[0C", false, {pc_key::kRight, pc_key::kRight, pc_key::kRight}},
 
     // Function keys.
-    {"F1-F4", "\x1BOP\x1BOQ\x1BOR\x1BOS", false,
+    {"F1-F4",
+     "\x1BOP\x1BOQ\x1BOR\x1BOS",
+     false,
      {pc_key::FunctionKey(1), pc_key::FunctionKey(2), pc_key::FunctionKey(3), pc_key::FunctionKey(4)}},
     {"F1-F4 as CSI", "\x1B[P\x1B[S", false, {pc_key::FunctionKey(1), pc_key::FunctionKey(4)}},
-    {"F1-F5 numbered", "\x1B[11~\x1B[12~\x1B[13~\x1B[14~\x1B[15~", false,
-     {pc_key::FunctionKey(1), pc_key::FunctionKey(2), pc_key::FunctionKey(3), pc_key::FunctionKey(4), pc_key::FunctionKey(5)}},
-    {"F6-F10", "\x1B[17~\x1B[18~\x1B[19~\x1B[20~\x1B[21~", false,
-     {KeyStroke::Key(0x00, 0x40), KeyStroke::Key(0x00, 0x41), KeyStroke::Key(0x00, 0x42),
-      KeyStroke::Key(0x00, 0x43), KeyStroke::Key(0x00, 0x44)}},
-    {"Linux console F1-F5", "\x1B[[A\x1B[[E", false,
-     {KeyStroke::Key(0x00, 0x3B), KeyStroke::Key(0x00, 0x3F)}},
+    {"F1-F5 numbered",
+     "\x1B[11~\x1B[12~\x1B[13~\x1B[14~\x1B[15~",
+     false,
+     {pc_key::FunctionKey(1), pc_key::FunctionKey(2), pc_key::FunctionKey(3), pc_key::FunctionKey(4),
+      pc_key::FunctionKey(5)}},
+    {"F6-F10",
+     "\x1B[17~\x1B[18~\x1B[19~\x1B[20~\x1B[21~",
+     false,
+     {KeyStroke::Key(0x00, 0x40), KeyStroke::Key(0x00, 0x41), KeyStroke::Key(0x00, 0x42), KeyStroke::Key(0x00, 0x43),
+      KeyStroke::Key(0x00, 0x44)}},
+    {"Linux console F1-F5", "\x1B[[A\x1B[[E", false, {KeyStroke::Key(0x00, 0x3B), KeyStroke::Key(0x00, 0x3F)}},
 
     // Sequences without a PC key are dropped whole.
     {"Ctrl-Up", "\x1B[1;5Ax", false, {kX}},
@@ -127,19 +163,35 @@ const DecodeCase kCases[] = {
 
     // Bracketed paste.
     {"paste", "\x1B[200~ab\x1B[201~", false, {kA, KeyStroke::Key('b', 0x30)}},
-    {"no Alt inside a paste", "\x1B[200~\x1B" "a\x1B[201~", false, {kA}},
-    {"sequences inside a paste are text", "\x1B[200~\x1B[A\x1B[201~", false,
+    {"no Alt inside a paste",
+     "\x1B[200~\x1B"
+     "a\x1B[201~",
+     false,
+     {kA}},
+    {"sequences inside a paste are text",
+     "\x1B[200~\x1B[A\x1B[201~",
+     false,
      {KeyStroke::Key('[', 0x1A), KeyStroke::Key('A', 0x1E)}},
-    {"an end marker cut short is text", "\x1B[200~\x1B[20x\x1B[201~", false,
+    {"an end marker cut short is text",
+     "\x1B[200~\x1B[20x\x1B[201~",
+     false,
      {KeyStroke::Key('[', 0x1A), KeyStroke::Key('2', 0x03), KeyStroke::Key('0', 0x0B), kX}},
-    {"end marker after a cut-short one", "\x1B[200~\x1B[2\x1B[201~x", false,
+    {"end marker after a cut-short one",
+     "\x1B[200~\x1B[2\x1B[201~x",
+     false,
      {KeyStroke::Key('[', 0x1A), KeyStroke::Key('2', 0x03), kX}},
-    {"line ends inside a paste", "\x1B[200~1\r2\n3\r\n4\r\r\x1B[201~", false,
+    {"line ends inside a paste",
+     "\x1B[200~1\r2\n3\r\n4\r\r\x1B[201~",
+     false,
      {KeyStroke::Key('1', 0x02), pc_key::kEnter, KeyStroke::Key('2', 0x03), pc_key::kEnter, KeyStroke::Key('3', 0x04),
       pc_key::kEnter, KeyStroke::Key('4', 0x05), pc_key::kEnter, pc_key::kEnter}},
     {"tab inside a paste, other controls dropped", "\x1B[200~\t\x03\x7F\x08\x1B[201~", false, {pc_key::kTab}},
     {"characters inside a paste", "\x1B[200~é€\x1B[201~", false, {KeyStroke::Key(0x82, 0x00)}},
-    {"keys again after a paste", "\x1B[200~a\x1B[201~\x1B[A\x1B" "a", false, {kA, pc_key::kUp, AltLetterKey('A')}},
+    {"keys again after a paste",
+     "\x1B[200~a\x1B[201~\x1B[A\x1B"
+     "a",
+     false,
+     {kA, pc_key::kUp, AltLetterKey('A')}},
     {"empty paste", "\x1B[200~\x1B[201~\r", false, {pc_key::kEnter}},
     {"pause inside a paste changes nothing", "\x1B[200~\x1B", true, {}},
 };
@@ -244,8 +296,8 @@ TEST(TerminalKeysTest, EightBitCharsetsTypeTheirOwnCharacters) {
         std::vector<KeyStroke> keys;
     };
     for (const Case& c : {
-             Case{"ISO-8859-1", "\xE9\xA4x", {AltKeypadKey(0x82), kX}},         // é, then ¤, which CP437 lacks
-             Case{"KOI8-R", "\x80\xC1", {AltKeypadKey(0xC4)}},  // ─, then Cyrillic а, which CP437 lacks
+             Case{"ISO-8859-1", "\xE9\xA4x", {AltKeypadKey(0x82), kX}},  // é, then ¤, which CP437 lacks
+             Case{"KOI8-R", "\x80\xC1", {AltKeypadKey(0xC4)}},           // ─, then Cyrillic а, which CP437 lacks
              Case{"ISO-8859-1", "\x1B[200~\xE9\x1B[201~", {AltKeypadKey(0x82)}},  // pasted as well
              Case{"ISO-8859-1", "\x1B\xE9", {pc_key::kEsc, AltKeypadKey(0x82)}},
          }) {

@@ -78,9 +78,7 @@ struct DeltaCase {
 
 const DeltaCase kDeltaCases[] = {
     {.name = "an unchanged frame emits nothing", .edits = {}, .expected = ""},
-    {.name = "one changed cell is one move and its glyph",
-     .edits = {{5, 10, {'A', 0x07}}},
-     .expected = R"(\e[6;11HA)"},
+    {.name = "one changed cell is one move and its glyph", .edits = {{5, 10, {'A', 0x07}}}, .expected = R"(\e[6;11HA)"},
     {.name = "adjacent changed cells need one move",
      .edits = {{5, 10, {'A', 0x07}}, {5, 11, {'B', 0x07}}},
      .expected = R"(\e[6;11HAB)"},
@@ -149,10 +147,7 @@ const DeltaCase kDeltaCases[] = {
      .edits = {{5, 39, {'A', 0x07}}},
      .expected = R"(\e[?7l\e[6;40HA\e[?7h)",
      .width = 40},
-    {.name = "cells beyond the width are not drawn",
-     .edits = {{5, 40, {'A', 0x07}}},
-     .expected = "",
-     .width = 40},
+    {.name = "cells beyond the width are not drawn", .edits = {{5, 40, {'A', 0x07}}}, .expected = "", .width = 40},
     {.name = "mode 7 normal text has no colours",
      .edits = {{5, 10, {'A', 0x07}}, {5, 11, {'B', 0x02}}},
      .expected = R"(\e[6;11HAB)",
@@ -161,10 +156,7 @@ const DeltaCase kDeltaCases[] = {
      .edits = {{5, 10, {'A', 0x01}}, {5, 11, {'B', 0x07}}},
      .expected = R"(\e[6;11H\e[4mA\e[24mB)",
      .mode = 7},
-    {.name = "mode 7 bright underline",
-     .edits = {{5, 10, {'A', 0x09}}},
-     .expected = R"(\e[6;11H\e[1;4mA)",
-     .mode = 7},
+    {.name = "mode 7 bright underline", .edits = {{5, 10, {'A', 0x09}}}, .expected = R"(\e[6;11H\e[1;4mA)", .mode = 7},
     {.name = "mode 7 underline only on a black background",
      .edits = {{5, 10, {'A', 0x11}}},
      .expected = R"(\e[6;11HA)",
@@ -173,14 +165,8 @@ const DeltaCase kDeltaCases[] = {
      .edits = {{5, 10, {'A', 0x0F}}, {5, 11, {'B', 0x07}}},
      .expected = R"(\e[6;11H\e[1mA\e[22mB)",
      .mode = 7},
-    {.name = "mode 7 reverse",
-     .edits = {{5, 10, {'A', 0x70}}},
-     .expected = R"(\e[6;11H\e[7mA)",
-     .mode = 7},
-    {.name = "mode 7 blinking reverse",
-     .edits = {{5, 10, {'A', 0xF0}}},
-     .expected = R"(\e[6;11H\e[5;7mA)",
-     .mode = 7},
+    {.name = "mode 7 reverse", .edits = {{5, 10, {'A', 0x70}}}, .expected = R"(\e[6;11H\e[7mA)", .mode = 7},
+    {.name = "mode 7 blinking reverse", .edits = {{5, 10, {'A', 0xF0}}}, .expected = R"(\e[6;11H\e[5;7mA)", .mode = 7},
     {.name = "mode 7 invisible attributes show blanks",
      .edits = {{5, 10, {'A', 0x00}}, {5, 11, {'B', 0x08}}, {5, 12, {'C', 0x80}}, {5, 13, {'D', 0x88}}},
      .expected = R"(\e[6;11H    )",
@@ -224,10 +210,7 @@ const DeltaCase kDeltaCases[] = {
      .expected = R"(\e[24;1H\e[1 q\e[?25h)",
      .mode = 7,
      .cursorAfter = Shown(23, 0, 4, 12)},
-    {.name = "a cursor below the screen is not shown",
-     .edits = {},
-     .expected = "",
-     .cursorAfter = Shown(25, 0, 6, 7)},
+    {.name = "a cursor below the screen is not shown", .edits = {}, .expected = "", .cursorAfter = Shown(25, 0, 6, 7)},
     {.name = "a cursor beyond the width is not shown",
      .edits = {},
      .expected = "",
@@ -323,7 +306,8 @@ TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
     frame.cursor = Shown(23, 4, 4, 7);
     TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
     (void)renderer.Render(frame);
-    EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[24;1H)" "\r\n")));
+    EXPECT_EQ(Notation(renderer.Release()), Notation(Bytes(R"(\e[0m\e[0 q\e[?25h\e[24;1H)"
+                                                           "\r\n")));
 
     // Afterwards nothing the terminal shows is trusted: a full draw, shape and visibility again.
     const std::string again = renderer.Render(frame);
@@ -481,9 +465,7 @@ private:
             return;
         }
         const std::vector<int> numbers = Parameters(text);
-        const auto number = [&](std::size_t i) {
-            return i < numbers.size() && numbers[i] > 0 ? numbers[i] : 1;
-        };
+        const auto number = [&](std::size_t i) { return i < numbers.size() && numbers[i] > 0 ? numbers[i] : 1; };
         if (final == 'H') {
             row_ = std::min(number(0), rows_) - 1;
             column_ = std::min(number(1), columns_) - 1;
@@ -553,9 +535,8 @@ ShownScreen RandomFrame(std::mt19937& random, uint8_t mode) {
     for (Cell& cell : frame.cells) {
         cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
     }
-    frame.cursor = {static_cast<uint8_t>(random() % 26), static_cast<uint8_t>(random() % 81),
-                    random() % 2 == 0, static_cast<uint8_t>(random() % 14),
-                    static_cast<uint8_t>(random() % 14)};
+    frame.cursor = {static_cast<uint8_t>(random() % 26), static_cast<uint8_t>(random() % 81), random() % 2 == 0,
+                    static_cast<uint8_t>(random() % 14), static_cast<uint8_t>(random() % 14)};
     return frame;
 }
 
@@ -619,8 +600,8 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
                 const auto [shown, expected] = std::mismatch(terminal.Cells().begin(), terminal.Cells().end(),
                                                              reference.Cells().begin());
                 const auto at = shown - terminal.Cells().begin();
-                FAIL() << "row " << at / kMaxColumns << " column " << at % kMaxColumns << " shows U+"
-                       << std::hex << static_cast<uint32_t>(shown->codePoint) << " instead of U+"
+                FAIL() << "row " << at / kMaxColumns << " column " << at % kMaxColumns << " shows U+" << std::hex
+                       << static_cast<uint32_t>(shown->codePoint) << " instead of U+"
                        << static_cast<uint32_t>(expected->codePoint) << ", or differs in look";
             }
             ASSERT_EQ(terminal.CursorShown(), reference.CursorShown());

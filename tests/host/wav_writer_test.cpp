@@ -75,8 +75,7 @@ TEST(WavWriterTest, WavesAtTheUsualRate) {
     // 55 waves of 1000 Hz (divisor 1193), then 27 of 500 Hz, as the line editor's
     // refusal sounds them.
     constexpr uint64_t kJunction = 1193 * 55;
-    const std::string wav =
-        Wav({{1193, 1, 0, kJunction}, {2386, 2, kJunction, kJunction + 2386 * 27}}, kWavSampleRate);
+    const std::string wav = Wav({{1193, 1, 0, kJunction}, {2386, 2, kJunction, kJunction + 2386 * 27}}, kWavSampleRate);
     const std::vector<int16_t> samples = Samples(wav);
     const auto risingEdges = [&](std::size_t to) {
         int edges = 0;
@@ -84,8 +83,8 @@ TEST(WavWriterTest, WavesAtTheUsualRate) {
         return edges;
     };
     // The first sample at or after the junction.
-    const auto junctionSample = static_cast<std::size_t>(
-        (kJunction * kWavSampleRate + platform::kPitHz - 1) / platform::kPitHz);
+    const auto junctionSample = static_cast<std::size_t>((kJunction * kWavSampleRate + platform::kPitHz - 1) /
+                                                         platform::kPitHz);
     // A rising edge begins every wave but the very first.
     EXPECT_EQ(risingEdges(junctionSample), 54);
     EXPECT_EQ(risingEdges(samples.size()), 55 + 27 - 1);

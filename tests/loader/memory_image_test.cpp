@@ -47,8 +47,7 @@ TEST(MemoryImageTest, OneLoadMakesTheListedDosCallsAndLeavesTheCursorAlone) {
     const console::ConsoleState screen = rig.rt.console;
 
     LoadMemoryImage(rig.rt, rig.Name("demo1.pic"));
-    EXPECT_EQ(rig.NewDosCalls(),
-              (std::vector<uint8_t>{0x1A, 0x0F, 0x1A, 0x21, 0x1A, 0x21, 0x1A, 0x21, 0x1A, 0x10}));
+    EXPECT_EQ(rig.NewDosCalls(), (std::vector<uint8_t>{0x1A, 0x0F, 0x1A, 0x21, 0x1A, 0x21, 0x1A, 0x21, 0x1A, 0x10}));
     EXPECT_EQ(MemoryAt(rig, kTarget, 0x0100, 293), payload);
     EXPECT_EQ(rig.m.memory.Read8(kTarget, 0x0100 + 293), 0) << "nothing beyond the payload";
     EXPECT_EQ(rig.started.BiosCursor().row, cursor.row);
@@ -118,14 +117,14 @@ TEST(MemoryImageTest, AShortPayloadIsFilledFromTheLastRecordOrEndsTheLoad) {
     const Row rows[] = {
         {"the zeros of the record stand in", Picture(kTarget, 0, 20, "0123456789"), std::nullopt,
          "0123456789" + std::string(10, '\0') + "\xEE"},
-        {"up to the record's end, then Input past end", Picture(kTarget, 0, 200, "0123456789"),
-         RunError::InputPastEnd, "0123456789" + std::string(111, '\0') + "\xEE"},
+        {"up to the record's end, then Input past end", Picture(kTarget, 0, 200, "0123456789"), RunError::InputPastEnd,
+         "0123456789" + std::string(111, '\0') + "\xEE"},
         {"1Ah beginning the second record ends the file", withMark(Picture(kTarget, 0, 200, Pattern(200)), 128),
          RunError::InputPastEnd, Pattern(121) + "\xEE"},
         {"1Ah elsewhere is a payload byte", withMark(Picture(kTarget, 0, 200, Pattern(200)), 127), std::nullopt,
          withMark(Pattern(200), 120) + "\xEE"},
-        {"bytes after the payload are never read", Picture(kTarget, 0, 3, "abc" + std::string(500, 'x')),
-         std::nullopt, "abc\xEE"},
+        {"bytes after the payload are never read", Picture(kTarget, 0, 3, "abc" + std::string(500, 'x')), std::nullopt,
+         "abc\xEE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -162,8 +161,7 @@ TEST(MemoryImageTest, FailuresRaiseTheirErrorsAndLeaveMemoryAlone) {
         {"the keyboard is opened and closed again", "KYBD:", good, true, 0, RunError::BadFileName, 1, false},
         {"in any case", "kybd:", good, true, 0, RunError::BadFileName, 1, false},
         {"a missing file", "demo1.pic", "", false, 0, RunError::FileNotFound, 0, true},
-        {"a first byte other than FDh", "demo1.pic", "\xFE" + good.substr(1), true, 0, RunError::BadFileMode, 1,
-         false},
+        {"a first byte other than FDh", "demo1.pic", "\xFE" + good.substr(1), true, 0, RunError::BadFileMode, 1, false},
         {"an empty file", "demo1.pic", "", true, 0, RunError::BadFileMode, 1, false},
     };
     for (const Row& row : rows) {
@@ -245,11 +243,8 @@ TEST(MemoryImageTest, ANameWithoutPeriodGetsTheBasExtension) {
         const char* hostFile;
     };
     const Row rows[] = {
-        {"pic1", "pic1.BAS"},
-        {"demo1.", "demo1"},
-        {"ABCDEFGHIJK", "ABCDEFGH.BAS"},
-        {"KYBD", "KYBD.BAS"},
-        {"demo1.pic", "demo1.pic"},
+        {"pic1", "pic1.BAS"}, {"demo1.", "demo1"},        {"ABCDEFGHIJK", "ABCDEFGH.BAS"},
+        {"KYBD", "KYBD.BAS"}, {"demo1.pic", "demo1.pic"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -132,7 +132,8 @@ public:
     ~WriteRefusal() {
         if (!active_) return;
         if (geteuid() != 0) {
-            std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            std::filesystem::permissions(path_, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
         } else {
             SetImmutable(false);
         }
@@ -239,7 +240,7 @@ TEST(DosFilesTest, NoFcbNameReachesOutsideItsDirectory) {
 
     const std::string names[] = {
         "..         ", "../SECRETPI", "..\\SECRET  ", "/tmp/secret", "SUB/DEEP.PI", "SUB     \\DE",
-        "/          ", ".          ", "SECRET     ", "SECRET  PIC", "~/SECRET   ", std::string("SEC\0ET  PIC", 11),
+        "/          ", ".          ", "SECRET     ",  "SECRET  PIC", "~/SECRET   ", std::string("SEC\0ET  PIC", 11),
     };
     for (const std::string& name : names) {
         SCOPED_TRACE("FCB name \"" + name + "\"");
@@ -480,7 +481,8 @@ public:
     }
     void Install(Machine& machine, uint16_t loadSegment) override {
         machine.RegisterRoutine({loadSegment, 0x20}, "leaves a file open", [&machine](Registers&) {
-            for (uint16_t i = 0; i < fcb::kSize; ++i) machine.memory.Write8(kSegment, static_cast<uint16_t>(kFcb + i), ' ');
+            for (uint16_t i = 0; i < fcb::kSize; ++i)
+                machine.memory.Write8(kSegment, static_cast<uint16_t>(kFcb + i), ' ');
             machine.memory.Write8(kSegment, kFcb, 0);
             machine.memory.Write8(kSegment, kFcb + fcb::kName, 'A');
             Registers r;

@@ -204,7 +204,11 @@ TEST(MachineTest, TicksPassUnseenOnlyWhileNothingButTheTimeOfDayCountsThem) {
         {"IRQ 0 masked", [](Machine& m) { m.Out(port::kPicMask, m.pic.Mask() | 0x01); }, false},
         {"a hook on INT 08h", [](Machine& m) { Hook(m, 0x08); }, false},
         {"a user tick routine that counts", [](Machine& m) { Hook(m, 0x1C); }, false},
-        {"a user tick vector at no code", [](Machine& m) { m.SetVector(0x1C, {0x1234, 0x5678}); }, false},
+        {"a user tick vector at no code",
+         [](Machine& m) {
+             m.SetVector(0x1C, {0x1234, 0x5678});
+         },
+         false},
     };
     for (const Row& row : rows) {
         TestMachine t;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame.h"
+#include "frame/routines.h"
 #include "host/report.h"
 #include "platform/bios_data_area.h"
 #include "platform/dos.h"
 #include "runtime/code_layout.h"
-#include "frame/frame.h"
 #include "runtime/low_memory.h"
-#include "frame/routines.h"
 #include "runtime/service_scope.h"
 #include "support/test_machine.h"
 

@@ -17,13 +17,14 @@ namespace testing_support {
 // A machine on a virtual clock with scripted keys, for tests of one piece at a time.
 struct TestMachine {
     explicit TestMachine(platform::MachineConfig config = {})
-        : host(clock, [this]() -> std::optional<platform::KeyStroke> {
-              if (onKeyWait) onKeyWait();
-              if (keys.empty()) return std::nullopt;
-              const platform::KeyStroke key = keys.front();
-              keys.pop_front();
-              return key;
-          }),
+        : host(clock,
+               [this]() -> std::optional<platform::KeyStroke> {
+                   if (onKeyWait) onKeyWait();
+                   if (keys.empty()) return std::nullopt;
+                   const platform::KeyStroke key = keys.front();
+                   keys.pop_front();
+                   return key;
+               }),
           machine(config, clock, host) {}
 
     platform::VirtualClock clock;
