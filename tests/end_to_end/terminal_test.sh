@@ -24,6 +24,8 @@ trap cleanup EXIT
 source "$here/test_pictures.sh"
 # shellcheck source=measure_tones.sh
 source "$here/measure_tones.sh"
+# shellcheck source=wait_until.sh
+source "$here/wait_until.sh"
 pictures=$work/pictures
 MakeTestPictures "$pictures"
 
@@ -36,16 +38,6 @@ fail() {
   exit 1
 }
 
-# Polls until the command succeeds, for up to 20 seconds.
-wait_until() {
-  local what=$1 tries
-  shift
-  for ((tries = 0; tries < 200; tries++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
 
 row() { t capture-pane -p -N | sed -n "${1}p"; }          # a row of the pane, from 1
 # The colours in effect where TEXT starts on ROW, as "FOREGROUND BACKGROUND": xterm

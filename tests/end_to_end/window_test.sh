@@ -24,6 +24,8 @@ trap cleanup EXIT
 
 # shellcheck source=measure_tones.sh
 source "$here/measure_tones.sh"
+# shellcheck source=wait_until.sh
+source "$here/wait_until.sh"
 
 fail() {
   echo "FAIL [window $scenario]: $*"
@@ -31,16 +33,6 @@ fail() {
   exit 1
 }
 
-# Polls until the command succeeds, for up to 20 seconds.
-wait_until() {
-  local what=$1 tries
-  shift
-  for ((tries = 0; tries < 200; tries++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
 
 # An X server on a display number it picks itself, so that parallel runs do not meet.
 exec {displayfd}<> <(:)
