@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/typed_keys.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -58,7 +59,7 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // A step of the wave rings over the sample before it and the one after, so the
     // last sample before now may still change with what the program does next.
     PlaySound(machine, std::max<uint64_t>(synthesizer_.SampleAt(machine.Now()), 1) - 1);
-    if (PressTypedKey(machine)) return;
+    if (PressNextTypedKey(machine, typed_)) return;
     // While the ticks change nothing the page needs to see, only a key or a blink
     // wakes it.
     const uint64_t now = machine.Now();
@@ -69,21 +70,12 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
     if (until) milliseconds = *until > now ? platform::CyclesToMilliseconds(*until - now) : 0.0;
     if (!page_.WaitForKeys(milliseconds)) throw RunAbandoned{};
     for (const platform::KeyStroke key : page_.TakeKeys()) typed_.push_back(key);
-    (void)PressTypedKey(machine);
+    (void)PressNextTypedKey(machine, typed_);
 }
 
 void PageHost::Close(const platform::Machine& machine) {
     // Nothing happens after the end: the last step's ring is all there is to add.
     PlaySound(machine, synthesizer_.SampleAt(machine.Now()) + 1);
-}
-
-bool PageHost::PressTypedKey(platform::Machine& machine) {
-    // One key at a time, as the program takes them, so that keys typed faster than
-    // the program reads them overflow no buffer of fifteen.
-    if (typed_.empty() || !machine.keyboard.Idle() || !machine.bios.KeyBufferEmpty()) return false;
-    machine.PressKey(typed_.front());
-    typed_.pop_front();
-    return true;
 }
 
 void PageHost::PlaySound(const platform::Machine& machine, uint64_t until) {

@@ -80,7 +80,6 @@ public:
     void Close(const platform::Machine& machine);
 
 private:
-    [[nodiscard]] bool PressTypedKey(platform::Machine& machine);
     // Hands the page the samples from where the last stretch ended up to `until`.
     void PlaySound(const platform::Machine& machine, uint64_t until);
 

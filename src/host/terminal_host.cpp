@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/typed_keys.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
@@ -278,7 +279,7 @@ void TerminalHost::RedrawAll(const platform::Machine& machine) {
 }
 
 void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
-    if (PressTypedKey(machine)) return;
+    if (PressNextTypedKey(machine, typed_)) return;
     // With nothing timed due, only input or a signal wakes the process.
     std::optional<SteadyClock::time_point> until;
     if (!machine.TicksPassUnseen()) until = clock_.TimeOf(deadline);
@@ -288,13 +289,13 @@ void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
     timespec timeout{};
     if (until) timeout = TimeLeft(*until);
     TakeWhatCame(machine, until ? &timeout : nullptr);
-    (void)PressTypedKey(machine);
+    (void)PressNextTypedKey(machine, typed_);
 }
 
 void TerminalHost::Notice(platform::Machine& machine) {
     constexpr timespec kNoWait{};
     TakeWhatCame(machine, &kNoWait);
-    (void)PressTypedKey(machine);
+    (void)PressNextTypedKey(machine, typed_);
 }
 
 void TerminalHost::TakeWhatCame(platform::Machine& machine, const timespec* timeout) {
@@ -342,15 +343,6 @@ void TerminalHost::ReadInput(platform::Machine& machine) {
         }
     }
     if (suspend) Suspend();
-}
-
-bool TerminalHost::PressTypedKey(platform::Machine& machine) {
-    // One key at a time, as the program takes them, so that a paste longer than
-    // the BIOS's buffer of fifteen keys loses none.
-    if (typed_.empty() || !machine.keyboard.Idle() || !machine.bios.KeyBufferEmpty()) return false;
-    machine.PressKey(typed_.front());
-    typed_.pop_front();
-    return true;
 }
 
 void TerminalHost::HandleSignals(platform::Machine& machine) {

@@ -147,7 +147,6 @@ private:
     void ReadInput(platform::Machine& machine);
     void HandleSignals(platform::Machine& machine);
     void Suspend();
-    [[nodiscard]] bool PressTypedKey(platform::Machine& machine);
 
     platform::RealClock& clock_;
     TerminalOptions options_;

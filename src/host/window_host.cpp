@@ -16,6 +16,7 @@
 #include "host/outcome.h"
 #include "host/png_writer.h"
 #include "host/sdl_key_codes.h"
+#include "host/typed_keys.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -161,7 +162,7 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // The machine presents before it waits, and nothing but a blink changes the
     // screen while it waits.
     if (blinking_ && BlinkPhaseAt(clock_.Now()) != shownPhase_) Show(machine, Redraw::IfChanged);
-    if (PressTypedKey(machine)) return;
+    if (PressNextTypedKey(machine, typed_)) return;
     // Ticks nobody looks at need no waking for; a blink does.
     std::optional<uint64_t> wake;
     if (!machine.TicksPassUnseen()) wake = deadline;
@@ -178,7 +179,7 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
         Handle(event, machine);
         while (SDL_PollEvent(&event)) Handle(event, machine);
     }
-    (void)PressTypedKey(machine);
+    (void)PressNextTypedKey(machine, typed_);
 }
 
 void WindowHost::Close(const platform::Machine& machine) {
@@ -262,15 +263,6 @@ void WindowHost::Deliver(KeyStroke key, platform::Machine& machine) {
         return;
     }
     typed_.push_back(key);
-}
-
-bool WindowHost::PressTypedKey(platform::Machine& machine) {
-    // One key at a time, as the program takes them, so that none is lost to a full
-    // BIOS key buffer.
-    if (typed_.empty() || !machine.keyboard.Idle() || !machine.bios.KeyBufferEmpty()) return false;
-    machine.PressKey(typed_.front());
-    typed_.pop_front();
-    return true;
 }
 
 void WindowHost::SaveScreenshot() const {

@@ -94,7 +94,6 @@ private:
     void Handle(const SDL_Event& event, platform::Machine& machine);
     void HandleKey(const SDL_KeyboardEvent& key, platform::Machine& machine);
     void Deliver(platform::KeyStroke key, platform::Machine& machine);
-    [[nodiscard]] bool PressTypedKey(platform::Machine& machine);
     void SaveScreenshot() const;
 
     platform::RealClock& clock_;

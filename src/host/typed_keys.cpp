@@ -1,0 +1,12 @@
+#include "host/typed_keys.h"
+
+namespace host {
+
+bool PressNextTypedKey(platform::Machine& machine, std::deque<platform::KeyStroke>& typed) {
+    if (typed.empty() || !machine.keyboard.Idle() || !machine.bios.KeyBufferEmpty()) return false;
+    machine.PressKey(typed.front());
+    typed.pop_front();
+    return true;
+}
+
+}  // namespace host
