@@ -17,6 +17,7 @@
 #include "host/png_writer.h"
 #include "host/sdl_key_codes.h"
 #include "host/typed_keys.h"
+#include "host/x_errors.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -94,6 +95,7 @@ WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : cloc
     window_ = SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth * scale,
                                (square ? kFrameHeight : kMonitorHeight) * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) SdlFailure("cannot open a window");
+    ForgiveWakeupsToClosedWindows();
     if (square) SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
     SDL_StartTextInput();
 }
