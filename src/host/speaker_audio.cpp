@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace host {
 namespace {
@@ -17,11 +18,18 @@ constexpr int64_t kMaxNudgeSamples = 4;
 }  // namespace
 
 std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(const platform::RealClock& clock, std::string& whyNot) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        whyNot = SDL_GetError();
+    const SdlLibrary* sdl = nullptr;
+    try {
+        sdl = &Sdl();
+    } catch (const std::runtime_error& e) {
+        whyNot = e.what();
         return nullptr;
     }
-    std::unique_ptr<SpeakerAudio> audio(new SpeakerAudio(clock));
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        whyNot = sdl->SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SpeakerAudio> audio(new SpeakerAudio(*sdl, clock));
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(audio->synthesizer_.SampleRate());
     wanted.format = AUDIO_S16SYS;
@@ -30,19 +38,19 @@ std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(const platform::RealClock& cloc
     wanted.callback = &SpeakerAudio::Fill;
     wanted.userdata = audio.get();
     // No changes allowed: SDL converts to whatever the device takes.
-    audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    audio->device_ = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (audio->device_ == 0) {
-        whyNot = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        whyNot = sdl->SDL_GetError();
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(audio->device_, 0);
+    sdl->SDL_PauseAudioDevice(audio->device_, 0);
     return audio;
 }
 
 SpeakerAudio::~SpeakerAudio() {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_.SDL_CloseAudioDevice(device_);
+    sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SpeakerAudio::Follow(const platform::SpeakerTimeline& speaker) {

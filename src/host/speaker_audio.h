@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl_library.h"
 #include "host/speaker_output.h"
 #include "host/speaker_synthesizer.h"
 #include "platform/clock.h"
@@ -29,7 +28,7 @@ public:
     static constexpr uint16_t kBufferSamples = 441;  // 10 ms
     static constexpr uint64_t kLagSamples = 441;     // 10 ms
 
-    // Opens the default audio device, or says why it cannot.
+    // Opens the default audio device, or says why it cannot (SDL not loaded, no device).
     [[nodiscard]] static std::unique_ptr<SpeakerAudio> Open(const platform::RealClock& clock, std::string& whyNot);
     ~SpeakerAudio() override;
     SpeakerAudio(const SpeakerAudio&) = delete;
@@ -38,10 +37,11 @@ public:
     void Follow(const platform::SpeakerTimeline& speaker) override;
 
 private:
-    explicit SpeakerAudio(const platform::RealClock& clock) : clock_(clock) {}
+    SpeakerAudio(const SdlLibrary& sdl, const platform::RealClock& clock) : sdl_(sdl), clock_(clock) {}
     static void Fill(void* self, uint8_t* stream, int bytes);
     void Fill(std::span<int16_t> samples);
 
+    const SdlLibrary& sdl_;
     const platform::RealClock& clock_;
     SpeakerSynthesizer synthesizer_;
     SDL_AudioDeviceID device_ = 0;

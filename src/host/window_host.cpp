@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "host/outcome.h"
 #include "host/png_writer.h"
@@ -32,7 +34,13 @@ constexpr int kMonitorHeight = kFrameWidth * 3 / 4;  // 540
 // the run ends changes nothing.
 constexpr int kStopSignal = SIGHUP;
 
-[[noreturn]] void SdlFailure(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+[[noreturn]] void SdlFailure(const SdlLibrary& sdl, const std::string& what) {
+    throw std::runtime_error(what + ": " + sdl.SDL_GetError());
+}
+
+// The video drivers SDL falls back on when no display answers: they draw into
+// memory, where nobody would see the show or could type at it.
+bool DrawsNowhere(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
 // The pixels of a canvas surface: 32-bit words, rows without padding.
 std::span<uint32_t> CanvasPixels(SDL_Surface* canvas) {
@@ -50,7 +58,7 @@ std::string ScreenshotName(std::time_t now, int attempt) {
 
 }  // namespace
 
-SignalWatch::SignalWatch() : eventType_(SDL_RegisterEvents(1)) {
+SignalWatch::SignalWatch() : eventType_(sdl_.SDL_RegisterEvents(1)) {
     sigemptyset(&watched_);
     for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&watched_, number);
     pthread_sigmask(SIG_BLOCK, &watched_, &previousMask_);
@@ -62,7 +70,7 @@ SignalWatch::SignalWatch() : eventType_(SDL_RegisterEvents(1)) {
             SDL_Event event{};
             event.type = eventType_;
             event.user.code = number;
-            SDL_PushEvent(&event);
+            sdl_.SDL_PushEvent(&event);
         }
     });
 }
@@ -75,7 +83,7 @@ SignalWatch::~SignalWatch() {
 }
 
 bool SignalWatch::Take(SDL_Event& event) const {
-    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, eventType_, eventType_) == 1;
+    return sdl_.SDL_PeepEvents(&event, 1, SDL_GETEVENT, eventType_, eventType_) == 1;
 }
 
 std::optional<int> SignalWatch::SignalOf(const SDL_Event& event) const {
@@ -85,26 +93,31 @@ std::optional<int> SignalWatch::SignalOf(const SDL_Event& event) const {
 
 WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : clock_(clock), options_(options) {
     // The signals are the watch's; SDL would make SIGINT and SIGTERM a quit.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's pixels go to the display as they are, blocks at a time; a 3D
     // renderer behind them would redraw the whole window for every block.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SdlFailure("cannot open a window");
+    sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SdlFailure(sdl_, "cannot open a window");
+    // Unless asked for by name, as tests may.
+    if (DrawsNowhere(sdl_.SDL_GetCurrentVideoDriver()) && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open a window: no display answers (DISPLAY and WAYLAND_DISPLAY name none)");
+    }
     const int scale = std::max(options_.scale, 1);
     const bool square = options_.shape == FrameShape::SquarePixels;
-    window_ = SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth * scale,
-                               (square ? kFrameHeight : kMonitorHeight) * scale, SDL_WINDOW_RESIZABLE);
-    if (!window_) SdlFailure("cannot open a window");
+    window_ = sdl_.SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth * scale,
+                                    (square ? kFrameHeight : kMonitorHeight) * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) SdlFailure(sdl_, "cannot open a window");
     ForgiveWakeupsToClosedWindows();
-    if (square) SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
-    SDL_StartTextInput();
+    if (square) sdl_.SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+    sdl_.SDL_StartTextInput();
 }
 
 WindowHost::~WindowHost() {
-    SDL_StopTextInput();
-    if (canvas_) SDL_FreeSurface(canvas_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_.SDL_StopTextInput();
+    if (canvas_) sdl_.SDL_FreeSurface(canvas_);
+    if (window_) sdl_.SDL_DestroyWindow(window_);
+    sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowHost::Present(const platform::Machine& machine) {
@@ -139,25 +152,25 @@ void WindowHost::Show(const ShownScreen& screen, BlinkPhase phase, Redraw redraw
 void WindowHost::PutWholeFrame() {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+    sdl_.SDL_GetWindowSize(window_, &width, &height);
     if (!canvas_ || canvas_->w != width || canvas_->h != height) {
-        if (canvas_) SDL_FreeSurface(canvas_);
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (canvas_) sdl_.SDL_FreeSurface(canvas_);
+        canvas_ = sdl_.SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
         // CanvasPixels takes the rows to follow each other without padding.
-        if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure("cannot draw in the window");
+        if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure(sdl_, "cannot draw in the window");
     }
-    SDL_FillRect(canvas_, nullptr, 0);
+    sdl_.SDL_FillRect(canvas_, nullptr, 0);
     scaler_.emplace(FitFrame(options_.shape, width, height));
     scaler_->Draw(frame_, {0, 0, kFrameWidth, kFrameHeight}, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
 }
 
 void WindowHost::PutOnDisplay(PixelRect block) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
     if (!surface || block.width <= 0 || block.height <= 0) return;
     SDL_Rect rect{block.x, block.y, block.width, block.height};
-    SDL_BlitSurface(canvas_, &rect, surface, &rect);
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    sdl_.SDL_BlitSurface(canvas_, &rect, surface, &rect);
+    sdl_.SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
 void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
@@ -177,9 +190,9 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
         timeoutMs = static_cast<int>(std::min<int64_t>(ms.count(), INT32_MAX));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+    if (sdl_.SDL_WaitEventTimeout(&event, timeoutMs)) {
         Handle(event, machine);
-        while (SDL_PollEvent(&event)) Handle(event, machine);
+        while (sdl_.SDL_PollEvent(&event)) Handle(event, machine);
     }
     (void)PressNextTypedKey(machine, typed_);
 }
@@ -187,9 +200,9 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
 void WindowHost::Close(const platform::Machine& machine) {
     if (options_.speaker) options_.speaker->Follow(machine.speaker);
     Show(ReadShownScreen(machine.memory), kBlinkShown, Redraw::IfChanged);
-    SDL_SetWindowTitle(window_, "slideshow (ended: press a key or close the window)");
+    sdl_.SDL_SetWindowTitle(window_, "slideshow (ended: press a key or close the window)");
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (sdl_.SDL_WaitEvent(&event)) {
         // A modifier alone, as in Alt+Tab to another window, is no key pressed here.
         const bool keyPressed = event.type == SDL_KEYDOWN && (event.key.keysym.scancode < SDL_SCANCODE_LCTRL ||
                                                               event.key.keysym.scancode > SDL_SCANCODE_RGUI);
@@ -227,7 +240,7 @@ void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
         case SDL_KEYUP: HandleKey(event.key, machine); break;
         case SDL_TEXTINPUT:
             for (const KeyStroke key :
-                 keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(SDL_GetModState())))) {
+                 keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(sdl_.SDL_GetModState())))) {
                 Deliver(key, machine);
             }
             break;
@@ -242,8 +255,8 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& key, platform::Machine& mach
     // The window's own keys, which the PC's BIOS does not know.
     if (down && (code == "Enter" || code == "NumpadEnter") && modifiers.alt && !modifiers.ctrl) {
         if (!key.repeat) {
-            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            const bool full = (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            sdl_.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         return;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "host/frame_scaler.h"
 #include "host/physical_keys.h"
 #include "host/pixel_renderer.h"
+#include "host/sdl_library.h"
 #include "host/shown_screen.h"
 #include "host/speaker_output.h"
 #include "platform/clock.h"
@@ -45,6 +44,7 @@ public:
     [[nodiscard]] std::optional<int> SignalOf(const SDL_Event& event) const;
 
 private:
+    const SdlLibrary& sdl_ = Sdl();
     uint32_t eventType_ = 0;
     sigset_t watched_{};
     sigset_t previousMask_{};
@@ -66,7 +66,8 @@ private:
 // the person is done with it (Close).
 class WindowHost final : public platform::Host {
 public:
-    // Opens the window; throws std::runtime_error when there is no display to open it on.
+    // Opens the window; throws std::runtime_error when SDL cannot be loaded or no
+    // display answers.
     WindowHost(platform::RealClock& clock, WindowOptions options);
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
@@ -96,6 +97,7 @@ private:
     void Deliver(platform::KeyStroke key, platform::Machine& machine);
     void SaveScreenshot() const;
 
+    const SdlLibrary& sdl_ = Sdl();
     platform::RealClock& clock_;
     WindowOptions options_;
     SignalWatch signals_;  // before SDL starts its threads

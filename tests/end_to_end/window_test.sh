@@ -13,9 +13,13 @@ scenario=$4
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 xvfb=""
+runner=""
 program=""
 
 cleanup() {
+  # The program, found or not: a show that never showed its window would keep the
+  # test's output open.
+  [[ -n $runner ]] && pkill -P "$runner" 2>/dev/null || true
   [[ -n $program ]] && kill "$program" 2>/dev/null || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -44,6 +48,7 @@ export DISPLAY=":$display"
 window_id() { xdotool search --name '^slideshow' 2> /dev/null | head -1; }
 has_window() { [[ -n $(window_id) ]]; }
 ended() { [[ -e $work/status ]]; }
+has_window_or_ended() { has_window || ended; }
 # The show has ended and the window holds its last screen until a key is pressed.
 show_ended() { [[ $(xdotool getwindowname "$window" 2> /dev/null) == *ended* ]]; }
 
@@ -53,8 +58,10 @@ start() {
   ( status=0
     "$binary" --window --square-pixels --dir "$pictures" "$@" > "$work/stdout" 2> "$work/stderr" || status=$?
     echo "$status" > "$work/status" ) &
-  wait_until "the window" has_window
-  program=$(pgrep -P $! -x slideshow || true)
+  runner=$!
+  wait_until "the window" has_window_or_ended
+  ended && fail "the show ended with status $(cat "$work/status") before its window appeared"
+  program=$(pgrep -P "$runner" -x slideshow || true)
   window=$(window_id)
   # Without a window manager the keyboard follows the pointer.
   xdotool mousemove --window "$window" 100 100
@@ -140,6 +147,16 @@ case $scenario in
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/device.raw" "$work/device.wav"
     ExpectRefusal "$work/sound.wav" 40 || fail "--wav holds no refusal sound"
     ExpectRefusal "$work/device.wav" 40 || fail "the audio device played no refusal sound"
+    ;;
+
+  no_display)
+    # Nowhere to show the window: SDL would fall back on drawing into memory, and the
+    # show would wait for keys nobody can type.
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$binary" --window --sound off --dir "$pictures" \
+      > "$work/stdout" 2> "$work/stderr" || status=$?
+    [[ $status == 69 ]] || fail "exit status $status, expected 69"
+    grep -q '^slideshow: cannot open a window: no display answers' "$work/stderr" || fail "no word of the missing display"
     ;;
 
   *) fail "no such scenario" ;;
