@@ -44,6 +44,10 @@ Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.
 xvfb=$!
 read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display"
+# A server that has said its number may still not answer, and a window asked of no
+# server goes nowhere: the test would only see that it never appears.
+x_answers() { xdotool getdisplaygeometry > /dev/null 2>&1; }
+wait_until "the X server to answer" x_answers
 
 window_id() { xdotool search --name '^slideshow' 2> /dev/null | head -1; }
 has_window() { [[ -n $(window_id) ]]; }
