@@ -1,7 +1,6 @@
 #include "host/speaker_audio.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace host {
@@ -9,11 +8,6 @@ namespace {
 
 // The end given to a sound still playing: far beyond any run.
 constexpr uint64_t kOpenEnd = UINT64_MAX / 4;
-// A stretch further than this from where it should start (100 ms) jumps there.
-constexpr int64_t kJumpSamples = 4410;
-// Otherwise it is moved by an eighth of the distance per stretch, by no more than
-// four samples, which no ear tells from the wave.
-constexpr int64_t kMaxNudgeSamples = 4;
 
 }  // namespace
 
@@ -73,22 +67,28 @@ void SpeakerAudio::Fill(void* self, uint8_t* stream, int bytes) {
         std::span(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(int16_t)));
 }
 
-void SpeakerAudio::Fill(std::span<int16_t> samples) {
+uint64_t SpeakerAudio::Target() const {
     const uint64_t present = synthesizer_.SampleAt(clock_.Now());
-    const uint64_t target = present > kLagSamples ? present - kLagSamples : 0;
-    if (!nextSample_ || std::llabs(static_cast<int64_t>(target - *nextSample_)) > kJumpSamples) nextSample_ = target;
-    const uint64_t first = *nextSample_;
+    return present > kLagSamples ? present - kLagSamples : 0;
+}
+
+void SpeakerAudio::Fill(std::span<int16_t> samples) {
+    std::optional<uint64_t> first;
     {
         const std::lock_guard lock(mutex_);
+        first = deviceClock_.Next(Target(), samples.size(), sounds_);
+        if (!first) {
+            // All that was due has been played.
+            sounds_.clear();
+            std::fill(samples.begin(), samples.end(), int16_t{0});
+            return;
+        }
         // Sounds over before this stretch are done with.
-        const auto over = [&](const platform::Sound& sound) { return synthesizer_.SampleAt(sound.end) + 1 < first; };
+        const auto over = [&](const platform::Sound& sound) { return synthesizer_.SampleAt(sound.end) + 1 < *first; };
         sounds_.erase(sounds_.begin(), std::find_if_not(sounds_.begin(), sounds_.end(), over));
         rendering_.assign(sounds_.begin(), sounds_.end());
     }
-    synthesizer_.Render(rendering_, first, samples);
-    const int64_t behind = static_cast<int64_t>(target - first);
-    const int64_t nudge = std::clamp<int64_t>(behind / 8, -kMaxNudgeSamples, kMaxNudgeSamples);
-    *nextSample_ = first + samples.size() + static_cast<uint64_t>(nudge);
+    synthesizer_.Render(rendering_, *first, samples);
 }
 
 }  // namespace host

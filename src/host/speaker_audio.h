@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/audio_device_clock.h"
 #include "host/sdl_library.h"
 #include "host/speaker_output.h"
 #include "host/speaker_synthesizer.h"
@@ -15,11 +15,10 @@
 namespace host {
 
 // The speaker through the host's audio device, as SpeakerSynthesizer makes its
-// samples. The device's clock is slaved to the machine's: each time the device asks
-// for samples, the stretch it gets starts a little behind the machine's present
-// (kLagSamples), and the start is nudged by a few samples at a time toward where
-// it should be, so that a long run does not drift; a stretch that has fallen far
-// out (after a stall) jumps back into place.
+// samples. Each time the device asks for samples, the stretch it gets should start a
+// little behind the machine's present (kLagSamples), so that a sound the machine
+// has only just reported is still played from its start; AudioDeviceClock keeps the
+// device there, so that a long run does not drift.
 //
 // A sound reaches the device kLagSamples after it started, plus the device's own
 // buffer of kBufferSamples.
@@ -38,6 +37,8 @@ public:
 
 private:
     SpeakerAudio(const SdlLibrary& sdl, const platform::RealClock& clock) : sdl_(sdl), clock_(clock) {}
+    // Where a stretch asked for now should start.
+    [[nodiscard]] uint64_t Target() const;
     static void Fill(void* self, uint8_t* stream, int bytes);
     void Fill(std::span<int16_t> samples);
 
@@ -52,7 +53,7 @@ private:
     std::size_t soundsFollowed_ = 0;       // of the timeline's finished sounds
 
     // The audio thread's own.
-    std::optional<uint64_t> nextSample_;
+    AudioDeviceClock deviceClock_{synthesizer_};
     std::vector<platform::Sound> rendering_;
 };
 

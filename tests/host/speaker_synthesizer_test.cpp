@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "support/speaker_tone.h"
 
 namespace host {
 namespace {
 
 using platform::Sound;
+using testing_support::SpeakerTone;
 
 constexpr uint32_t kRate = kSpeakerSampleRate;
 constexpr double kCyclesPerSample = static_cast<double>(platform::kPitHz) / kRate;
@@ -21,14 +23,6 @@ std::vector<int16_t> Render(const std::vector<Sound>& sounds, uint64_t first, st
     std::vector<int16_t> samples(count);
     SpeakerSynthesizer(kRate).Render(sounds, first, samples);
     return samples;
-}
-
-// A sound of `hz` (rounded to a divisor) from `startMs` for `lengthMs`.
-Sound Tone(double hz, double startMs, double lengthMs, uint32_t load = 1) {
-    const auto period = static_cast<uint32_t>(std::lround(platform::kPitHz / hz));
-    const auto start = static_cast<uint64_t>(startMs * platform::kPitHz / 1000);
-    const auto end = static_cast<uint64_t>((startMs + lengthMs) * platform::kPitHz / 1000);
-    return {period, load, start, end};
 }
 
 double SampleTimeOf(uint64_t cycles) { return static_cast<double>(cycles) / kCyclesPerSample; }
@@ -49,7 +43,7 @@ const ToneCase kToneCases[] = {
 TEST(SpeakerSynthesizerTest, FrequencyAndLengthOfATone) {
     for (const ToneCase& c : kToneCases) {
         SCOPED_TRACE(c.name);
-        const Sound tone = Tone(c.hz, 10, c.lengthMs);
+        const Sound tone = SpeakerTone(c.hz, 10, c.lengthMs);
         const std::vector<int16_t> samples = Render({tone}, 0, kRate / 2);
         std::vector<double> rises;  // where the wave crosses zero upwards, by interpolation
         std::size_t firstSound = samples.size();
@@ -76,7 +70,7 @@ TEST(SpeakerSynthesizerTest, FrequencyAndLengthOfATone) {
 // Every step of the wave, the gate's included, lasts from the sample before it to the
 // sample after: further away, a sample is silence or the plain wave, never more.
 TEST(SpeakerSynthesizerTest, StepsTakeNoMoreThanASampleEachSide) {
-    const Sound tone = Tone(440, 3.3, 20.7);
+    const Sound tone = SpeakerTone(440, 3.3, 20.7);
     const std::vector<int16_t> samples = Render({tone}, 0, kRate / 20);
     const double start = SampleTimeOf(tone.start);
     const double end = SampleTimeOf(tone.end);
@@ -125,7 +119,7 @@ TEST(SpeakerSynthesizerTest, SoundsThatFollowEachOtherJoin) {
 // the same stretch of a longer run, and a sound still playing (its end far off)
 // sounds as a finished one does up to its end.
 TEST(SpeakerSynthesizerTest, AnyStretchOnItsOwn) {
-    const Sound tone = Tone(1000, 5, 100);
+    const Sound tone = SpeakerTone(1000, 5, 100);
     const std::vector<int16_t> whole = Render({tone}, 0, 8000);
     const std::vector<int16_t> stretch = Render({tone}, 1234, 2000);
     EXPECT_EQ(stretch, std::vector<int16_t>(whole.begin() + 1234, whole.begin() + 3234));
