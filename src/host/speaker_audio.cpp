@@ -43,12 +43,18 @@ std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(const platform::RealClock& cloc
 }
 
 SpeakerAudio::~SpeakerAudio() {
+    // SDL waits for the device's thread to leave its request for samples.
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    soundCame_.notify_one();
     sdl_.SDL_CloseAudioDevice(device_);
     sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SpeakerAudio::Follow(const platform::SpeakerTimeline& speaker) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     // The sound that was playing at the last look is among the finished ones now, or
     // still the current one: either way it comes again below.
     if (!sounds_.empty() && sounds_.back().end == kOpenEnd) sounds_.pop_back();
@@ -60,6 +66,9 @@ void SpeakerAudio::Follow(const platform::SpeakerTimeline& speaker) {
         open.end = kOpenEnd;
         sounds_.push_back(open);
     }
+    const bool toPlay = !sounds_.empty();
+    lock.unlock();
+    if (toPlay) soundCame_.notify_one();
 }
 
 void SpeakerAudio::Fill(void* self, uint8_t* stream, int bytes) {
@@ -75,11 +84,13 @@ uint64_t SpeakerAudio::Target() const {
 void SpeakerAudio::Fill(std::span<int16_t> samples) {
     std::optional<uint64_t> first;
     {
-        const std::lock_guard lock(mutex_);
-        first = deviceClock_.Next(Target(), samples.size(), sounds_);
-        if (!first) {
-            // All that was due has been played.
+        std::unique_lock lock(mutex_);
+        while (!(first = deviceClock_.Next(Target(), samples.size(), sounds_)) && !closing_) {
+            // All that was due has been played: the thread sleeps until a sound comes.
             sounds_.clear();
+            soundCame_.wait(lock);
+        }
+        if (!first) {
             std::fill(samples.begin(), samples.end(), int16_t{0});
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,11 @@ namespace host {
 //
 // A sound reaches the device kLagSamples after it started, plus the device's own
 // buffer of kBufferSamples.
+//
+// While there is nothing to play, the device's thread sleeps in its request for
+// samples until the machine starts a sound, and the device's place then starts
+// afresh: SDL's own pause would still wake the thread for every buffer of silence,
+// a hundred times a second.
 class SpeakerAudio final : public SpeakerOutput {
 public:
     static constexpr uint16_t kBufferSamples = 441;  // 10 ms
@@ -49,8 +55,10 @@ private:
 
     // Shared with the audio thread.
     std::mutex mutex_;
+    std::condition_variable soundCame_;
     std::vector<platform::Sound> sounds_;  // those the device may still have to play
     std::size_t soundsFollowed_ = 0;       // of the timeline's finished sounds
+    bool closing_ = false;                 // the thread is to sleep no more
 
     // The audio thread's own.
     AudioDeviceClock deviceClock_{synthesizer_};

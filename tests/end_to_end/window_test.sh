@@ -153,6 +153,26 @@ case $scenario in
     ExpectRefusal "$work/device.wav" 40 || fail "the audio device played no refusal sound"
     ;;
 
+  idle_sound)
+    # Waiting at a prompt with the audio device open and nothing to play, the
+    # device's thread sleeps too: only the cursor's blink wakes the program.
+    SDL_AUDIODRIVER=dummy start
+    shows "$pictures/demo1.png" $((23 * 16))
+    wake_ups() { cat /proc/"$program"/task/*/status | awk '/^voluntary_ctxt_switches/ { sum += $2 } END { print sum }'; }
+    woken=$(wake_ups)
+    sleep 3
+    woken=$(($(wake_ups) - woken))
+    echo "woken ${woken} times in 3 s of waiting"
+    # The blink's edges come about 17 times a second; the device asking for every
+    # 10 ms of silence would add 300.
+    ((woken < 120)) || fail "woken ${woken} times in 3 s of waiting"
+    xdotool key Return
+    xdotool key Return
+    wait_until "the end of the show" show_ended
+    xdotool key space
+    expect_status 0
+    ;;
+
   no_display)
     # Nowhere to show the window: SDL would fall back on drawing into memory, and the
     # show would wait for keys nobody can type.
