@@ -20,9 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
+
 extern char** environ;
 
 namespace {
+
+using bench::Median;
 
 struct Run {
     double wallMs = 0;
@@ -61,12 +65,6 @@ Run RunOnce(const std::vector<std::string>& command) {
     }
     return {std::chrono::duration<double, std::milli>(end - start).count(),
             Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss)};
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 template <typename Field>

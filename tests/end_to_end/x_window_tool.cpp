@@ -10,51 +10,33 @@
 // WINDOW is a window id, as xdotool search prints it.
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/png_image.h"
+#include "support/x_window_pixels.h"
 
 namespace {
 
 int Shot(Display* display, Window window, const char* path) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return 1;
-    // Each mask's lowest set bit is where its 8 bits start.
-    const auto shiftOf = [](unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return shift;
-    };
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            rgb.push_back(static_cast<uint8_t>(pixel >> shiftOf(image->red_mask)));
-            rgb.push_back(static_cast<uint8_t>(pixel >> shiftOf(image->green_mask)));
-            rgb.push_back(static_cast<uint8_t>(pixel >> shiftOf(image->blue_mask)));
-        }
-    }
+    const std::optional<std::vector<uint8_t>> rgb = testing_support::WindowPixels(
+        display, window, 0, 0, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height));
+    if (!rgb) return 1;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image->width);
-    png.height = static_cast<png_uint_32>(image->height);
+    png.width = static_cast<png_uint_32>(attributes.width);
+    png.height = static_cast<png_uint_32>(attributes.height);
     png.format = PNG_FORMAT_RGB;
-    XDestroyImage(image);
-    return png_image_write_to_file(&png, path, 0, rgb.data(), 0, nullptr) ? 0 : 1;
+    return png_image_write_to_file(&png, path, 0, rgb->data(), 0, nullptr) ? 0 : 1;
 }
 
 int Close(Display* display, Window window) {
