@@ -9,9 +9,17 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-10}
 work=$(mktemp -d)
-xvfb=""
+end_to_end=$(dirname "$(realpath "$0")")/../tests/end_to_end
+fail() {
+  echo "window_bench: $*" >&2
+  exit 1
+}
+# shellcheck source=../tests/end_to_end/wait_until.sh
+source "$end_to_end/wait_until.sh"
+# shellcheck source=../tests/end_to_end/x_server.sh
+source "$end_to_end/x_server.sh"
 cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  stop_x_server
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,16 +31,7 @@ echo "== one full frame rendered (pixel_render_bench)"
 echo "== the headless show, start to end (start_up_bench)"
 "$build/bench/start_up_bench" "$((runs * 5))" | awk '/^wall ms/ { printf "%s ms\n", $3 }'
 
-# An X server on a display number it picks itself, so that other runs do not meet it.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r -t 20 -u "$displayfd" display || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$display"
-for ((tries = 0; tries < 200; tries++)); do
-  xdotool getdisplaygeometry > /dev/null 2>&1 && break
-  sleep 0.1
-done
+start_x_server "$work/xvfb.log"
 
 echo "== the window (window_bench, under Xvfb)"
 "$build/bench/window_bench" "$runs"

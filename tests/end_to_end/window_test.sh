@@ -12,7 +12,6 @@ pictures=$(realpath "$3")
 scenario=$4
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
-xvfb=""
 runner=""
 program=""
 
@@ -21,7 +20,7 @@ cleanup() {
   # test's output open.
   [[ -n $runner ]] && pkill -P "$runner" 2>/dev/null || true
   [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  stop_x_server
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,24 +29,18 @@ trap cleanup EXIT
 source "$here/measure_tones.sh"
 # shellcheck source=wait_until.sh
 source "$here/wait_until.sh"
+# shellcheck source=x_server.sh
+source "$here/x_server.sh"
 
 fail() {
   echo "FAIL [window $scenario]: $*"
   [[ -s $work/stderr ]] && { echo "--- its standard error:"; cat "$work/stderr"; }
+  [[ -s $work/xvfb.log ]] && { echo "--- the X server's log:"; cat "$work/xvfb.log"; }
   exit 1
 }
 
 
-# An X server on a display number it picks itself, so that parallel runs do not meet.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-# A server that has said its number may still not answer, and a window asked of no
-# server goes nowhere: the test would only see that it never appears.
-x_answers() { xdotool getdisplaygeometry > /dev/null 2>&1; }
-wait_until "the X server to answer" x_answers
+start_x_server "$work/xvfb.log"
 
 window_id() { xdotool search --name '^slideshow' 2> /dev/null | head -1; }
 has_window() { [[ -n $(window_id) ]]; }
