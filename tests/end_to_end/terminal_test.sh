@@ -377,7 +377,9 @@ case $scenario in
       t send-keys C-z
     fi
     wait_until "the shell to report the stop" pane_shows "Stopped"
-    enter_line "stty -g > $work/stty.stopped"
+    # Moved into place once written: the redirection makes the file before stty
+    # has written a byte.
+    enter_line "stty -g > $work/stty.part; mv $work/stty.part $work/stty.stopped"
     wait_until "the stopped settings" exists "$work/stty.stopped"
     cmp -s "$work/stty.before" "$work/stty.stopped" ||
       fail "the stopped program did not give the terminal back: $(cat "$work/stty.stopped")"
