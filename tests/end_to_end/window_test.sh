@@ -50,11 +50,13 @@ has_window_or_ended() { has_window || ended; }
 show_ended() { [[ $(xdotool getwindowname "$window" 2> /dev/null) == *ended* ]]; }
 
 # start [ARGUMENTS...]: the show in a window with square pixels at scale 1 and the
-# test's pictures; its exit status goes to $work/status.
+# test's pictures; its exit status goes to $work/status, moved into place once
+# written so that the file is never seen empty.
 start() {
   ( status=0
     "$binary" --window --square-pixels --dir "$pictures" "$@" > "$work/stdout" 2> "$work/stderr" || status=$?
-    echo "$status" > "$work/status" ) &
+    echo "$status" > "$work/status.part"
+    mv "$work/status.part" "$work/status" ) &
   runner=$!
   wait_until "the window" has_window_or_ended
   ended && fail "the show ended with status $(cat "$work/status") before its window appeared"
