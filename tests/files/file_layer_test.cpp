@@ -24,6 +24,15 @@ std::string ReadToEnd(FileRig& rig, FileRecord& record) {
     return bytes;
 }
 
+// A lookup of file kNumber, whose record is dead, finds nothing, asks DOS nothing and
+// leaves the record spare for the next open.
+void ExpectTheDeadRecordDiscarded(FileRig& rig) {
+    EXPECT_EQ(FindFile(rig.rt, kNumber), nullptr) << "a dead record is found no more";
+    EXPECT_TRUE(rig.rt.files.openFiles.empty());
+    EXPECT_EQ(rig.rt.files.spareRecords.size(), 1u);
+    EXPECT_TRUE(rig.NewDosCalls().empty());
+}
+
 std::string Pattern(std::size_t length) {
     std::string bytes;
     for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>('A' + i % 26);
@@ -157,12 +166,7 @@ TEST(FileLayerTest, WriteRecordTurnsTheRandomWritesResultIntoErrors) {
         EXPECT_EQ(record.recordCounter, row.raised ? 0 : 1);
         EXPECT_EQ(rig.NewDosCalls(), row.givenUp ? (std::vector<uint8_t>{0x1A, 0x10}) : (std::vector<uint8_t>{0x1A}));
         EXPECT_EQ(record.mode, row.givenUp ? OpenMode::Dead : OpenMode::Output);
-        if (row.givenUp) {
-            EXPECT_EQ(FindFile(rig.rt, kNumber), nullptr) << "a dead record is found no more";
-            EXPECT_TRUE(rig.rt.files.openFiles.empty());
-            EXPECT_EQ(rig.rt.files.spareRecords.size(), 1u);
-            EXPECT_TRUE(rig.NewDosCalls().empty());
-        }
+        if (row.givenUp) ExpectTheDeadRecordDiscarded(rig);
     }
 }
 
@@ -226,10 +230,7 @@ TEST(FileLayerTest, AFailedOpenLeavesADeadRecordThatTheNextLookupDiscards) {
         ASSERT_EQ(rig.rt.files.openFiles.size(), 1u);
         EXPECT_EQ(rig.rt.files.openFiles.front().mode, OpenMode::Dead);
         (void)rig.NewDosCalls();
-        EXPECT_EQ(FindFile(rig.rt, kNumber), nullptr);
-        EXPECT_TRUE(rig.rt.files.openFiles.empty());
-        EXPECT_EQ(rig.rt.files.spareRecords.size(), 1u);
-        EXPECT_TRUE(rig.NewDosCalls().empty());
+        ExpectTheDeadRecordDiscarded(rig);
     }
 }
 

@@ -398,6 +398,26 @@ TEST(TerminalHostTest, TypedCtrlCBreaksAheadOfWhatWasTypedBefore) {
     EXPECT_TRUE(t.machine.keyboard.Idle()) << "the keys typed before the break are dropped";
 }
 
+// The tests that run a host in a child process take a pseudo-terminal of their own
+// rather than a Pty, whose reader thread a fork would leave in the middle of its
+// work. These read what the child writes, so that its writes never block.
+
+// Reads and drops one block of what the child wrote, waiting up to `milliseconds`.
+void DrainFor(int master, int milliseconds) {
+    char bytes[4096];
+    pollfd output{master, POLLIN, 0};
+    if (poll(&output, 1, milliseconds) == 1) (void)!read(master, bytes, sizeof bytes);
+}
+
+// Drains until the child ends, for up to `tries` times 10 ms; true when it ended.
+bool EndsWhileDraining(int master, pid_t child, int& status, int tries) {
+    for (int i = 0; i < tries; ++i) {
+        DrainFor(master, 10);
+        if (waitpid(child, &status, WNOHANG) == child) return true;
+    }
+    return false;
+}
+
 // Ctrl-Z typed stops the process, as the terminal's suspend key would, with the
 // terminal given back; continued, the host takes it again.
 TEST(TerminalHostTest, TypedCtrlZSuspends) {
@@ -419,15 +439,10 @@ TEST(TerminalHostTest, TypedCtrlZSuspends) {
         }
         _exit(2);
     }
-    const auto drain = [master] {
-        char bytes[4096];
-        pollfd output{master, POLLIN, 0};
-        while (poll(&output, 1, 10) == 1 && read(master, bytes, sizeof bytes) > 0) {}
-    };
     // Until the host has the terminal, Ctrl-Z would be the line discipline's.
     const auto waitForRaw = [&] {
         for (int tries = 0; tries < 200; ++tries) {
-            drain();
+            DrainFor(master, 10);
             if ((ModesOf(terminal).c_lflag & ICANON) == 0) return true;
         }
         return false;
@@ -529,12 +544,8 @@ TEST(TerminalHostTest, ACrashByStackOverflowGivesTheTerminalBack) {
         _exit(Recursion::Deeper(0, 1 << 30));
     }
     int status = 0;
-    for (int tries = 0; tries < 500 && waitpid(child, &status, WNOHANG) != child; ++tries) {
-        char drained[4096];
-        pollfd output{master, POLLIN, 0};
-        if (poll(&output, 1, 10) == 1) (void)!read(master, drained, sizeof drained);
-    }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_TRUE(EndsWhileDraining(master, child, status, 500) && WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV)
+        << status;
     EXPECT_TRUE(SameModes(ModesOf(terminal), before)) << "the terminal was left raw";
     close(terminal);
     close(master);
@@ -607,13 +618,7 @@ TEST(TerminalHostTest, InputTakenWhileStoppedDoesNotHangTheRun) {
     ASSERT_TRUE(WIFSTOPPED(status)) << "the host did not stop on SIGTSTP";
     ASSERT_EQ(tcflush(terminal, TCIFLUSH), 0);  // what the shell does with the typed key
     kill(child, SIGCONT);
-    bool ended = false;
-    for (int tries = 0; tries < 300 && !ended; ++tries) {
-        char drained[4096];
-        pollfd output{master, POLLIN, 0};
-        if (poll(&output, 1, 10) == 1) (void)!read(master, drained, sizeof drained);
-        ended = waitpid(child, &status, WNOHANG) == child;
-    }
+    const bool ended = EndsWhileDraining(master, child, status, 300);
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
