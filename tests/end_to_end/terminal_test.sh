@@ -362,6 +362,21 @@ case $scenario in
     grep -qx 'press any key? 12' <<<"$history" || fail "the second answer is not on its prompt's line"
     expect_no_colours
     expect_terminal_restored
+    # The show's own pictures, drawn to their first row: every row of the second is
+    # written after the first answer, as the picture holds them.
+    pictures=$(realpath "$here/../../pictures")
+    start 80 60
+    wait_until "the first prompt" pane_shows "press any key?"
+    t send-keys Enter
+    at_second_prompt() { (($(t capture-pane -p | grep -c 'press any key?') == 2)); }
+    wait_until "the second prompt" at_second_prompt
+    t send-keys Enter
+    expect_status 0
+    "$(dirname "$binary")/slideshow-picture" export "$pictures/demo2.pic" -o "$work/second.txt"
+    sed -e $'s/\e\\[[0-9;]*m//g' -e 's/ *$//' "$work/second.txt" | sed -n '1,23p' > "$work/picture.txt"
+    t capture-pane -p -S -200 | grep -A23 -xF 'press any key?' | sed -n '2,24p' > "$work/written.txt"
+    diff "$work/picture.txt" "$work/written.txt" > "$work/differences" ||
+      fail "the second picture as written differs from the picture:$(echo; cat "$work/differences")"
     ;;
 
   vt100)
