@@ -17,10 +17,10 @@
 #include "display/font_file.h"
 #include "display/psf_font.h"
 #include "keys/key_notation.h"
+#include "pictures/given_pictures.h"
+#include "pictures/picture_directory.h"
 #include "script/script.h"
 #include "session/ending.h"
-#include "session/given_pictures.h"
-#include "session/picture_directory.h"
 
 namespace app {
 namespace {

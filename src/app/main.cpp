@@ -9,8 +9,8 @@
 
 #include "app/command_line.h"
 #include "app/front_end.h"
+#include "pictures/picture_directory.h"
 #include "session/ending.h"
-#include "session/picture_directory.h"
 #include "session/result_files.h"
 #include "session/results.h"
 #include "session/show.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "pictures/given_pictures.h"
 #include "platform/dos_files.h"
-#include "session/given_pictures.h"
 
 namespace web {
 namespace {

@@ -1,4 +1,4 @@
-#include "session/given_pictures.h"
+#include "pictures/given_pictures.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

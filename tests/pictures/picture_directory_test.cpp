@@ -1,4 +1,4 @@
-#include "session/picture_directory.h"
+#include "pictures/picture_directory.h"
 
 #include <gtest/gtest.h>
 
