@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     session::IgnoreSignalsOfFailedWrites();
 
     const app::CommandLine commandLine = app::ParseCommandLine(
-        argc, argv, session::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM));
+        argc, argv, pictures::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM));
     if (!commandLine.options) return commandLine.exitStatus;
     session::ShowOptions show = commandLine.options->show;
 
