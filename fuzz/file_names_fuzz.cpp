@@ -17,7 +17,7 @@
 #include "require.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "hostile_show.h"
 #include "platform/clock.h"
 #include "platform/pc_keys.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "session/show.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "session/ending.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "sound/speaker_audio.h"
 
 namespace app {

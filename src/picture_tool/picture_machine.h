@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 namespace picture_tool {
 

@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "session/show.h"
 
 namespace testing_support {

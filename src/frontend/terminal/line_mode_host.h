@@ -10,7 +10,7 @@
 #include "display/glyph_set.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 namespace terminal {
 

@@ -20,8 +20,8 @@
 #include "frontend/web/private/page_host.h"
 #include "keys/key_notation.h"
 #include "platform/clock.h"
-#include "session/headless.h"
 #include "session/results.h"
+#include "session/scripted_host.h"
 #include "session/scripted_keys.h"
 #include "session/show.h"
 

@@ -1,4 +1,4 @@
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 #include "platform/fault.h"
 #include "platform/machine.h"
