@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     session::ShowOptions options = drive.Show();
     options.recordSound = true;
     platform::VirtualClock clock;
-    session::HeadlessHost front(clock, session::ScriptedKeys(std::move(keys)));
+    session::ScriptedHost front(clock, session::ScriptedKeys(std::move(keys)));
     session::Show show(options, clock, front);
     const session::RunResults results(show, show.Run());
     const session::Ending& ending = results.HowItEnded();

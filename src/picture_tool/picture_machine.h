@@ -73,7 +73,7 @@ private:
     }
 
     platform::VirtualClock clock_;
-    session::HeadlessHost host_;
+    session::ScriptedHost host_;
     platform::Machine machine_;
     runtime::Runtime rt_;
 };

@@ -168,7 +168,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_run(const char* drive, const char
     }
     if (scripted) {
         platform::VirtualClock clock;
-        session::HeadlessHost host(clock, session::ScriptedKeys(std::move(*scripted)));
+        session::ScriptedHost host(clock, session::ScriptedKeys(std::move(*scripted)));
         RunAndPublish(options, clock, host, [](const platform::Machine&) {});
     } else {
         platform::RealClock clock;
