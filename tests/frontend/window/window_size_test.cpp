@@ -1,4 +1,4 @@
-#include "frontend/window/window_size.h"
+#include "frontend/window/private/window_size.h"
 
 #include <gtest/gtest.h>
 
