@@ -50,6 +50,7 @@ private:
 
     std::vector<std::string> written_;  // the screen's rows as they were last written
     int openRow_ = -1;                  // the row written up to the cursor, where the answer was typed
+    std::string openText_;              // what was written of it, without the blanks that end it
 };
 
 }  // namespace terminal
