@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "art/bytes.h"
+#include "art/private/bytes.h"
 #include "display/attribute_look.h"
 #include "display/palette.h"
 #include "loader/memory_image.h"

@@ -39,7 +39,7 @@ std::optional<int> ScrolledBy(const std::vector<std::string>& rows, const std::v
 }  // namespace
 
 LineModeHost::LineModeHost(platform::VirtualClock& clock, display::GlyphSet glyphs, int inputFd, int outputFd)
-    : glyphs_(std::move(glyphs)), input_(inputFd), output_(outputFd), headless_(clock, [this] { return NextKey(); }) {}
+    : glyphs_(std::move(glyphs)), input_(inputFd), output_(outputFd), scripted_(clock, [this] { return NextKey(); }) {}
 
 std::optional<platform::KeyStroke> LineModeHost::NextKey() {
     if (typed_.empty()) {

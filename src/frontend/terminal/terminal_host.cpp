@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "frontend/terminal/job_control.h"
+#include "frontend/terminal/private/job_control.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/machine.h"

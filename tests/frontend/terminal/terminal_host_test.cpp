@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/terminal/job_control.h"
+#include "frontend/terminal/private/job_control.h"
 #include "keys/key_forms.h"
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "platform/bios_data_area.h"
 #include "platform/machine.h"
 #include "session/ending.h"
