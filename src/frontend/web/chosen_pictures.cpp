@@ -1,12 +1,12 @@
-#include "frontend/web/chosen_pictures.h"
+#include "frontend/web/private/chosen_pictures.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "pictures/given_pictures.h"
 #include "platform/dos_files.h"
-#include "session/given_pictures.h"
 
 namespace web {
 namespace {
@@ -14,15 +14,15 @@ namespace {
 // The show's picture that `name` names, whatever its case.
 std::optional<std::size_t> PictureNamed(const std::string& name) {
     const std::optional<platform::FcbName> shortName = platform::ShortNameOf(name);
-    for (std::size_t index = 0; index < session::kShowPictures; ++index) {
-        if (shortName == session::ShowPictureName(index)) return index;
+    for (std::size_t index = 0; index < pictures::kShowPictures; ++index) {
+        if (shortName == pictures::ShowPictureName(index)) return index;
     }
     return std::nullopt;
 }
 
 // "demo2.pic": the host file of the show's picture `index` among the bundled ones.
 std::string BundledFileName(std::size_t index) {
-    std::string name = platform::SplitFcbName(session::ShowPictureName(index)).Joined();
+    std::string name = platform::SplitFcbName(pictures::ShowPictureName(index)).Joined();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return name;
@@ -31,7 +31,7 @@ std::string BundledFileName(std::size_t index) {
 }  // namespace
 
 std::vector<FileToRead> FilesToRead(const std::vector<std::string>& names) {
-    std::array<std::optional<std::size_t>, session::kShowPictures> reader;
+    std::array<std::optional<std::size_t>, pictures::kShowPictures> reader;
     for (std::size_t chosen = 0; chosen < names.size(); ++chosen) {
         if (const std::optional<std::size_t> index = PictureNamed(names[chosen]); index && !reader[*index])
             reader[*index] = chosen;
@@ -45,8 +45,8 @@ std::vector<FileToRead> FilesToRead(const std::vector<std::string>& names) {
         *free = chosen;
     }
     std::vector<FileToRead> files;
-    for (std::size_t index = 0; index < session::kShowPictures; ++index) {
-        if (reader[index]) files.push_back({*reader[index], index, session::MostBytesRead(names[*reader[index]])});
+    for (std::size_t index = 0; index < pictures::kShowPictures; ++index) {
+        if (reader[index]) files.push_back({*reader[index], index, pictures::MostBytesRead(names[*reader[index]])});
     }
     std::sort(files.begin(), files.end(), [](const FileToRead& a, const FileToRead& b) { return a.chosen < b.chosen; });
     return files;
@@ -55,7 +55,7 @@ std::vector<FileToRead> FilesToRead(const std::vector<std::string>& names) {
 ChosenPictures ChoosePictures(const std::filesystem::path& folder, const std::vector<std::string>& names,
                               const std::filesystem::path& bundled, platform::MachineConfig& machine) {
     const std::vector<FileToRead> read = FilesToRead(names);
-    std::array<bool, session::kShowPictures> made{};
+    std::array<bool, pictures::kShowPictures> made{};
     ChosenPictures chosen;
     std::vector<std::string> sentences;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -66,22 +66,22 @@ ChosenPictures ChoosePictures(const std::filesystem::path& folder, const std::ve
             continue;
         }
         try {
-            session::GivenPicture picture = session::ReadGivenPicture(folder / name, machine);
+            pictures::GivenPicture picture = pictures::ReadGivenPicture(folder / name, machine);
             sentences.push_back(
-                session::PictureLine(picture, name, session::ShowPicturePath(machine, file->picture)));
-            session::PutOnDefaultDrive(machine, file->picture, std::move(picture), name);
+                pictures::PictureLine(picture, name, pictures::ShowPicturePath(machine, file->picture)));
+            pictures::PutOnDefaultDrive(machine, file->picture, std::move(picture), name);
             made[file->picture] = true;
             chosen.shown.push_back(name);
-        } catch (const session::GivenPictureError& e) {
+        } catch (const pictures::GivenPictureError& e) {
             sentences.push_back(name + " is left out: " + e.what());
         }
     }
-    for (std::size_t index = 0; index < session::kShowPictures; ++index) {
+    for (std::size_t index = 0; index < pictures::kShowPictures; ++index) {
         if (made[index]) continue;
         const std::string fileName = BundledFileName(index);
-        session::PutOnDefaultDrive(machine, index, session::ReadGivenPicture(bundled / fileName, machine),
+        pictures::PutOnDefaultDrive(machine, index, pictures::ReadGivenPicture(bundled / fileName, machine),
                                    "the bundled " + fileName);
-        sentences.push_back(session::ShowPicturePath(machine, index) + " is the bundled picture");
+        sentences.push_back(pictures::ShowPicturePath(machine, index) + " is the bundled picture");
     }
     for (const std::string& sentence : sentences) chosen.told += (chosen.told.empty() ? "" : " ") + sentence + ".";
     return chosen;

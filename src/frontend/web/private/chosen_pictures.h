@@ -21,7 +21,7 @@ struct FileToRead {
 // one for each of the show's two pictures: a file named DEMO1.PIC or DEMO2.PIC (in
 // any case) for that picture, any other for the first of the two that no file
 // chosen names, in order. The rest are left unread. Each is read no further than
-// making its picture reads (session::MostBytesRead).
+// making its picture reads (pictures::MostBytesRead).
 [[nodiscard]] std::vector<FileToRead> FilesToRead(const std::vector<std::string>& names);
 
 // What became of the files chosen.
@@ -36,7 +36,7 @@ struct ChosenPictures {
 
 // The files `names` that FilesToRead picks, which the page's script has written to
 // `folder` under their own names, made the show's pictures in `machine`, as memory
-// files of drive C: made by session::MakeGivenPicture: a picture as it is, art
+// files of drive C: made by pictures::MakeGivenPicture: a picture as it is, art
 // converted for the screen of the machine's video mode. A file that cannot be a
 // picture is left out, and a picture that no file became is the bundled one of that
 // name in `bundled`. Files are named by their own names only, in what the page tells
