@@ -475,21 +475,29 @@ function filesToRead(names) {
 // The person's files `names`, of which `pictures` ({ name, data }, the data a Blob)
 // are those the show reads, made the show's pictures: the program opens demo1.pic
 // and demo2.pic on drive C:, which the files become, and the bundled ones where none
-// does. The bridge keeps what it made of them, so the drive's folder is emptied again.
-async function showPictures(names, pictures, whose) {
-  const read = await Promise.all(pictures.map(async ({ name, data }) => [name, new Uint8Array(await data.arrayBuffer())]));
-  await restarting;
-  const fs = slideshow.FS;
-  if (!fs.analyzePath(kOwnDrive).exists) fs.mkdir(kOwnDrive);
-  for (const [name, bytes] of read) fs.writeFile(`${kOwnDrive}/${name}`, bytes);
-  const [told, ...shown] = askModule('_slideshow_choose', [kOwnDrive, kBundledDrive, names.join('\n'),
-                                                           address.get('ice') ?? '0']).split('\n');
-  for (const [name] of read) fs.unlink(`${kOwnDrive}/${name}`);
-  picturesNote.textContent = `${whose}: ${told}`;
-  ownPictures = pictures.filter(({ name }) => shown.includes(name));
-  drive = kOwnDrive;
-  bundledButton.hidden = false;
-  await restart();
+// does. Each file is read into the drive's folder, which keeps the bytes read rather
+// than a copy of them, and the folder is emptied again once the bridge has made what
+// it keeps of them. Choices come one after another, so that two drops at once do
+// not share the folder.
+let choosing = Promise.resolve();
+function showPictures(names, pictures, whose) {
+  choosing = choosing.catch(() => {}).then(async () => {
+    const fs = slideshow.FS;
+    if (!fs.analyzePath(kOwnDrive).exists) fs.mkdir(kOwnDrive);
+    for (const { name, data } of pictures) {
+      fs.writeFile(`${kOwnDrive}/${name}`, new Uint8Array(await data.arrayBuffer()), { canOwn: true });
+    }
+    await restarting;
+    const [told, ...shown] = askModule('_slideshow_choose', [kOwnDrive, kBundledDrive, names.join('\n'),
+                                                             address.get('ice') ?? '0']).split('\n');
+    for (const { name } of pictures) fs.unlink(`${kOwnDrive}/${name}`);
+    picturesNote.textContent = `${whose}: ${told}`;
+    ownPictures = pictures.filter(({ name }) => shown.includes(name));
+    drive = kOwnDrive;
+    bundledButton.hidden = false;
+    await restart();
+  });
+  return choosing;
 }
 
 // The pictures chosen or dropped: only those the show reads are read, each only as
