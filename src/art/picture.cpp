@@ -7,24 +7,13 @@
 #include "art/bytes.h"
 #include "display/palette.h"
 #include "loader/memory_image.h"
-#include "platform/bios_data_area.h"
+#include "platform/text_modes.h"
 
 namespace art {
 namespace {
 
 constexpr int kRows = display::kScreenRows;
 constexpr uint8_t kBlinkBit = 0x80;
-
-std::optional<int> ColumnsOfMode(uint8_t mode) {
-    switch (mode) {
-        case 0:
-        case 1: return 40;
-        case 2:
-        case 3:
-        case display::kMonochromeMode: return display::kMaxColumns;
-        default: return std::nullopt;
-    }
-}
 
 // How bright a colour looks, from 0 to 255,000.
 int Luminance(display::Rgb color) { return 299 * color.red + 587 * color.green + 114 * color.blue; }
@@ -117,7 +106,7 @@ constexpr std::array<uint8_t, 256> kSameAttributes = [] {
 
 }  // namespace
 
-uint16_t Picture::Segment() const { return platform::bda::VideoSegment(videoMode); }
+uint16_t Picture::Segment() const { return platform::TextModeOf(videoMode)->segment; }
 
 std::vector<uint8_t> Picture::Payload() const {
     std::vector<uint8_t> bytes;
@@ -141,8 +130,8 @@ std::vector<uint8_t> Picture::MemoryImage() const {
 }
 
 Picture MakePicture(const Piece& piece, const PictureOptions& options) {
-    const std::optional<int> columns = ColumnsOfMode(options.videoMode);
-    if (!columns) {
+    const std::optional<platform::TextMode> mode = platform::TextModeOf(options.videoMode);
+    if (!mode) {
         throw ArtError("video mode " + std::to_string(options.videoMode) +
                        " is no text mode; a picture is for modes 0-3 and 7");
     }
@@ -153,7 +142,7 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     }
     Picture picture;
     picture.videoMode = options.videoMode;
-    picture.columns = *columns;
+    picture.columns = mode->columns;
     picture.cells.assign(static_cast<std::size_t>(kRows * picture.columns), display::Cell{});
     picture.notes = ShapeNotes(grid, picture.columns, options.firstRow);
     std::vector<std::string>& notes = picture.notes;

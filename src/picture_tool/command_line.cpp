@@ -16,6 +16,7 @@
 #include "picture_tool/batch.h"
 #include "picture_tool/commands.h"
 #include "picture_tool/host_files.h"
+#include "platform/text_modes.h"
 
 namespace picture_tool {
 namespace {
@@ -44,7 +45,7 @@ CLI::Validator NumberIn(int least, int most) {
 CLI::Validator TextMode() {
     return Rule([](const std::string& text) -> std::string {
         const std::optional<int> mode = Number(text);
-        if (mode && TextScreenOf(*mode)) return {};
+        if (mode && *mode >= 0 && *mode <= UINT8_MAX && platform::TextModeOf(static_cast<uint8_t>(*mode))) return {};
         return text + ": not a text mode; use 0, 1, 2, 3 or 7";
     });
 }
@@ -178,10 +179,10 @@ int RunCommandLine(int argc, char** argv) {
     try {
         PictureDrive drive;
         if (makeCommand->parsed()) {
-            const TextScreen screen = *TextScreenOf(makeMode.value_or(3));
+            const platform::TextMode mode = *platform::TextModeOf(static_cast<uint8_t>(makeMode.value_or(3)));
             return Batch(make.inputs, make.output)
                 .Run(".pic", [&](const auto& input, const auto& output, const OutputFiles& files, Messages& messages) {
-                    MakePicture(drive, screen, input, output, files, messages);
+                    MakePicture(drive, mode, input, output, files, messages);
                 });
         }
         if (renderCommand->parsed() || exportCommand->parsed()) {
@@ -202,7 +203,8 @@ int RunCommandLine(int argc, char** argv) {
             if (pages && firstRow) throw UsageError("--pages makes every screenful: it takes no --rows");
             const Batch batch(imported.inputs, imported.output);
             if (pages && batch.ToStandardOutput()) throw UsageError("--pages makes a file a screenful: it takes no -o -");
-            const ImportOptions options{*TextScreenOf(importMode.value_or(3)), firstRow.value_or(1) - 1, pages, width};
+            const ImportOptions options{*platform::TextModeOf(static_cast<uint8_t>(importMode.value_or(3))),
+                                        firstRow.value_or(1) - 1, pages, width};
             return batch.Run(".pic", [&](const auto& input, const auto& output, const OutputFiles& files,
                                          Messages& messages) {
                     ImportArt(drive, options, input, output, files, messages);

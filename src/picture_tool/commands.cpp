@@ -43,7 +43,7 @@ PictureHeader HeaderOf(std::span<const uint8_t> file) {
 // The screen that the picture file `file` leaves, as the show would load it, in
 // `videoMode` or the mode its header means.
 display::ShownScreen LoadScreen(PictureDrive& drive, std::span<const uint8_t> file, std::optional<uint8_t> videoMode) {
-    return drive.Load(file, videoMode.value_or(VideoModeFor(HeaderOf(file))));
+    return drive.Load(file, videoMode.value_or(platform::TextModeForSegment(HeaderOf(file).segment)));
 }
 
 // The SAUCE record at the end of `file`, if there is a whole one.
@@ -193,9 +193,10 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
     out << input.string() << ": a picture, " << file.size() << " bytes\n";
     out << "  header      FDh, segment " << Hex(header.segment, 4) << ", offset " << Hex(header.offset, 4)
         << ", length " << header.length << " bytes\n";
-    const uint8_t mode = VideoModeFor(header);
-    const bool videoBuffer = header.segment == 0xB800 || header.segment == 0xB000;
-    if (header.segment == 0xB000) {
+    const uint8_t mode = platform::TextModeForSegment(header.segment);
+    const bool videoBuffer =
+        header.segment == platform::kColourBufferSegment || header.segment == platform::kMonochromeBufferSegment;
+    if (header.segment == platform::kMonochromeBufferSegment) {
         out << "  video mode  7: B000h is the monochrome adapter's buffer\n";
     } else if (videoBuffer) {
         out << "  video mode  3 (or 2; 0 or 1 for 40 columns): B800h is the colour adapter's buffer\n";
@@ -297,17 +298,17 @@ std::vector<uint8_t> PieceFile(const art::Piece& piece, const display::Font& fon
 
 }  // namespace
 
-void MakePicture(PictureDrive& drive, const TextScreen& screen, const std::filesystem::path& input,
+void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std::filesystem::path& input,
                  const std::filesystem::path& output, const OutputFiles& files, Messages& messages) {
     const std::vector<uint8_t> source = ReadInputFile(input);
     std::istringstream text(std::string(source.begin(), source.end()));
     std::vector<uint8_t> cells;
     try {
-        cells = ReadPictureSource(text, screen.columns);
+        cells = ReadPictureSource(text, mode.columns);
     } catch (const SourceError& e) {
         throw RefusedInput(e.what());
     }
-    PictureDrive::Saved saved = drive.Save(std::move(cells), screen);
+    PictureDrive::Saved saved = drive.Save(std::move(cells), mode);
     for (const std::string& note : saved.notes) messages.Say(input, note);
     files.Write(output, saved.file);
 }
@@ -374,10 +375,10 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     std::optional<art::Font> font = std::exchange(piece.font, std::nullopt);
     try {
         if (options.pages) {
-            pictures = art::MakePages(piece, options.screen.mode);
+            pictures = art::MakePages(piece, options.mode.number);
         } else {
             pictures.push_back(
-                art::MakePicture(piece, {.videoMode = options.screen.mode, .firstRow = options.firstRow}));
+                art::MakePicture(piece, {.videoMode = options.mode.number, .firstRow = options.firstRow}));
         }
     } catch (const art::ArtError& e) {
         throw RefusedInput(e.what());
@@ -389,7 +390,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
         const std::string where = options.pages ? path.filename().string() + ": " : "";
         for (const std::string& note : picture.notes) messages.Say(input, where + note);
-        PictureDrive::Saved saved = drive.Save(picture.Payload(), options.screen);
+        PictureDrive::Saved saved = drive.Save(picture.Payload(), options.mode);
         for (const std::string& note : saved.notes) messages.Say(input, where + note);
         std::vector<uint8_t>& bytes = saved.file;
         // The piece's own record goes along, after the picture, where the show's
@@ -407,7 +408,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
                             std::any_of(picture.cells.begin(), picture.cells.end(),
                                         [](const display::Cell& cell) { return (cell.attribute & 0x80) != 0; });
     }
-    if (piece.iceColors && brightBackgrounds && options.screen.mode != 7) {
+    if (piece.iceColors && brightBackgrounds && !options.mode.Monochrome()) {
         messages.Say(input, "it needs iCE colours: its bright backgrounds show as such with the show's --ice");
     }
     if (font && output == kStandardOutput) {

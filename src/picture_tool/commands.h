@@ -10,11 +10,12 @@
 #include "display/font.h"
 #include "picture_tool/batch.h"
 #include "picture_tool/picture_files.h"
+#include "platform/text_modes.h"
 
 namespace picture_tool {
 
 // make: a picture source into a picture for text mode `screen`.
-void MakePicture(PictureDrive& drive, const TextScreen& screen, const std::filesystem::path& input,
+void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std::filesystem::path& input,
                  const std::filesystem::path& output, const OutputFiles& files, Messages& messages);
 
 // The file types that export writes.
@@ -53,7 +54,7 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
                 Messages& messages);
 
 struct ImportOptions {
-    TextScreen screen;
+    platform::TextMode mode;
     int firstRow = 0;    // the piece's row at the top of the screen, from 0
     bool pages = false;  // every page, OUT-1.pic, OUT-2.pic and on
     std::optional<int> width;

@@ -23,17 +23,6 @@ uint16_t Word(std::span<const uint8_t> bytes, std::size_t at) {
 
 }  // namespace
 
-std::optional<TextScreen> TextScreenOf(int mode) {
-    switch (mode) {
-        case 0:
-        case 1: return TextScreen{static_cast<uint8_t>(mode), 0xB800, 40};
-        case 2:
-        case 3: return TextScreen{static_cast<uint8_t>(mode), 0xB800, 80};
-        case 7: return TextScreen{7, 0xB000, 80};
-        default: return std::nullopt;
-    }
-}
-
 std::optional<PictureHeader> ReadHeader(std::span<const uint8_t> file) {
     if (file.size() < loader::memory_image::kHeaderBytes || file[0] != loader::memory_image::kMarker) {
         return std::nullopt;
@@ -41,8 +30,6 @@ std::optional<PictureHeader> ReadHeader(std::span<const uint8_t> file) {
     const uint16_t length = Word(file, 5);
     return PictureHeader{Word(file, 1), Word(file, 3), length == 0 ? 0x10000u : length};
 }
-
-uint8_t VideoModeFor(const PictureHeader& header) { return header.segment == 0xB000 ? 7 : 3; }
 
 std::vector<std::string> MakeLoadable(std::vector<uint8_t>& cells, int columns) {
     constexpr uint8_t kEndMark = 0x1A;
@@ -109,14 +96,14 @@ display::ShownScreen PictureDrive::Load(std::span<const uint8_t> file, uint8_t m
     return screen;
 }
 
-PictureDrive::Saved PictureDrive::Save(std::vector<uint8_t> cells, const TextScreen& screen) {
-    std::vector<std::string> notes = MakeLoadable(cells, screen.columns);
-    PictureMachine pc(directory_, screen.mode);
-    for (uint16_t i = 0; i < screen.Bytes(); ++i) pc.Machine().memory.Write8(screen.segment, i, cells[i]);
-    const std::optional<std::string> failure = pc.WithName(kFileName, [&screen](runtime::Runtime& rt, uint16_t name) {
+PictureDrive::Saved PictureDrive::Save(std::vector<uint8_t> cells, const platform::TextMode& mode) {
+    std::vector<std::string> notes = MakeLoadable(cells, mode.columns);
+    PictureMachine pc(directory_, mode.number);
+    for (uint16_t i = 0; i < mode.ScreenBytes(); ++i) pc.Machine().memory.Write8(mode.segment, i, cells[i]);
+    const std::optional<std::string> failure = pc.WithName(kFileName, [&mode](runtime::Runtime& rt, uint16_t name) {
         // The picture is saved from where it shows.
-        rt.frame.currentSegment = screen.segment;
-        loader::SaveMemoryImage(rt, name, 0, screen.Bytes());
+        rt.frame.currentSegment = mode.segment;
+        loader::SaveMemoryImage(rt, name, 0, mode.ScreenBytes());
     });
     if (failure) throw OutputError(directory_ / kFileName, "cannot be made on the pictures' drive: " + *failure);
     return {ReadInputFile(directory_ / kFileName), std::move(notes)};

@@ -10,22 +10,9 @@
 #include <vector>
 
 #include "display/shown_screen.h"
+#include "platform/text_modes.h"
 
 namespace picture_tool {
-
-// The screen of a BIOS text mode: where its video buffer is, and how wide.
-struct TextScreen {
-    uint8_t mode = 3;
-    uint16_t segment = 0xB800;
-    int columns = display::kMaxColumns;
-
-    [[nodiscard]] uint16_t Bytes() const { return static_cast<uint16_t>(display::kScreenRows * columns * 2); }
-};
-
-// The screen of text mode `mode`: 0 and 1 the colour adapter's 40 columns, 2 and 3
-// its 80 (B800:0000), 7 the monochrome adapter's 80 (B000:0000); none for a
-// graphics mode.
-[[nodiscard]] std::optional<TextScreen> TextScreenOf(int mode);
 
 // What a picture file's header says: where its payload goes, and how long it is.
 struct PictureHeader {
@@ -37,10 +24,6 @@ struct PictureHeader {
 // The header of `file`, or none when it does not begin with the marker FDh and the
 // three words.
 [[nodiscard]] std::optional<PictureHeader> ReadHeader(std::span<const uint8_t> file);
-
-// The mode whose buffer the header names: 7 for B000h (the monochrome adapter),
-// else 3 (the colour adapter's 80 columns).
-[[nodiscard]] uint8_t VideoModeFor(const PictureHeader& header);
 
 // The run-time reads a file in records of 128 bytes and takes one that begins with
 // 1Ah for the end of the file, so the show cannot load a picture with 1Ah there.
@@ -70,13 +53,13 @@ public:
     [[nodiscard]] display::ShownScreen Load(std::span<const uint8_t> file, uint8_t mode);
 
     // The file that the run-time's SaveMemoryImage writes of `cells` (character and
-    // attribute, row after row, as many as `screen` holds) put in its video buffer,
+    // attribute, row after row, as many as a screen of `mode` holds) put in its video buffer,
     // made loadable first (see MakeLoadable), with what that changed.
     struct Saved {
         std::vector<uint8_t> file;
         std::vector<std::string> notes;
     };
-    [[nodiscard]] Saved Save(std::vector<uint8_t> cells, const TextScreen& screen);
+    [[nodiscard]] Saved Save(std::vector<uint8_t> cells, const platform::TextMode& mode);
 
 private:
     std::filesystem::path directory_;

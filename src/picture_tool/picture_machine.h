@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/text_modes.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
 #include "session/headless.h"
@@ -31,7 +32,7 @@ public:
         rt_.frame.dataSegment = kDataSegment;
         rt_.frame.stringSpaceStart = kStringSpaceStart;
         rt_.frame.stringSpaceEnd = kStringSpaceEnd;
-        rt_.frame.currentSegment = videoMode == 7 ? 0xB000 : 0xB800;
+        rt_.frame.currentSegment = platform::TextModeOf(videoMode)->segment;
     }
 
     [[nodiscard]] platform::Machine& Machine() { return machine_; }

@@ -148,10 +148,5 @@ inline void SetTickCount(Memory& m, uint32_t ticks) {
     m.Write16(kSegment, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
 }
 
-// The video buffer of a mode: B000h for the monochrome adapter's mode 7, B800h for
-// the colour adapter's modes.
-[[nodiscard]] inline constexpr uint16_t VideoSegment(uint8_t mode) { return mode == 7 ? 0xB000 : 0xB800; }
-[[nodiscard]] inline constexpr bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
-
 }  // namespace bda
 }  // namespace platform

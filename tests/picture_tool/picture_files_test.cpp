@@ -72,7 +72,7 @@ TEST(PictureFilesTest, EveryRecordStartOfTheScreenIsMadeLoadable) {
 TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
     for (const int mode : {3, 1, 7}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
-        const TextScreen screen = *TextScreenOf(mode);
+        const platform::TextMode screen = *platform::TextModeOf(static_cast<uint8_t>(mode));
         PictureDrive drive;
         std::vector<uint8_t> cells = Cells(screen.columns);
         cells[kFirstRecordStart] = 0x1A;
@@ -82,7 +82,7 @@ TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
         ASSERT_TRUE(header);
         EXPECT_EQ(header->segment, screen.segment);
         EXPECT_EQ(header->offset, 0);
-        EXPECT_EQ(header->length, screen.Bytes());
+        EXPECT_EQ(header->length, screen.ScreenBytes());
         EXPECT_EQ(saved.file.size() % 128, 0u) << "whole records";
 
         const display::ShownScreen shown = drive.Load(saved.file, static_cast<uint8_t>(mode));
@@ -113,12 +113,6 @@ TEST(PictureFilesTest, AFileThatIsNoPictureIsRefusedWithTheLoadersWords) {
     ASSERT_TRUE(ReadHeader(cut));
     EXPECT_EQ(ReadHeader(cut)->length, 4000u);
     EXPECT_THROW((void)drive.Load(cut, 3), RefusedInput);
-}
-
-TEST(PictureFilesTest, TheTextModes) {
-    for (const int mode : {4, 5, 6, 8, -1}) EXPECT_FALSE(TextScreenOf(mode)) << mode;
-    EXPECT_EQ(VideoModeFor({0xB000, 0, 4000}), 7);
-    EXPECT_EQ(VideoModeFor({0xB800, 0, 2000}), 3);
 }
 
 }  // namespace
