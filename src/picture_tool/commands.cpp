@@ -18,7 +18,7 @@
 #include "picture_tool/image_files.h"
 #include "picture_tool/picture_source.h"
 #include "picture_tool/psf_writer.h"
-#include "session/given_pictures.h"
+#include "pictures/given_pictures.h"
 
 namespace picture_tool {
 namespace {
@@ -338,7 +338,7 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
                 const std::filesystem::path& input, const std::filesystem::path& output, const OutputFiles& files,
                 Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    if (session::IsShowPicture(input.filename().string(), file)) {
+    if (pictures::IsShowPicture(input.filename().string(), file)) {
         display::ShownScreen screen = LoadScreen(drive, file, showing.videoMode);
         const std::optional<art::Sauce> sauce = SauceOf(file);
         screen.bit7 = showing.iceColors || (sauce && sauce->IceColors()) ? platform::AttributeBit7::BackgroundIntensity
