@@ -263,7 +263,7 @@ std::vector<uint8_t> ScreenFile(const display::ShownScreen& screen, std::span<co
         case ExportFormat::Animated: return AnimatedPng(screen, font);
         case ExportFormat::Ansi: return Told(art::WriteAnsi(PieceOf(screen, file)), input, messages);
         case ExportFormat::Binary: return Told(art::WriteBinary(PieceOf(screen, file)), input, messages);
-        case ExportFormat::Text: return Bytes(art::WriteTerminalText(PieceOf(screen, file)));
+        case ExportFormat::Text: return Bytes(art::WriteTerminalText(PieceOf(screen, file), screen.mode));
     }
     return {};
 }
