@@ -274,7 +274,7 @@ void ExportPicture(PictureDrive& drive, const ShowingOptions& showing, ExportFor
         case ExportFormat::Animated: bytes = AnimatedPng(screen, showing.font); break;
         case ExportFormat::Ansi: bytes = Told(art::WriteAnsi(PieceOf(screen, file)), input, messages); break;
         case ExportFormat::Binary: bytes = Told(art::WriteBinary(PieceOf(screen, file)), input, messages); break;
-        case ExportFormat::Text: bytes = Bytes(art::WriteTerminalText(PieceOf(screen, file))); break;
+        case ExportFormat::Text: bytes = Bytes(art::WriteTerminalText(PieceOf(screen, file), screen.mode)); break;
     }
     WriteOutputFile(output, bytes);
 }

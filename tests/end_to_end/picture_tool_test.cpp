@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "art/pieces.h"
 #include "art/readers.h"
 #include "art/sauce.h"
+#include "display/ansi_color.h"
 #include "display/cp437.h"
+#include "display/palette.h"
 #include "display/psf_font.h"
 #include "end_to_end/run_program.h"
 #include "support/png_chunks.h"
@@ -105,6 +109,54 @@ TEST(PictureToolEndToEnd, ExportWritesEachFormat) {
             EXPECT_NE(text.find("picture 1 of 2"), std::string::npos);
             EXPECT_NE(text.find("\x1B[0m\n"), std::string::npos) << "each row ends with the colours reset";
         }
+    }
+}
+
+// The colours that the SGR sequences of `text` select, as the adapter shows them.
+std::set<std::vector<uint8_t>> TextColours(const std::string& text) {
+    std::set<std::vector<uint8_t>> colours;
+    for (std::size_t at = text.find("\x1B["); at != std::string::npos; at = text.find("\x1B[", at + 1)) {
+        std::istringstream parameters(text.substr(at + 2, text.find('m', at) - at - 2));
+        for (std::string parameter; std::getline(parameters, parameter, ';');) {
+            if (const auto selected = display::SgrSelectionOf(std::stoi(parameter))) {
+                const display::Rgb rgb = display::PaletteColor(selected->color);
+                colours.insert({rgb.red, rgb.green, rgb.blue});
+            }
+        }
+    }
+    return colours;
+}
+
+std::set<std::vector<uint8_t>> ImageColours(const PngImage& image) {
+    std::set<std::vector<uint8_t>> colours;
+    for (std::size_t at = 0; at < image.rgb.size(); at += 3) colours.insert({&image.rgb[at], &image.rgb[at + 3]});
+    return colours;
+}
+
+// A picture of the monochrome adapter's buffer, whose cells hold the colour
+// attributes of its source, shows in its text in the colours of its image: black,
+// light grey and white, with and without --ice.
+TEST(PictureToolEndToEnd, TheTextOfAMonochromePictureHasTheColoursOfItsImage) {
+    const TempDirectory dir;
+    const std::filesystem::path picture = dir / "mono.pic";
+    ASSERT_EQ(Tool({"make", "--video-mode", "7", (kPictures / "demo1.txt").string(), "-o", picture.string()}).exitStatus,
+              0);
+    const std::set<std::vector<uint8_t>> monochrome = {{0, 0, 0}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--ice"}}) {
+        SCOPED_TRACE(options.empty() ? "blink" : "--ice");
+        std::vector<std::string> text{"export", picture.string(), "-o", (dir / "mono.txt").string()};
+        std::vector<std::string> image{"export", picture.string(), "-o", (dir / "mono.png").string()};
+        text.insert(text.end(), options.begin(), options.end());
+        image.insert(image.end(), options.begin(), options.end());
+        ASSERT_EQ(Tool(text).exitStatus, 0);
+        ASSERT_EQ(Tool(image).exitStatus, 0);
+        const Bytes bytes = FileBytes(dir / "mono.txt");
+        const std::set<std::vector<uint8_t>> textColours = TextColours({bytes.begin(), bytes.end()});
+        const std::optional<PngImage> png = PngImage::Read((dir / "mono.png").string());
+        ASSERT_TRUE(png);
+        EXPECT_EQ(ImageColours(*png), monochrome);
+        EXPECT_TRUE(std::includes(monochrome.begin(), monochrome.end(), textColours.begin(), textColours.end()));
+        EXPECT_EQ(textColours.size(), 3u) << "the source has grey and bright text and black fields";
     }
 }
 
