@@ -1,4 +1,4 @@
-#include "picture_tool/batch.h"
+#include "picture_tool/private/batch.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <map>
 #include <system_error>
 
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/host_files.h"
 
 namespace picture_tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "picture_tool/command_line.h"
+#include "picture_tool/private/command_line.h"
 
 #include <charconv>
 #include <exception>
@@ -13,9 +13,9 @@
 #include <CLI/CLI.hpp>
 
 #include "display/font_file.h"
-#include "picture_tool/batch.h"
-#include "picture_tool/commands.h"
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/batch.h"
+#include "picture_tool/private/commands.h"
+#include "picture_tool/private/host_files.h"
 #include "platform/text_modes.h"
 
 namespace picture_tool {

@@ -1,4 +1,4 @@
-#include "picture_tool/commands.h"
+#include "picture_tool/private/commands.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +14,10 @@
 #include "art/writers.h"
 #include "display/pixel_renderer.h"
 #include "loader/memory_image.h"
-#include "picture_tool/host_files.h"
-#include "picture_tool/image_files.h"
-#include "picture_tool/picture_source.h"
-#include "picture_tool/psf_writer.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/image_files.h"
+#include "picture_tool/private/picture_source.h"
+#include "picture_tool/private/psf_writer.h"
 #include "pictures/given_pictures.h"
 
 namespace picture_tool {

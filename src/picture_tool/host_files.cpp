@@ -1,4 +1,4 @@
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

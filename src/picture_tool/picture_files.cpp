@@ -1,4 +1,4 @@
-#include "picture_tool/picture_files.h"
+#include "picture_tool/private/picture_files.h"
 
 #include <stdlib.h>
 
@@ -7,8 +7,8 @@
 
 #include "loader/memory_image.h"
 #include "platform/fault.h"
-#include "picture_tool/host_files.h"
-#include "picture_tool/picture_machine.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/picture_machine.h"
 #include "runtime/file_state.h"
 
 namespace picture_tool {

@@ -1,4 +1,4 @@
-#include "picture_tool/image_files.h"
+#include "picture_tool/private/image_files.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/host_files.h"
 
 namespace picture_tool {
 

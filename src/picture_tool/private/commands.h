@@ -8,8 +8,8 @@
 #include <string>
 
 #include "display/font.h"
-#include "picture_tool/batch.h"
-#include "picture_tool/picture_files.h"
+#include "picture_tool/private/batch.h"
+#include "picture_tool/private/picture_files.h"
 #include "platform/text_modes.h"
 
 namespace picture_tool {
