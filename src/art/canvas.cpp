@@ -1,4 +1,4 @@
-#include "art/canvas.h"
+#include "art/private/canvas.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "art/bytes.h"
+#include "art/private/bytes.h"
 #include "display/palette.h"
 #include "loader/memory_image.h"
 #include "platform/text_modes.h"

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string>
 
-#include "art/bytes.h"
-#include "art/format_readers.h"
-#include "art/sgr.h"
+#include "art/private/bytes.h"
+#include "art/private/format_readers.h"
+#include "art/private/sgr.h"
 
 namespace art {
 namespace {

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <string>
 
-#include "art/bytes.h"
-#include "art/canvas.h"
-#include "art/format_readers.h"
-#include "art/sgr.h"
+#include "art/private/bytes.h"
+#include "art/private/canvas.h"
+#include "art/private/format_readers.h"
+#include "art/private/sgr.h"
 #include "display/cp437.h"
 #include "display/palette.h"
 #include "keys/utf8_decoder.h"

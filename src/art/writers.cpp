@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "art/sgr.h"
+#include "art/private/sgr.h"
 #include "display/cp437.h"
 
 namespace art {

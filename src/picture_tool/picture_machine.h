@@ -15,7 +15,7 @@
 #include "platform/text_modes.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 namespace picture_tool {
 
@@ -74,7 +74,7 @@ private:
     }
 
     platform::VirtualClock clock_;
-    session::HeadlessHost host_;
+    session::ScriptedHost host_;
     platform::Machine machine_;
     runtime::Runtime rt_;
 };

@@ -2,7 +2,7 @@
 // each leaves the cells it wrote and nothing else, whether its pattern comes once
 // or fills a file.
 
-#include "art/canvas.h"
+#include "art/private/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -258,13 +258,29 @@ case $scenario in
     ;;
 
   small_terminal)
-    # Narrower than the screen: the notice alone, in as many words as fit.
-    start 70 20
-    wait_until "the size notice" row_starts_with 1 "The show goes on out of view; it needs 80x25; Ctrl-C stops it"
-    t resize-window -x 60 -y 20
-    wait_until "the shorter notice" row_starts_with 1 "The show goes on; it needs 80x25"
+    # Smaller than the screen both ways: the part of the screen around the cursor,
+    # from its left edge, with the notice below in as many words as fit.
+    start 60 20
+    wait_until "the prompt above the notice" row_starts_with 19 "press any key? "
+    row_starts_with 20 "The show goes on in 60x19 of its 80x25; 80x25 shows it all" || fail "no notice on the last row"
+    row_starts_with 2 "╔════╗" || fail "the rows above the prompt are not the screen's"
+    expect_colours 2 "╔════╗" "231 124"
+    t send-keys -l '12'
+    wait_until "the typed keys to echo" row_starts_with 19 "press any key? 12"
+    # An answer past the right edge takes the view along, and back.
+    t send-keys -l "$(printf '3%.0s' {1..48})"
+    wait_until "the view to follow the cursor" row_starts_with 19 "any key? 1233"
+    [[ $(t display -p '#{cursor_y},#{cursor_x}') == 18,59 ]] ||
+      fail "the cursor is at $(t display -p '#{cursor_y},#{cursor_x}') (from 0), not after the echo"
+    t send-keys -N 48 BSpace
+    only_12_typed() { [[ $(row 19) =~ ^"press any key? 12"\ *$ ]]; }
+    wait_until "the view back at the left" only_12_typed
     t resize-window -x 30 -y 10
-    wait_until "the shortest notice" row_starts_with 1 "Needs 80x25"
+    wait_until "the shortest notice" row_starts_with 10 "30x9 of its 80x25"
+    row_starts_with 9 "press any key? 12" || fail "the prompt is not above the notice at 30x10"
+    t send-keys -N 2 BSpace
+    t resize-window -x 80 -y 25
+    wait_until "the whole screen" at_first_prompt
     # 80x24, the size of most terminals: the screen's rows around the prompt, and
     # the notice on the last row, in the terminal's own colours.
     t resize-window -x 80 -y 24
@@ -362,6 +378,21 @@ case $scenario in
     grep -qx 'press any key? 12' <<<"$history" || fail "the second answer is not on its prompt's line"
     expect_no_colours
     expect_terminal_restored
+    # The show's own pictures, drawn to their first row: every row of the second is
+    # written after the first answer, as the picture holds them.
+    pictures=$(realpath "$here/../../pictures")
+    start 80 60
+    wait_until "the first prompt" pane_shows "press any key?"
+    t send-keys Enter
+    at_second_prompt() { (($(t capture-pane -p | grep -c 'press any key?') == 2)); }
+    wait_until "the second prompt" at_second_prompt
+    t send-keys Enter
+    expect_status 0
+    "$(dirname "$binary")/slideshow-picture" export "$pictures/demo2.pic" -o "$work/second.txt"
+    sed -e $'s/\e\\[[0-9;]*m//g' -e 's/ *$//' "$work/second.txt" | sed -n '1,23p' > "$work/picture.txt"
+    t capture-pane -p -S -200 | grep -A23 -xF 'press any key?' | sed -n '2,24p' > "$work/written.txt"
+    diff "$work/picture.txt" "$work/written.txt" > "$work/differences" ||
+      fail "the second picture as written differs from the picture:$(echo; cat "$work/differences")"
     ;;
 
   vt100)

@@ -34,6 +34,15 @@ void AppendNumber(std::string& out, int value) {
 
 // The screen rows past the view's first that it shows.
 int ShownRows(const Viewport& view) { return std::clamp(view.rows, 0, display::kScreenRows - view.firstRow); }
+// The screen columns past the view's first that it shows of `frame`.
+int ShownColumns(const display::ShownScreen& frame, const Viewport& view) {
+    return std::clamp(view.columns, 0, std::max(display::ShownColumns(frame) - view.firstColumn, 0));
+}
+// Whether the view shows the screen's cell at `row`, `column`.
+bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int column) {
+    return row >= view.firstRow && row < view.firstRow + ShownRows(view) && column >= view.firstColumn &&
+           column < view.firstColumn + ShownColumns(frame, view);
+}
 
 enum class Layer { Foreground, Background };
 
@@ -180,8 +189,7 @@ TerminalRenderer::CellLook TerminalRenderer::LookOf(const display::ShownScreen& 
 
 std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const display::ShownScreen& frame,
                                                                        const Viewport& view) {
-    const int row = frame.cursor.row;
-    if (row < view.firstRow || row >= view.firstRow + ShownRows(view)) return std::nullopt;
+    if (!Shows(frame, view, frame.cursor.row, frame.cursor.column)) return std::nullopt;
     // The lines the adapter shows; a terminal's nearest shape to them, as a VGA
     // cursor is never a bar.
     const std::optional<display::CursorLines> lines = display::CursorLinesOf(frame);
@@ -191,7 +199,7 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const dis
 
 void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view,
                                  CellSelection selection) {
-    const int columns = display::ShownColumns(frame);
+    const int columns = ShownColumns(frame, view);
     const int rows = ShownRows(view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
     std::optional<display::ScreenChanges> changes;
@@ -199,12 +207,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
         changes.emplace(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
     const auto changed = [&](int row, int column) { return !changes || changes->CellChanged(row, column); };
     // Writing the terminal's last column may wrap, and at the bottom row scroll,
-    // on some terminals; the screen's last column may be that column, so
-    // a frame that writes it does so with auto-wrap off.
+    // on some terminals; the view's last column may be that column, so a frame
+    // that writes it does so with auto-wrap off.
     bool lastColumnChanged = false;
     for (int shown = 0; shown < rows && columns > 0 && !lastColumnChanged; ++shown) {
-        const int row = view.firstRow + shown;
-        lastColumnChanged = changed(row, columns - 1);
+        lastColumnChanged = changed(view.firstRow + shown, view.firstColumn + columns - 1);
     }
     if (lastColumnChanged) {
         out += kAutoWrapOff;
@@ -214,18 +221,19 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
         if (changes && !changes->RowChanged(row)) {
             continue;
         }
-        for (int column = 0; column < columns; ++column) {
+        for (int shownColumn = 0; shownColumn < columns; ++shownColumn) {
+            const int column = view.firstColumn + shownColumn;
             if (!changed(row, column)) {
                 continue;
             }
-            MoveTo(out, {shown, column});
+            MoveTo(out, {shown, shownColumn});
             const CellLook look = LookOf(frame, frame.At(row, column));
             ApplyStyle(out, look.style);
             out += look.glyph;
             // After the last column the terminal may hold a pending wrap, so
             // its cursor is not known until it is placed again.
-            if (column + 1 < columns) {
-                terminalCursor_ = Position{shown, column + 1};
+            if (shownColumn + 1 < columns) {
+                terminalCursor_ = Position{shown, shownColumn + 1};
             } else {
                 terminalCursor_.reset();
             }
@@ -258,7 +266,7 @@ void TerminalRenderer::DrawCursor(std::string& out, const display::ShownScreen& 
         }
         return;
     }
-    MoveTo(out, {frame.cursor.row - view.firstRow, frame.cursor.column});
+    MoveTo(out, {frame.cursor.row - view.firstRow, frame.cursor.column - view.firstColumn});
     if (capabilities_.cursorShape && cursorShape_ != shape) {
         out += *shape == CursorShape::Underline ? kUnderlineCursor : kBlockCursor;
         cursorShape_ = shape;

@@ -1,12 +1,12 @@
-#include "frontend/web/chosen_pictures.h"
+#include "frontend/web/private/chosen_pictures.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "pictures/given_pictures.h"
 #include "platform/dos_files.h"
-#include "session/given_pictures.h"
 
 namespace web {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 // The show's picture that `name` names, whatever its case.
 std::optional<std::size_t> PictureNamed(const std::string& name) {
     const std::optional<platform::FcbName> shortName = platform::ShortNameOf(name);
-    for (std::size_t index = 0; index < session::kShowPictures; ++index) {
-        if (shortName == session::ShowPictureName(index)) return index;
+    for (std::size_t index = 0; index < pictures::kShowPictures; ++index) {
+        if (shortName == pictures::ShowPictureName(index)) return index;
     }
     return std::nullopt;
 }
@@ -24,14 +24,14 @@ std::optional<std::size_t> PictureNamed(const std::string& name) {
 
 std::string ChoosePictures(const std::filesystem::path& folder, const std::vector<std::string>& names,
                            platform::MachineConfig& machine) {
-    std::array<bool, session::kShowPictures> named{};
+    std::array<bool, pictures::kShowPictures> named{};
     for (const std::string& name : names) {
         if (const std::optional<std::size_t> index = PictureNamed(name)) named[*index] = true;
     }
     std::vector<std::string> sentences;
     for (const std::string& name : names) {
         if (const std::optional<std::size_t> index = PictureNamed(name)) {
-            sentences.push_back(name + " is " + session::ShowPicturePath(machine, *index));
+            sentences.push_back(name + " is " + pictures::ShowPicturePath(machine, *index));
             continue;
         }
         const auto free = std::find(named.begin(), named.end(), false);
@@ -41,11 +41,11 @@ std::string ChoosePictures(const std::filesystem::path& folder, const std::vecto
         }
         const std::size_t index = static_cast<std::size_t>(free - named.begin());
         try {
-            session::GivenPicture picture = session::ReadGivenPicture(folder / name, machine);
-            sentences.push_back(session::PictureLine(picture, name, session::ShowPicturePath(machine, index)));
-            session::PutOnDefaultDrive(machine, index, std::move(picture), (folder / name).string());
+            pictures::GivenPicture picture = pictures::ReadGivenPicture(folder / name, machine);
+            sentences.push_back(pictures::PictureLine(picture, name, pictures::ShowPicturePath(machine, index)));
+            pictures::PutOnDefaultDrive(machine, index, std::move(picture), (folder / name).string());
             *free = true;
-        } catch (const session::GivenPictureError& e) {
+        } catch (const pictures::GivenPictureError& e) {
             sentences.push_back(name + " is left out: " + e.what());
         }
     }

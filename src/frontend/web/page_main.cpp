@@ -16,12 +16,12 @@
 #include "display/font.h"
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
-#include "frontend/web/chosen_pictures.h"
-#include "frontend/web/page_host.h"
+#include "frontend/web/private/chosen_pictures.h"
+#include "frontend/web/private/page_host.h"
 #include "keys/key_notation.h"
 #include "platform/clock.h"
-#include "session/headless.h"
 #include "session/results.h"
+#include "session/scripted_host.h"
 #include "session/scripted_keys.h"
 #include "session/show.h"
 
@@ -168,7 +168,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_run(const char* drive, const char
     }
     if (scripted) {
         platform::VirtualClock clock;
-        session::HeadlessHost host(clock, session::ScriptedKeys(std::move(*scripted)));
+        session::ScriptedHost host(clock, session::ScriptedKeys(std::move(*scripted)));
         RunAndPublish(options, clock, host, [](const platform::Machine&) {});
     } else {
         platform::RealClock clock;

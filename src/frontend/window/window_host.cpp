@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "display/png_writer.h"
-#include "frontend/window/sdl_key_codes.h"
-#include "frontend/window/x_errors.h"
-#include "frontend/window/x_window_manager.h"
+#include "frontend/window/private/sdl_key_codes.h"
+#include "frontend/window/private/x_errors.h"
+#include "frontend/window/private/x_window_manager.h"
 #include "platform/machine.h"
 #include "session/ending.h"
 #include "session/ending_signals.h"

@@ -1,4 +1,4 @@
-#include "frontend/web/chosen_pictures.h"
+#include "frontend/web/private/chosen_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@ namespace web {
 // two pictures in `machine`, in the order `names` gives them: a file named
 // DEMO1.PIC or DEMO2.PIC (in any case) is that picture, loaded from the folder as
 // it is; any other file takes the first of the two that no file chosen names, as a
-// memory file of drive C:, made by session::ReadGivenPicture: a picture as it is,
+// memory file of drive C:, made by pictures::ReadGivenPicture: a picture as it is,
 // art converted for the screen of the machine's video mode. Files past the two, and
 // those that cannot be a picture, are left out.
 //

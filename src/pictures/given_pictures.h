@@ -11,7 +11,7 @@
 
 #include "platform/machine.h"
 
-namespace session {
+namespace pictures {
 
 // A file given to the show as one of its pictures that cannot be one: it cannot be
 // read, it is of no format known, or it is no piece of the format it is read as. The
@@ -73,4 +73,4 @@ void PutOnDefaultDrive(platform::MachineConfig& machine, std::size_t index, Give
 [[nodiscard]] std::string PictureLine(const GivenPicture& picture, std::string_view givenName,
                                       std::string_view dosPath);
 
-}  // namespace session
+}  // namespace pictures

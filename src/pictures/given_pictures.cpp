@@ -1,4 +1,4 @@
-#include "session/given_pictures.h"
+#include "pictures/given_pictures.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 #include "platform/host_file_error.h"
 #include "script/lines.h"
 
-namespace session {
+namespace pictures {
 namespace {
 
 // Past this a file is larger than any piece (1024 by 8192 cells, two bytes each,
@@ -144,4 +144,4 @@ std::string PictureLine(const GivenPicture& picture, std::string_view givenName,
     return line;
 }
 
-}  // namespace session
+}  // namespace pictures
