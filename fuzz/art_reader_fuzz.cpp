@@ -86,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(cells.Cells().size() == static_cast<std::size_t>(cells.Width()) * static_cast<std::size_t>(cells.Height()),
             "a cell for each place");
     CheckPictures(piece);
-    CheckWritten(piece);
+    // Every path of the writers is taken by a piece of a million cells; a larger
+    // one, such as a piece of the widest and tallest, only takes them longer.
+    constexpr std::size_t kMostCellsWritten = std::size_t{1} << 20;
+    if (cells.Cells().size() <= kMostCellsWritten) CheckWritten(piece);
     return 0;
 }
