@@ -184,9 +184,11 @@ std::string DescribePiece(const std::filesystem::path& input, std::span<const ui
     if (!art::FormatForName(name) && art::DetectFormat(name, file) == art::Format::Text && binary) {
         throw RefusedInput("is neither a picture nor a piece of art");
     }
+    art::ReadOptions reading;
+    reading.checkpoint = StopIfSignalled;
     art::Piece piece;
     try {
-        piece = art::ReadPieceNamed(name, file);
+        piece = art::ReadPieceNamed(name, file, reading);
     } catch (const art::ArtError& e) {
         throw RefusedInput(std::string("is neither a picture nor a piece of art: ") + e.what());
     }
@@ -284,6 +286,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     const std::vector<uint8_t> file = ReadInputFile(input);
     art::ReadOptions reading;
     reading.width = options.width;
+    reading.checkpoint = StopIfSignalled;
     std::vector<art::Picture> pictures;
     art::Piece piece;
     std::optional<art::Font> font;
@@ -303,6 +306,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     for (const std::string& note : piece.notes) messages.Say(input, note);
     bool brightBackgrounds = false;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
+        StopIfSignalled();
         const art::Picture& picture = pictures[page];
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
         const std::string where = options.pages ? path.filename().string() + ": " : "";
