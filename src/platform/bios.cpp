@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
@@ -163,18 +164,30 @@ void Bios::KeyboardInterrupt(Registers&) {
     EndOfInterrupt();
 }
 
-bool Bios::KeyBufferEmpty() const {
+bool Bios::KeyBufferEmpty() const { return ReadKeyRing().Empty(); }
+
+Bios::KeyRing Bios::ReadKeyRing() const {
     const Memory& m = machine_.memory;
-    return m.Read16(bda::kSegment, bda::kKeyBufferHead) == m.Read16(bda::kSegment, bda::kKeyBufferTail);
+    const KeyRing ring{m.Read16(bda::kSegment, bda::kKeyBufferHead), m.Read16(bda::kSegment, bda::kKeyBufferTail)};
+    for (const auto& [word, at, value] : {std::tuple{"head", bda::kKeyBufferHead, ring.head},
+                                          std::tuple{"tail", bda::kKeyBufferTail, ring.tail}}) {
+        if (bda::InKeyBuffer(value)) continue;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the BIOS key buffer's %s at 0040:%04X is %04Xh, outside the buffer (%04Xh to %04Xh): it would "
+                      "give keys nobody typed",
+                      word, at, value, bda::kKeyBuffer, bda::kKeyBufferEnd - 1);
+        throw PlatformFault(text);
+    }
+    return ring;
 }
 
 void Bios::StoreKey(uint8_t character, uint8_t scan) {
+    const KeyRing ring = ReadKeyRing();
+    const uint16_t next = bda::NextKeySlot(ring.tail);
+    if (next == ring.head) return;  // full: the key is lost
     Memory& m = machine_.memory;
-    const uint16_t tail = m.Read16(bda::kSegment, bda::kKeyBufferTail);
-    uint16_t next = static_cast<uint16_t>(tail + 2);
-    if (next == bda::kKeyBufferEnd) next = bda::kKeyBuffer;
-    if (next == m.Read16(bda::kSegment, bda::kKeyBufferHead)) return;  // full: the key is lost
-    m.Write16(bda::kSegment, tail, Registers::Pair(scan, character));
+    m.Write16(bda::kSegment, ring.tail, Registers::Pair(scan, character));
     m.Write16(bda::kSegment, bda::kKeyBufferTail, next);
     keyAwaited_ = false;
 }
@@ -321,27 +334,26 @@ void Bios::KeyboardServices(Registers& r) {
 void Bios::ReadKey(Registers& r) {
     keyAwaited_ = false;
     machine_.EnableInterrupts();  // keys arrive by interrupt while the BIOS waits
-    while (KeyBufferEmpty()) {
+    KeyRing ring = ReadKeyRing();
+    while (ring.Empty()) {
         keyAwaited_ = true;
         machine_.Halt();
+        ring = ReadKeyRing();
     }
     keyAwaited_ = false;
     Memory& m = machine_.memory;
-    const uint16_t head = m.Read16(bda::kSegment, bda::kKeyBufferHead);
-    r.ax = m.Read16(bda::kSegment, head);
-    uint16_t next = static_cast<uint16_t>(head + 2);
-    if (next == bda::kKeyBufferEnd) next = bda::kKeyBuffer;
-    m.Write16(bda::kSegment, bda::kKeyBufferHead, next);
+    r.ax = m.Read16(bda::kSegment, ring.head);
+    m.Write16(bda::kSegment, bda::kKeyBufferHead, bda::NextKeySlot(ring.head));
 }
 
 void Bios::PeekKey(Registers& r) {
-    if (KeyBufferEmpty()) {
+    const KeyRing ring = ReadKeyRing();
+    if (ring.Empty()) {
         keyAwaited_ = true;
         r.zero = true;
         return;
     }
-    const Memory& m = machine_.memory;
-    r.ax = m.Read16(bda::kSegment, m.Read16(bda::kSegment, bda::kKeyBufferHead));
+    r.ax = machine_.memory.Read16(bda::kSegment, ring.head);
     r.zero = false;
 }
 

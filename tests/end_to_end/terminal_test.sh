@@ -91,20 +91,6 @@ program_pid() {
 program_running() { program_pid > /dev/null; }
 pane_dead() { [[ $(t display -p '#{pane_dead}' 2>/dev/null) == 1 ]] || ! t has-session 2>/dev/null; }
 program_running_or_ended() { program_running || ended; }
-# The processor time of process PID in clock ticks, into `ticks`, read without a fork.
-cpu_ticks() {
-  local -a stat
-  read -ra stat < "/proc/$1/stat" || stat=()
-  ticks=$((${stat[13]:-0} + ${stat[14]:-0}))
-}
-# Reads the processor time of process PID as fast as it can until it reaches TICKS,
-# for up to 20 seconds.
-until_cpu_ticks() {
-  local until=$((SECONDS + 20))
-  while cpu_ticks "$1" && ((ticks < $2)); do
-    ((SECONDS < until)) || fail "process $1 never reached $2 ticks of processor time"
-  done
-}
 bell_rang() { [[ $(t display -p '#{window_bell_flag}') == 1 ]]; }
 
 # The SGR parameters that select a colour (30-38, 40-48, 90-97, 100-107) anywhere
@@ -632,9 +618,10 @@ case $scenario in
 
   hostile_pictures)
     # Each ends by itself as a platform fault, at once (a wedged line a second after
-    # the key that wedges it), with the terminal restored and the fault told below
-    # the last screen.
-    for kind in keyboard_loop timer_loop failing_report endless_keys keyboard_wedge timer_wedge; do
+    # the key that wedges it, keys nobody typed after a second of them), with the
+    # terminal restored and the fault told below the last screen.
+    for kind in keyboard_loop timer_loop failing_report endless_keys key_ring_outside keys_from_nowhere \
+                keyboard_wedge timer_wedge; do
       pictures=$work/$kind
       MakeHostilePicture "$pictures/demo1.pic" "$kind"
       began=$(date +%s%N)
@@ -644,21 +631,19 @@ case $scenario in
         timer_wedge) t send-keys Up ;;
       esac
       expect_status 70
-      echo "$kind: ended $(((($(date +%s%N) - began) / 1000000))) ms after the start"
+      elapsed=$((($(date +%s%N) - began) / 1000000))
+      echo "$kind: ended $elapsed ms after the start"
+      ((elapsed < 5000)) || fail "$kind ended $elapsed ms after the start"
       expect_terminal_restored
       wait_until "the fault's message" pane_shows "slideshow: platform fault: "
     done
     ;;
 
-  signals_at_prompt | signals_working)
+  signals_at_prompt)
     # Every signal whose default would end the process, sent from outside to the
-    # show at its first prompt, or to a show that works for good without waiting:
-    # its second picture makes a key ring whose head and tail never meet. That show
-    # is stopped as soon as it is seen working, before the machine's own bound can
-    # end it, and the signal sent while it is stopped. The terminal comes back every
-    # time, with the status the README gives.
+    # show at its first prompt. The terminal comes back every time, with the status
+    # the README gives.
     MakeTestPictures "$pictures"
-    [[ $scenario == signals_at_prompt ]] || MakeHostilePicture "$pictures/demo2.pic" endless_keys
     for name in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT XCPU XFSZ VTALRM \
                 PROF IO PWR SYS RTMIN RTMAX; do
       number=$(kill -l "$name")
@@ -670,27 +655,14 @@ case $scenario in
       start 80 25
       wait_until "the first prompt" at_first_prompt
       pid=$(program_pid)
-      if [[ $scenario == signals_at_prompt ]]; then
-        kill "-$name" "$pid"
-        if [[ $expected == ignored ]]; then
-          t send-keys -l '9'
-          wait_until "the key after SIG$name" row_starts_with 24 "press any key? 9"
-          t send-keys Enter
-          wait_until "the second picture" pane_shows "SECOND PICTURE"
-          t send-keys Enter
-          expected=0
-        fi
-      else
-        cpu_ticks "$pid"
-        idle=$ticks
+      kill "-$name" "$pid"
+      if [[ $expected == ignored ]]; then
+        t send-keys -l '9'
+        wait_until "the key after SIG$name" row_starts_with 24 "press any key? 9"
         t send-keys Enter
-        until_cpu_ticks "$pid" $((idle + 2))
-        kill -STOP "$pid"
-        ! ended || fail "the working show ended before SIG$name was sent"
-        kill "-$name" "$pid"
-        kill -CONT "$pid"
-        # Ignored, it leaves the show to the bound on a machine working without waiting.
-        [[ $expected != ignored ]] || expected=70
+        wait_until "the second picture" pane_shows "SECOND PICTURE"
+        t send-keys Enter
+        expected=0
       fi
       expect_status "$expected"
       expect_terminal_restored

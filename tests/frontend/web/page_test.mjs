@@ -171,7 +171,9 @@ describe('pictures of your own', () => {
   // Pictures that stop the machine: 1 KiB of zeros over the vector table (every
   // vector then points at 0000:0000), and INT EFh or INT F0h, the slots the hooks
   // chain to, pointed at the BIOS's lone IRET, so that the keyboard's or the timer's
-  // line stays in service. Each stops with its fault under the screen.
+  // line stays in service; a key buffer whose tail lies outside it, and INT 16h
+  // pointed at that IRET, which hand out keys nobody typed. Each stops with its fault
+  // under the screen.
   const stoppers = [
     ['over the vector table', Buffer.concat([Buffer.from([0xfd, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04]), Buffer.alloc(1024)]),
       /./],
@@ -179,6 +181,10 @@ describe('pictures of your own', () => {
       /^IRQ 1 was in service/],
     ['that wedges the timer', Buffer.from([0xfd, 0x00, 0x00, 0xc0, 0x03, 0x04, 0x00, 0x53, 0xff, 0x00, 0xf0]),
       /^IRQ 0 was in service/],
+    ['that puts the key buffer\'s tail outside it', Buffer.from([0xfd, 0x40, 0x00, 0x1a, 0x00, 0x04, 0x00, 0x1e, 0x00, 0x01, 0x00]),
+      /^the BIOS key buffer's tail at 0040:001C is 0001h/],
+    ['that points INT 16h at the lone IRET', Buffer.from([0xfd, 0x00, 0x00, 0x58, 0x00, 0x04, 0x00, 0x53, 0xff, 0x00, 0xf0]),
+      /^the program took keys nobody typed/],
   ];
   for (const [what, picture, fault] of stoppers) {
     test(`a picture ${what} stops the machine with its fault under the screen`, async () => {
