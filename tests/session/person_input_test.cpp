@@ -9,23 +9,14 @@
 #include "display/pixel_renderer.h"
 #include "platform/bios_calls.h"
 #include "session/ending.h"
+#include "support/ending_of.h"
 #include "support/test_machine.h"
 
 namespace session {
 namespace {
 
 using platform::KeyStroke;
-
-// The ending that `act` throws, if it throws one.
-template <typename Act>
-std::optional<Ending> EndingOf(Act act) {
-    try {
-        act();
-    } catch (const Ending& ending) {
-        return ending;
-    }
-    return std::nullopt;
-}
+using testing_support::EndingOf;
 
 // Each way a person asks for a break, with the signal its ending names.
 struct BreakWay {
