@@ -184,21 +184,21 @@ std::string SizeNotice(TerminalSize needed, TerminalSize has) {
                        : std::to_string(columns) + " of its " + std::to_string(needed.columns) + " columns";
             showsAll = size + " shows them all";
         }
-        return FitWording({"The show goes on in " + part + ", around the cursor; " + showsAll,
+        return ansi::FitWording({"The show goes on in " + part + ", around the cursor; " + showsAll,
                            "The show goes on in " + part + "; " + showsAll, "The show goes on in " + part, part},
                           has.columns);
     }
-    return FitWording({"The show goes on out of view: it needs " + size + ", this is " + hasSize + "; Ctrl-C stops it",
+    return ansi::FitWording({"The show goes on out of view: it needs " + size + ", this is " + hasSize + "; Ctrl-C stops it",
                        "The show goes on out of view; it needs " + size + "; Ctrl-C stops it",
                        "The show goes on; it needs " + size, "Needs " + size},
                       has.columns);
 }
 
-Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const Viewport& before,
+ansi::Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const ansi::Viewport& before,
                         const std::string& notice) {
     const TerminalSize needed = NeededSize(frame.width);
     if (Fits(needed, has) && notice.empty()) return {};
-    Viewport view{0, 0, 0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
+    ansi::Viewport view{0, 0, 0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
     view.rows = RowsShownWithANotice(needed, has);
     if (view.rows == 0) return view;
     view.columns = std::min<int>(has.columns, needed.columns);
@@ -247,7 +247,7 @@ TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, 
     const stack_t crashStack{gCrashStack.data(), 0, gCrashStack.size()};
     sigaltstack(&crashStack, &gHandlers.previousStack);
     for (const int number : HandledSignals()) Install(number);
-    for (NoticeText& notice : options_.notices) AddNotice(std::move(notice));
+    for (ansi::NoticeText& notice : options_.notices) AddNotice(std::move(notice));
     options_.notices.clear();
     // Woken by a byte that is no signal, since the host may sleep until a key.
     if (options_.speaker) options_.speaker->WhenFailed([] { OnForwardedSignal(kNoSignal); });
@@ -297,7 +297,7 @@ std::string TerminalHost::Draw(const display::ShownScreen& frame) {
     return renderer_.Render(frame, viewport_);
 }
 
-void TerminalHost::AddNotice(NoticeText notice) {
+void TerminalHost::AddNotice(ansi::NoticeText notice) {
     // The same notice again, as for a key pressed twice, is the one queued, for longer
     // if it is on show.
     if (!notices_.empty() && notices_.back() == notice) {
@@ -310,7 +310,7 @@ void TerminalHost::AddNotice(NoticeText notice) {
 }
 
 std::string TerminalHost::NoticeShown() const {
-    return notices_.empty() ? std::string() : FitWording(notices_.front().wordings, size_.columns);
+    return notices_.empty() ? std::string() : ansi::FitWording(notices_.front().wordings, size_.columns);
 }
 
 void TerminalHost::WriteNoticesAfterwards() {
