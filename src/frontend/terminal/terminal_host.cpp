@@ -357,27 +357,23 @@ void TerminalHost::RedrawAll(const platform::Machine& machine) {
 }
 
 void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
-    if (typed_.PressNext(machine)) return;
+    if (person_.PressHeld(machine)) return;
     // With nothing timed due, only input or a signal wakes the process.
-    std::optional<SteadyClock::time_point> until;
-    if (!machine.TicksPassUnseen()) until = clock_.TimeOf(deadline);
+    std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, false);
     const auto wakeBy = [&until](SteadyClock::time_point at) { until = until ? std::min(*until, at) : at; };
     if (decoder_.Pending()) wakeBy(pendingSince_ + kLoneEscapeWait);
     if (resizedAt_) wakeBy(*resizedAt_ + kResizeSettle);
-    if (const auto breakDue = breaks_.Due()) wakeBy(*breakDue);
     if (!notices_.empty()) wakeBy(noticeUntil_);
     timespec timeout{};
     if (until) timeout = TimeLeft(*until);
     TakeWhatCame(machine, until ? &timeout : nullptr);
-    breaks_.Check();
-    (void)typed_.PressNext(machine);
+    person_.Settle(machine);
 }
 
 void TerminalHost::Notice(platform::Machine& machine) {
     constexpr timespec kNoWait{};
     TakeWhatCame(machine, &kNoWait);
-    breaks_.Check();
-    (void)typed_.PressNext(machine);
+    person_.Settle(machine);
 }
 
 void TerminalHost::TakeWhatCame(platform::Machine& machine, const timespec* timeout) {
@@ -396,7 +392,7 @@ void TerminalHost::TakeWhatCame(platform::Machine& machine, const timespec* time
     } else if (decoder_.Pending() && SteadyClock::now() >= pendingSince_ + kLoneEscapeWait) {
         std::vector<KeyStroke> keys;
         decoder_.Flush(keys);
-        for (const KeyStroke key : keys) typed_.Type(machine, key);
+        for (const KeyStroke key : keys) person_.Type(machine, key);
     }
     if (!notices_.empty() && SteadyClock::now() >= noticeUntil_) {
         notices_.pop_front();
@@ -420,12 +416,11 @@ void TerminalHost::ReadInput(platform::Machine& machine) {
     bool suspend = false;
     for (const KeyStroke key : keys) {
         if (key == kTypedBreakKey) {
-            breaks_.Asked(0);
-            typed_.Break(machine);
+            person_.Break(machine, 0);
         } else if (key == kTypedSuspendKey) {
             suspend = true;
         } else {
-            typed_.Type(machine, key);
+            person_.Type(machine, key);
         }
     }
     if (suspend) Suspend(machine);
@@ -439,10 +434,7 @@ void TerminalHost::HandleSignals(platform::Machine& machine) {
         for (ssize_t i = 0; i < count; ++i) {
             switch (const int number = numbers[i]) {
                 // A terminal has no Ctrl-Break key, so the interrupt from outside is it.
-                case SIGINT:
-                    breaks_.Asked(SIGINT);
-                    typed_.Break(machine);
-                    break;
+                case SIGINT: person_.Break(machine, SIGINT); break;
                 case SIGWINCH: resizedAt_ = SteadyClock::now(); break;
                 case SIGTSTP: Suspend(machine); break;
                 case kNoSignal:

@@ -16,13 +16,12 @@
 #include "ansi/terminal_capabilities.h"
 #include "ansi/terminal_renderer.h"
 #include "keys/terminal_keys.h"
-#include "keys/typed_keys.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
-#include "session/break_requests.h"
+#include "session/person_input.h"
 #include "sound/speaker_output.h"
 
 namespace terminal {
@@ -191,8 +190,7 @@ private:
 
     keys::TerminalKeyDecoder decoder_;
     std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending
-    keys::TypedKeys typed_;                                 // decoded, not yet pressed
-    session::BreakRequests breaks_;
+    session::PersonInput person_;                           // the keys decoded and the breaks asked for
 };
 
 }  // namespace terminal
