@@ -242,9 +242,7 @@ std::string_view OptionsThatDoNotGo(const CLI::App& app) {
     if (app.count("--font") > 0 && !window && app.count("--screenshot") == 0) {
         return "--font is for the window and the screenshot: add --window or --screenshot";
     }
-    if (window && (app.count("--headless") > 0 || app.count("--keys") > 0)) {
-        return "--window shows the show to a person: it takes no --headless or --keys";
-    }
+    if (window && app.count("--headless") > 0) return "--window shows the show to a person: it takes no --headless";
     return {};
 }
 
@@ -345,8 +343,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     }
     parsed.show.recordSound = parsed.results.sound.has_value();
     if (mute) parsed.sound = Sound::Off;
-    if (window) parsed.frontEnd = FrontEndChoice::Window;
     if (headless || parsed.keys) parsed.frontEnd = FrontEndChoice::Headless;
+    // A window's keys may come from a script as well as from the person at it.
+    if (window) parsed.frontEnd = FrontEndChoice::Window;
     if (squarePixels) parsed.shape = display::FrameShape::SquarePixels;
     machine.videoMode = static_cast<uint8_t>(videoMode);
     machine.memoryKb = static_cast<uint16_t>(memoryKb);

@@ -2,6 +2,7 @@
 
 #include "platform/fault.h"
 #include "platform/machine.h"
+#include "session/scripted_keys.h"
 
 namespace session {
 namespace {
@@ -13,10 +14,7 @@ constexpr int kMaximumBreaks = 100;
 }  // namespace
 
 void ScriptedHost::Wait(platform::Machine& machine, uint64_t deadline) {
-    // The typist waits for a sounding tone to end, so that each sound has its full
-    // length whenever the keys come.
-    if (machine.bios.KeyAwaited() && machine.bios.KeyBufferEmpty() && machine.keyboard.Idle() &&
-        !machine.speaker.Playing()) {
+    if (ReadyForAScriptedKey(machine)) {
         if (const auto key = keys_()) {
             machine.PressKey(*key);
             return;
