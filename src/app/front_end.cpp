@@ -1,4 +1,4 @@
-#include "app/front_end.h"
+#include "app/private/front_end.h"
 
 #include <unistd.h>
 

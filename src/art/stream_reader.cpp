@@ -79,6 +79,8 @@ bool IsUtf8Text(std::span<const uint8_t> content) {
 
 int HexValue(uint8_t digit) { return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10; }
 
+constexpr int kIceColorsMode = 33;
+
 class StreamReader {
 public:
     StreamReader(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece)
@@ -182,7 +184,8 @@ private:
 
     // Acts on a whole sequence; false for one it does not know.
     bool Perform(const ControlSequence& sequence) {
-        if (sequence.privateMarker || sequence.intermediate) return false;
+        if (sequence.intermediate) return false;
+        if (sequence.privateMarker) return SetMode(sequence);
         switch (sequence.final) {
             case 'A': canvas_.MoveBy(-sequence.Count(0), 0); return true;
             case 'B': canvas_.MoveBy(sequence.Count(0), 0); return true;
@@ -198,6 +201,14 @@ private:
             case 't': return TrueColor(sequence);
             default: return false;
         }
+    }
+
+    // ESC[?33h: bit 7 of an attribute as a bright background, the iCE colours that
+    // the drawing programs of the art world turn on so.
+    bool SetMode(const ControlSequence& sequence) {
+        if (sequence.final != 'h' || sequence.count != 1 || sequence.Get(0, 0) != kIceColorsMode) return false;
+        if (mayTakeIceColors_) piece_.iceColors = true;
+        return true;
     }
 
     bool Erase(const ControlSequence& sequence, void (Canvas::*erase)(Canvas::Part)) {
