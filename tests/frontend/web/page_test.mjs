@@ -117,8 +117,9 @@ describe('a run with keys from the address gives the native report', () => {
 });
 
 test('a run on the address\'s keys is shown and read as it goes', async () => {
-  // The first picture, a refused key's tones at its prompt, then the second.
-  const keys = '{F1}1{Enter}2{Enter}';
+  // The first picture for as long as eight refused keys' tones last at its prompt (about
+  // 0.9 s, three times what the log waits for the screen to settle), then the second.
+  const keys = `${'{F1}'.repeat(8)}1{Enter}2{Enter}`;
   const page = await openPage(session, `?keys=${encodeURIComponent(keys)}`);
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('keys of the address'));
   const run = await waitForEnd(page);
