@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/private/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/help_text.h"
+#include "app/private/help_text.h"
 #include "display/font_file.h"
 #include "display/psf_font.h"
 #include "keys/key_notation.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/command_line.h"
-#include "app/front_end.h"
+#include "app/private/command_line.h"
+#include "app/private/front_end.h"
 #include "pictures/picture_directory.h"
 #include "session/ending.h"
 #include "session/result_files.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "art/private/bytes.h"
+#include "display/attribute_look.h"
 #include "display/palette.h"
 #include "loader/memory_image.h"
 #include "platform/text_modes.h"
@@ -14,28 +15,6 @@ namespace {
 
 constexpr int kRows = display::kScreenRows;
 constexpr uint8_t kBlinkBit = 0x80;
-
-// How bright a colour looks, from 0 to 255,000.
-int Luminance(display::Rgb color) { return 299 * color.red + 587 * color.green + 114 * color.blue; }
-
-// The attribute that the monochrome adapter shows most like `attribute`: reverse
-// where the background is the lighter, else normal or bright by the foreground's
-// brightness, nothing where both are black. Blink stays.
-uint8_t MonochromeAttribute(uint8_t attribute, bool iceColors) {
-    constexpr uint8_t kNothing = 0x00, kNormal = 0x07, kBright = 0x0F, kReverse = 0x70;
-    const uint8_t background = iceColors ? attribute >> 4 : attribute >> 4 & 7;
-    const int fore = Luminance(display::PaletteColor(attribute & 0x0F));
-    const int back = Luminance(display::PaletteColor(background));
-    uint8_t mono = kNormal;
-    if (back > fore) {
-        mono = kReverse;
-    } else if (fore == 0) {
-        mono = kNothing;
-    } else if (fore > Luminance(display::PaletteColor(7))) {
-        mono = kBright;
-    }
-    return static_cast<uint8_t>(mono | (iceColors ? 0 : attribute & kBlinkBit));
-}
 
 bool IsAdapterPalette(const Palette& palette) {
     for (std::size_t index = 0; index < palette.size(); ++index) {
@@ -152,7 +131,9 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     const bool ownPalette = piece.palette && !IsAdapterPalette(*piece.palette);
     const std::array<uint8_t, 256> attributes = ownPalette ? PaletteMap(*piece.palette, piece.iceColors)
                                                            : kSameAttributes;
-    const bool monochrome = options.videoMode == display::kMonochromeMode;
+    const bool monochrome = mode->Monochrome();
+    const platform::AttributeBit7 pieceBit7 =
+        piece.iceColors ? platform::AttributeBit7::BackgroundIntensity : platform::AttributeBit7::Blink;
     // Cells whose bit 7 the screen shows otherwise than the piece means it.
     int otherwiseShown = 0;
     const bool intensityScreen = options.bit7 == platform::AttributeBit7::BackgroundIntensity;
@@ -160,7 +141,7 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
         for (int column = 0; column < shownColumns; ++column) {
             display::Cell cell = grid.At(options.firstRow + row, column);
             cell.attribute = attributes[cell.attribute];
-            if (monochrome) cell.attribute = MonochromeAttribute(cell.attribute, piece.iceColors);
+            if (monochrome) cell.attribute = display::NearestMonochromeAttribute(cell.attribute, pieceBit7);
             if ((cell.attribute & kBlinkBit) && piece.iceColors != intensityScreen) ++otherwiseShown;
             picture.cells[static_cast<std::size_t>(row * picture.columns + column)] = cell;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,7 +29,13 @@ struct ReadOptions {
     // iCE colours on or off whatever the piece says.
     std::optional<bool> iceColors;
     TextEncoding encoding = TextEncoding::Detect;
+    // Called now and then while the text of a piece is read (every
+    // kCheckpointBytes), so that a person's stop is taken within a long reading:
+    // what it throws ends the reading and goes on to the caller.
+    std::function<void()> checkpoint;
 };
+
+inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 
 // The format that a file name's extension (in any case) stands for: .ANS and .ICE
 // ANSI; .PCB PCBoard; .BIN binary; .XB and .XBIN XBin; .ADF Artworx; .IDF iCE Draw;
@@ -62,7 +69,8 @@ struct ReadOptions {
 // 90-97 and 100-107 bright, 39 and 49 default, 38;5;N, 48;5;N, 38;2;R;G;B and
 // 48;2;R;G;B as the nearest of the adapter's colours), CUU, CUD, CUF, CUB (held
 // to the canvas's left, right and top edges), CUP and HVP, ED and EL (erased cells
-// blank), s and u (save and restore the cursor) and PabloDraw's 24-bit colours
+// blank), s and u (save and restore the cursor), ESC[?33h (iCE colours on, as
+// the drawing programs set them) and PabloDraw's 24-bit colours
 // ESC[0;R;G;Bt (background) and ESC[1;R;G;Bt (foreground). A bright background
 // (100-107, or a background colour from 8 up) makes the piece one with iCE
 // colours. Other escapes are passed over with a note; an ESC not followed by '['

@@ -1,4 +1,4 @@
-#include "picture_tool/commands.h"
+#include "picture_tool/private/commands.h"
 
 #include <algorithm>
 #include <array>
@@ -8,15 +8,17 @@
 #include <utility>
 
 #include "art/picture.h"
+#include "art/piece_looks.h"
 #include "art/readers.h"
 #include "art/sauce.h"
 #include "art/writers.h"
 #include "display/pixel_renderer.h"
 #include "loader/memory_image.h"
-#include "picture_tool/host_files.h"
-#include "picture_tool/image_files.h"
-#include "picture_tool/picture_source.h"
-#include "picture_tool/psf_writer.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/image_files.h"
+#include "picture_tool/private/picture_source.h"
+#include "picture_tool/private/psf_writer.h"
+#include "pictures/given_pictures.h"
 
 namespace picture_tool {
 namespace {
@@ -69,17 +71,59 @@ art::Piece PieceOf(const display::ShownScreen& screen, std::span<const uint8_t> 
     return piece;
 }
 
-// The frames of the blink: characters shown, then hidden, 16 of the adapter's
-// frames each at 70 a second.
-std::vector<uint8_t> AnimatedPng(const display::ShownScreen& screen, const display::Font& font) {
-    display::Framebuffer shown, hidden;
-    display::RenderPixels(screen, display::kBlinkShown, font, shown);
-    display::RenderPixels(screen, {.charactersShown = false, .cursorShown = false}, font, hidden);
+// The piece of art that `file` holds. Throws RefusedInput for broken art, and for a
+// file that neither its name nor its content shows to be art: any bytes read as
+// plain text, but a file of no art's name with a NUL byte in it is some other kind
+// of file.
+art::Piece ReadArt(const std::filesystem::path& input, std::span<const uint8_t> file,
+                   const art::ReadOptions& options = {}) {
+    const std::string name = input.filename().string();
+    const bool binary = std::find(file.begin(), file.end(), uint8_t{0}) != file.end();
+    if (!art::FormatForName(name) && art::DetectFormat(name, file) == art::Format::Text && binary) {
+        throw RefusedInput("is neither a picture nor a piece of art");
+    }
+    // A person's stop is taken within a long reading.
+    art::ReadOptions reading = options;
+    reading.checkpoint = StopIfSignalled;
+    try {
+        return art::ReadPieceNamed(name, file, reading);
+    } catch (const art::ArtError& e) {
+        throw RefusedInput(std::string("is neither a picture nor a piece of art: ") + e.what());
+    }
+}
+
+// The screen that shows `picture`, bit 7 doing what `bit7` says.
+display::ShownScreen ScreenOf(const art::Picture& picture, platform::AttributeBit7 bit7) {
+    display::ShownScreen screen;
+    screen.mode = picture.videoMode;
+    screen.width = static_cast<uint8_t>(picture.columns);
+    screen.bit7 = bit7;
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) screen.At(row, column) = picture.At(row, column);
+    }
+    return screen;
+}
+
+// The blink's frames, characters shown and then hidden, 16 of the adapter's frames
+// each at 70 a second, as an animated PNG.
+std::vector<uint8_t> BlinkAnimation(ImageLines& shown, ImageLines& hidden) {
     constexpr auto kFrames = static_cast<uint16_t>(display::kCharacterBlinkFrames);
     constexpr auto kPerSecond = static_cast<uint16_t>(display::kFramesPerSecond);
     const std::array<AnimationFrame, 2> frames = {AnimationFrame{&shown, kFrames, kPerSecond},
                                                   AnimationFrame{&hidden, kFrames, kPerSecond}};
     return EncodeAnimatedPng(frames);
+}
+
+constexpr display::BlinkPhase kBlinkHidden{.charactersShown = false, .cursorShown = false};
+
+// The screen as an animation of its blink.
+std::vector<uint8_t> AnimatedPng(const display::ShownScreen& screen, const display::Font& font) {
+    display::Framebuffer shown, hidden;
+    display::RenderPixels(screen, display::kBlinkShown, font, shown);
+    display::RenderPixels(screen, kBlinkHidden, font, hidden);
+    const display::Framebuffer* const frames[] = {&shown, &hidden};
+    std::vector<FrameLines> images = FrameLines::Of(frames);
+    return BlinkAnimation(images[0], images[1]);
 }
 
 // The written file's notes told, and its bytes.
@@ -177,19 +221,7 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
 
 // info of a piece of art.
 std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file) {
-    const std::string name = input.filename().string();
-    // Any bytes read as plain text; a file of no art's name with a NUL byte in it is
-    // some other kind of file.
-    const bool binary = std::find(file.begin(), file.end(), uint8_t{0}) != file.end();
-    if (!art::FormatForName(name) && art::DetectFormat(name, file) == art::Format::Text && binary) {
-        throw RefusedInput("is neither a picture nor a piece of art");
-    }
-    art::Piece piece;
-    try {
-        piece = art::ReadPieceNamed(name, file);
-    } catch (const art::ArtError& e) {
-        throw RefusedInput(std::string("is neither a picture nor a piece of art: ") + e.what());
-    }
+    const art::Piece piece = ReadArt(input, file);
     std::ostringstream out;
     out << input.string() << ": " << art::FormatName(piece.format) << " art, " << file.size() << " bytes\n";
     const int pages = art::PageCount(piece);
@@ -208,10 +240,10 @@ std::string DescribePiece(const std::filesystem::path& input, std::span<const ui
 
 // The piece's font beside the picture at `output`, as OUT.psf for --font.
 void WriteFont(const art::Font& font, const std::filesystem::path& input, const std::filesystem::path& output,
-               Messages& messages) {
+               const OutputFiles& files, Messages& messages) {
     std::filesystem::path fontPath = output;
     fontPath.replace_extension(".psf");
-    WriteOutputFile(fontPath, WritePsf2({font.glyphHeight, font.glyphCount, font.rows}));
+    files.Write(fontPath, WritePsf2({font.glyphHeight, font.glyphCount, font.rows}));
     std::string note = "its font is written to " + fontPath.string() + ", which the show draws with --font";
     if (font.glyphHeight != 16 && font.glyphHeight != 14 && font.glyphHeight != 8) {
         note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.glyphHeight);
@@ -220,10 +252,57 @@ void WriteFont(const art::Font& font, const std::filesystem::path& input, const 
     messages.Say(input, note);
 }
 
+// The file of `format` that shows the screen `screen`, loaded from the picture file
+// `file` (whose SAUCE record an ANSI or BIN file keeps).
+std::vector<uint8_t> ScreenFile(const display::ShownScreen& screen, std::span<const uint8_t> file,
+                                const display::Font& font, ExportFormat format, const std::filesystem::path& input,
+                                Messages& messages) {
+    switch (format) {
+        case ExportFormat::Png: {
+            display::Framebuffer frame;
+            display::RenderPixels(screen, display::kBlinkShown, font, frame);
+            return EncodePng(frame);
+        }
+        case ExportFormat::Animated: return AnimatedPng(screen, font);
+        case ExportFormat::Ansi: return Told(art::WriteAnsi(PieceOf(screen, file)), input, messages);
+        case ExportFormat::Binary: return Told(art::WriteBinary(PieceOf(screen, file)), input, messages);
+        case ExportFormat::Text: return Bytes(art::WriteTerminalText(PieceOf(screen, file), screen.mode));
+    }
+    return {};
+}
+
+// The file of `format` that holds the whole piece: every row and column of it, as
+// its SAUCE record asks it to be drawn.
+std::vector<uint8_t> PieceFile(const art::Piece& piece, const display::Font& font, ExportFormat format,
+                               const std::filesystem::path& input, Messages& messages) {
+    const display::CellDrawing drawing = art::DrawingOf(piece, font);
+    // A piece of no rows is drawn as one blank row.
+    const art::CellGrid blankRow(piece.cells.Width(), 1);
+    const art::CellGrid& grid = piece.cells.Height() == 0 ? blankRow : piece.cells;
+    const auto image = [&](display::BlinkPhase phase) {
+        return CellImageLines(display::CellImage(grid.Cells(), grid.Width(), grid.Height(), drawing, phase));
+    };
+    switch (format) {
+        case ExportFormat::Png: {
+            CellImageLines shown = image(display::kBlinkShown);
+            return EncodePng(shown);
+        }
+        case ExportFormat::Animated: {
+            CellImageLines shown = image(display::kBlinkShown);
+            CellImageLines hidden = image(kBlinkHidden);
+            return BlinkAnimation(shown, hidden);
+        }
+        case ExportFormat::Ansi: return Told(art::WriteAnsi(piece), input, messages);
+        case ExportFormat::Binary: return Told(art::WriteBinary(piece), input, messages);
+        case ExportFormat::Text: return Bytes(art::WriteTerminalText(piece));
+    }
+    return {};
+}
+
 }  // namespace
 
 void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std::filesystem::path& input,
-                 const std::filesystem::path& output, Messages& messages) {
+                 const std::filesystem::path& output, const OutputFiles& files, Messages& messages) {
     const std::vector<uint8_t> source = ReadInputFile(input);
     std::istringstream text(std::string(source.begin(), source.end()));
     std::vector<uint8_t> cells;
@@ -234,7 +313,7 @@ void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std:
     }
     PictureDrive::Saved saved = drive.Save(std::move(cells), mode);
     for (const std::string& note : saved.notes) messages.Say(input, note);
-    WriteOutputFile(output, saved.file);
+    files.Write(output, saved.file);
 }
 
 std::optional<ExportFormat> ExportFormatFor(const std::filesystem::path& extension) {
@@ -258,39 +337,46 @@ const char* ExtensionOf(ExportFormat format) {
     return "";
 }
 
-void ExportPicture(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
-                   const std::filesystem::path& input, const std::filesystem::path& output, Messages& messages) {
+void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
+                const std::filesystem::path& input, const std::filesystem::path& output, const OutputFiles& files,
+                Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    display::ShownScreen screen = LoadScreen(drive, file, showing.videoMode);
-    screen.bit7 = showing.bit7;
-    std::vector<uint8_t> bytes;
-    switch (format) {
-        case ExportFormat::Png: {
-            display::Framebuffer frame;
-            display::RenderPixels(screen, display::kBlinkShown, showing.font, frame);
-            bytes = EncodePng(frame);
-            break;
-        }
-        case ExportFormat::Animated: bytes = AnimatedPng(screen, showing.font); break;
-        case ExportFormat::Ansi: bytes = Told(art::WriteAnsi(PieceOf(screen, file)), input, messages); break;
-        case ExportFormat::Binary: bytes = Told(art::WriteBinary(PieceOf(screen, file)), input, messages); break;
-        case ExportFormat::Text: bytes = Bytes(art::WriteTerminalText(PieceOf(screen, file))); break;
+    if (pictures::IsShowPicture(input.filename().string(), file)) {
+        display::ShownScreen screen = LoadScreen(drive, file, showing.videoMode);
+        const std::optional<art::Sauce> sauce = SauceOf(file);
+        screen.bit7 = showing.iceColors || (sauce && sauce->IceColors()) ? platform::AttributeBit7::BackgroundIntensity
+                                                                           : platform::AttributeBit7::Blink;
+        files.Write(output, ScreenFile(screen, file, showing.font.value_or(display::kVgaFont), format, input, messages));
+        return;
     }
-    WriteOutputFile(output, bytes);
+    art::Piece piece = ReadArt(input, file);
+    if (showing.iceColors) piece.iceColors = true;
+    for (const std::string& note : piece.notes) messages.Say(input, note);
+    const display::Font font = showing.font ? *showing.font : art::DisplayFontOf(piece).value_or(display::kVgaFont);
+    if (showing.screenOnly || showing.videoMode) {
+        art::Picture picture;
+        try {
+            picture = art::MakePicture(piece, {.videoMode = showing.videoMode.value_or(3), .bit7 = art::Bit7Of(piece)});
+        } catch (const art::ArtError& e) {
+            throw RefusedInput(e.what());
+        }
+        for (const std::string& note : picture.notes) messages.Say(input, note);
+        files.Write(output, ScreenFile(ScreenOf(picture, art::Bit7Of(piece)), file, font, format, input, messages));
+        return;
+    }
+    files.Write(output, PieceFile(piece, font, format, input, messages));
 }
 
 void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::filesystem::path& input,
-               const std::filesystem::path& output, Messages& messages) {
+               const std::filesystem::path& output, const OutputFiles& files, Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
     art::ReadOptions reading;
     reading.width = options.width;
     std::vector<art::Picture> pictures;
-    art::Piece piece;
-    std::optional<art::Font> font;
+    art::Piece piece = ReadArt(input, file, reading);
+    // The font goes beside the picture, for --font, rather than unshown.
+    std::optional<art::Font> font = std::exchange(piece.font, std::nullopt);
     try {
-        piece = art::ReadPieceNamed(input.filename().string(), file, reading);
-        // The font goes beside the picture, for --font, rather than unshown.
-        font = std::exchange(piece.font, std::nullopt);
         if (options.pages) {
             pictures = art::MakePages(piece, options.mode.number);
         } else {
@@ -303,6 +389,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     for (const std::string& note : piece.notes) messages.Say(input, note);
     bool brightBackgrounds = false;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
+        StopIfSignalled();
         const art::Picture& picture = pictures[page];
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
         const std::string where = options.pages ? path.filename().string() + ": " : "";
@@ -320,7 +407,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
             const std::vector<uint8_t> record = art::SauceBytes(sauce);
             bytes.insert(bytes.end(), record.begin(), record.end());
         }
-        WriteOutputFile(path, bytes);
+        files.Write(path, bytes);
         brightBackgrounds = brightBackgrounds ||
                             std::any_of(picture.cells.begin(), picture.cells.end(),
                                         [](const display::Cell& cell) { return (cell.attribute & 0x80) != 0; });
@@ -328,7 +415,11 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     if (piece.iceColors && brightBackgrounds && !options.mode.Monochrome()) {
         messages.Say(input, "it needs iCE colours: its bright backgrounds show as such with the show's --ice");
     }
-    if (font) WriteFont(*font, input, output, messages);
+    if (font && output == kStandardOutput) {
+        messages.Say(input, "its font is not written, as the picture goes to standard output");
+    } else if (font) {
+        WriteFont(*font, input, output, files, messages);
+    }
 }
 
 std::string DescribeFile(PictureDrive& drive, const std::filesystem::path& input) {

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "picture_tool/command_line.h"
+#include "picture_tool/private/command_line.h"
 
 int main(int argc, char** argv) {
     // A write past the size a file may grow to fails and is told like any other, its

@@ -1,4 +1,4 @@
-#include "picture_tool/picture_files.h"
+#include "picture_tool/private/picture_files.h"
 
 #include <stdlib.h>
 
@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "loader/memory_image.h"
-#include "picture_tool/host_files.h"
-#include "picture_tool/picture_machine.h"
+#include "platform/fault.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/picture_machine.h"
 #include "runtime/file_state.h"
 
 namespace picture_tool {
@@ -76,8 +77,14 @@ PictureDrive::~PictureDrive() {
 display::ShownScreen PictureDrive::Load(std::span<const uint8_t> file, uint8_t mode) {
     WriteOutputFile(directory_ / kFileName, file);
     PictureMachine pc(directory_, mode);
-    const std::optional<std::string> failure = pc.WithName(
-        kFileName, [](runtime::Runtime& rt, uint16_t name) { loader::LoadMemoryImage(rt, name); });
+    std::optional<std::string> failure;
+    try {
+        failure = pc.WithName(kFileName, [](runtime::Runtime& rt, uint16_t name) { loader::LoadMemoryImage(rt, name); });
+    } catch (const platform::PlatformFault& fault) {
+        // A payload over the vector table or the DOS kernel's memory stops the machine
+        // as it would stop the show.
+        throw RefusedInput(std::string("is no picture the show loads: it stops the machine: ") + fault.what());
+    }
     if (failure == "Input past end") {
         throw RefusedInput(
             "is no picture the show loads: Input past end (the file ends, or a 128-byte record of it begins with "

@@ -325,6 +325,21 @@ case $scenario in
     expect_status 143
     ;;
 
+  small_display)
+    # A display with no room for the scale asked: the window opens at the largest
+    # that fits, and standard error says so.
+    stop_x_server
+    start_x_server "$work/xvfb.log" 800x600
+    start --sound off --scale 8
+    [[ $(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ') == "WIDTH=720 HEIGHT=400 " ]] ||
+      fail "the window is $(xdotool getwindowgeometry "$window" | grep Geometry)"
+    shows "$pictures/demo1.png" $((23 * 16))
+    grep -qxF "slideshow: a window of 5760x3200 (--scale 8) is larger than the display's usable area, 800x600: it opens at 720x400 (--scale 1)" \
+      "$work/stderr" || fail "no word of the lower scale"
+    kill -TERM "$program"
+    expect_status 143
+    ;;
+
   no_display)
     # Nowhere to show the window: SDL would fall back on drawing into memory, and the
     # show would wait for keys nobody can type. The message says what was tried.

@@ -1,4 +1,4 @@
-#include "picture_tool/picture_files.h"
+#include "picture_tool/private/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/host_files.h"
 
 namespace picture_tool {
 namespace {

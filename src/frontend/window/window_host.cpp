@@ -16,6 +16,7 @@
 
 #include "display/png_writer.h"
 #include "frontend/window/private/sdl_key_codes.h"
+#include "frontend/window/private/window_size.h"
 #include "frontend/window/private/x_errors.h"
 #include "frontend/window/private/x_window_manager.h"
 #include "platform/machine.h"
@@ -28,8 +29,6 @@ namespace {
 
 using platform::KeyStroke;
 using SteadyClock = std::chrono::steady_clock;
-
-constexpr int kMonitorHeight = display::kFrameWidth * 3 / 4;  // 540
 
 // The signal that tells the watching thread to stop; any real one that comes while
 // the run ends changes nothing.
@@ -134,15 +133,21 @@ WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : cloc
     } else if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SdlFailure(sdl_, std::string("cannot open a window with SDL_VIDEODRIVER=") + asked);
     }
-    const int scale = std::max(options_.scale, 1);
-    const bool square = options_.shape == display::FrameShape::SquarePixels;
-    window_ = sdl_.SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    display::kFrameWidth * scale,
-                                    (square ? display::kFrameHeight : kMonitorHeight) * scale, SDL_WINDOW_RESIZABLE);
+    // The window opens in the middle of the first display, and never larger than
+    // what of it the panels leave, where the prompt would be out of sight.
+    std::optional<WindowSize> usable;
+    if (SDL_Rect bounds{}; sdl_.SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = {bounds.w, bounds.h};
+    const FirstSize first = FirstWindowSize(options_.shape, options_.scale, usable);
+    if (!first.note.empty()) std::cerr << "slideshow: " << first.note << '\n';
+    window_ = sdl_.SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.size.width,
+                                    first.size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) SdlFailure(sdl_, "cannot open a window");
     ForgiveWakeupsToClosedWindows();
     OutliveTheDisplayOf(window_);
-    if (square) sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
+    const bool square = options_.shape == display::FrameShape::SquarePixels;
+    if (square && first.size.width >= display::kFrameWidth && first.size.height >= display::kFrameHeight) {
+        sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
+    }
     sdl_.SDL_StartTextInput();
 }
 
@@ -225,14 +230,9 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // The machine presents before it waits, and nothing but a blink changes the
     // screen while it waits.
     if (blinking_ && display::BlinkPhaseAt(clock_.Now()) != frame_.Phase()) Show(machine);
-    if (typed_.PressNext(machine)) return;
+    if (person_.PressHeld(machine)) return;
     // Ticks nobody looks at need no waking for; a blink does.
-    std::optional<uint64_t> wake;
-    if (!machine.TicksPassUnseen()) wake = deadline;
-    if (blinking_) wake = std::min(wake.value_or(UINT64_MAX), display::NextBlinkEdge(clock_.Now()));
-    std::optional<SteadyClock::time_point> until;
-    if (wake) until = clock_.TimeOf(*wake);
-    if (const auto breakDue = breaks_.Due()) until = std::min(until.value_or(*breakDue), *breakDue);
+    const std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, blinking_);
     int timeoutMs = -1;  // none: until an event comes
     if (until) {
         const auto left = *until - SteadyClock::now();
@@ -246,9 +246,8 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
         while (sdl_.SDL_PollEvent(&event)) Handle(event, machine);
     }
     CheckDisplay();
-    breaks_.Check();
     NoteSpeakerFailure();
-    (void)typed_.PressNext(machine);
+    person_.Settle(machine);
 }
 
 void WindowHost::Close(const platform::Machine& machine) {
@@ -273,14 +272,14 @@ void WindowHost::Notice(platform::Machine& machine) {
     // without asking the display for its events.
     SDL_Event event;
     while (signals_.Take(event)) Handle(event, machine);
-    breaks_.Check();
+    person_.CheckBreaks();
 }
 
 void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
     if (const std::optional<int> number = signals_.SignalOf(event)) {
         if (*number != SIGINT) throw session::Ending::BySignal(*number);
         // SIGINT stands for Ctrl-Break, as in the terminal.
-        Break(machine, SIGINT);
+        person_.Break(machine, SIGINT);
         return;
     }
     switch (event.type) {
@@ -296,7 +295,7 @@ void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
         case SDL_TEXTINPUT:
             for (const KeyStroke key :
                  keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(sdl_.SDL_GetModState())))) {
-                Deliver(key, machine);
+                person_.Type(machine, key);
             }
             break;
         default: break;
@@ -316,7 +315,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& key, platform::Machine& mach
         if (down && !key.repeat) SaveScreenshot();
         return;
     }
-    if (const std::optional<KeyStroke> pc = keys_.Key(event)) Deliver(*pc, machine);
+    if (const std::optional<KeyStroke> pc = keys_.Key(event)) person_.Type(machine, *pc);
 }
 
 void WindowHost::ToggleFullScreen() {
@@ -344,19 +343,6 @@ void WindowHost::ToggleFullScreen() {
     sdl_.SDL_SetWindowBordered(window_, SDL_FALSE);
     sdl_.SDL_SetWindowPosition(window_, display.x, display.y);
     sdl_.SDL_SetWindowSize(window_, display.w, display.h);
-}
-
-void WindowHost::Deliver(KeyStroke key, platform::Machine& machine) {
-    if (key.kind == KeyStroke::Kind::CtrlBreak) {
-        Break(machine, 0);
-        return;
-    }
-    typed_.Type(machine, key);
-}
-
-void WindowHost::Break(platform::Machine& machine, int signal) {
-    breaks_.Asked(signal);
-    typed_.Break(machine);
 }
 
 void WindowHost::SaveScreenshot() const {

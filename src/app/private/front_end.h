@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/command_line.h"
+#include "app/private/command_line.h"
 #include "display/glyph_set.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/terminal/line_mode_host.h"

@@ -1,16 +1,17 @@
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
+#include "display/ansi_color.h"
 #include "display/attribute_look.h"
 #include "display/cursor_shape.h"
 #include "display/palette.h"
 #include "display/pixel_renderer.h"
 #include "display/screen_changes.h"
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 constexpr std::string_view kCsi = "\x1b[";
@@ -44,16 +45,12 @@ bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int
            column < view.firstColumn + ShownColumns(frame, view);
 }
 
-enum class Layer { Foreground, Background };
-
-// The terminal's own eight colours count red, green, blue from bit 0; the
-// adapter counts blue, green, red.
-int AnsiColor(uint8_t color) { return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2); }
+using display::ColorLayer;
 
 // The SGR parameters that select palette colour `color` on a terminal of `depth`.
 // With eight colours the intensity is left to bold (LookOf).
-std::string ColorParameters(ColorDepth depth, uint8_t color, Layer layer) {
-    const bool foreground = layer == Layer::Foreground;
+std::string ColorParameters(ColorDepth depth, uint8_t color, ColorLayer layer) {
+    const bool foreground = layer == ColorLayer::Foreground;
     std::string parameters;
     switch (depth) {
         case ColorDepth::TrueColor: {
@@ -70,24 +67,18 @@ std::string ColorParameters(ColorDepth depth, uint8_t color, Layer layer) {
             parameters = foreground ? "38;5;" : "48;5;";
             AppendNumber(parameters, display::PaletteXterm256(color));
             break;
-        case ColorDepth::Palette16:
-            AppendNumber(parameters, (foreground ? 30 : 40) + (display::IsBright(color) ? 60 : 0) + AnsiColor(color));
-            break;
-        case ColorDepth::Palette8: AppendNumber(parameters, (foreground ? 30 : 40) + AnsiColor(color)); break;
+        case ColorDepth::Palette16: AppendNumber(parameters, display::SgrColor(color, layer)); break;
+        case ColorDepth::Palette8: AppendNumber(parameters, display::SgrDarkColor(color, layer)); break;
         case ColorDepth::Monochrome: break;  // no colour is ever sent
     }
     return parameters;
 }
 
-// How bright a palette colour looks, in the weights of the eye for red, green and blue.
-int Luminance(uint8_t color) {
-    const display::Rgb rgb = display::PaletteColor(color);
-    return 2126 * rgb.red + 7152 * rgb.green + 722 * rgb.blue;
-}
-
 // A background lighter than half of white (light grey and cyan, of the eight), which
 // a terminal without colours shows in reverse video: its own background is dark.
-bool IsLight(uint8_t color) { return 2 * Luminance(color) > Luminance(15); }
+bool IsLight(uint8_t color) {
+    return 2 * display::Luminance(display::PaletteColor(color)) > display::Luminance(display::PaletteColor(15));
+}
 
 // The emulated cursor's lines that make a block rather than an underline: half the
 // cell, as in insert mode (8-15), and more.
@@ -99,8 +90,8 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, display::G
     : capabilities_(capabilities), glyphs_(std::move(glyphs)) {
     for (std::size_t index = 0; index < foregroundParameters_.size(); ++index) {
         const auto color = static_cast<uint8_t>(index);
-        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, Layer::Foreground);
-        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, Layer::Background);
+        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, ColorLayer::Foreground);
+        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, ColorLayer::Background);
     }
 }
 
@@ -330,4 +321,4 @@ void TerminalRenderer::ApplyStyle(std::string& out, const Style& style) {
     style_ = style;
 }
 
-}  // namespace terminal
+}  // namespace ansi

@@ -48,7 +48,8 @@ public:
     // The screen that the show's loader leaves when it loads `file` over a cleared
     // screen of video mode `mode` (0-3 or 7), as the adapter shows it, without the
     // cursor. Throws RefusedInput with the run-time's message (such as "Bad file
-    // mode") for a file that is no picture or ends inside its payload.
+    // mode") for a file that is no picture or ends inside its payload, and with the
+    // fault for one whose payload stops the machine (written over its vectors).
     [[nodiscard]] display::ShownScreen Load(std::span<const uint8_t> file, uint8_t mode);
 
     // The file that the run-time's SaveMemoryImage writes of `cells` (character and
