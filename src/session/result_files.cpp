@@ -66,7 +66,7 @@ bool ResultFiles::TakeStandardOutput() const {
            (screenshot_ && screenshot_->IsStandardOutput());
 }
 
-bool ResultFiles::Write(const RunResults& results, const std::optional<display::GlyphSet>& screen) {
+bool ResultFiles::Write(const RunResults& results, const std::optional<ScreenWriting>& screen) {
     bool allWritten = true;
     // `encode` writes the result to the stream it is given, and says why not when it
     // could not; what it could not make is never put in place of what was there.
@@ -88,12 +88,12 @@ bool ResultFiles::Write(const RunResults& results, const std::optional<display::
     if (screenshot_) write(*screenshot_, "screenshot", [&](std::ostream& out) { return results.WriteScreenshot(out); });
     if (screen && !TakeStandardOutput()) {
         OutputFile out = OutputFile::Open("-");
-        write(out, "screen", text(results.ScreenText(*screen)));
+        write(out, "screen", text((*screen)(results.LastScreen())));
     }
     return allWritten;
 }
 
-int FinishRun(ResultFiles& files, const RunResults& results, const std::optional<display::GlyphSet>& screen) {
+int FinishRun(ResultFiles& files, const RunResults& results, const std::optional<ScreenWriting>& screen) {
     const int status = files.Write(results, screen) ? results.ExitStatus() : exit_status::kOutputError;
     const Ending& ending = results.HowItEnded();
     if (ending.stop == Ending::Stop::Fault) std::cerr << "slideshow: platform fault: " << ending.fault << '\n';

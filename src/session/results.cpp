@@ -6,6 +6,11 @@
 #include "sound/wav_writer.h"
 
 namespace session {
+namespace {
+
+constexpr char kNotEncoded[] = "it cannot be encoded";
+
+}  // namespace
 
 int RunResults::ExitStatus() const {
     return session::ExitStatus(ending_, show_.Machine().memory.Read8(0, runtime::low_memory::kEndStatus));
@@ -19,12 +24,6 @@ display::Framebuffer RunResults::LastFrame() const {
     return frame;
 }
 
-namespace {
-
-constexpr char kNotEncoded[] = "it cannot be encoded";
-
-}  // namespace
-
 std::optional<std::string> RunResults::WriteScreenshot(std::ostream& out) const {
     if (!display::WritePng(out, LastFrame())) return kNotEncoded;
     return std::nullopt;
@@ -37,14 +36,7 @@ std::optional<std::string> RunResults::WriteSound(std::ostream& out) const {
     return std::nullopt;
 }
 
-std::string RunResults::ScreenText(const display::GlyphSet& glyphs) const {
-    std::string text;
-    for (std::string row : session::ScreenText(display::ReadShownScreen(show_.Machine()), glyphs)) {
-        row.erase(row.find_last_not_of(' ') + 1);
-        text += row + '\n';
-    }
-    return text;
-}
+display::ShownScreen RunResults::LastScreen() const { return display::ReadShownScreen(show_.Machine()); }
 
 std::optional<PictureNote> RunResults::NoteOnPictures() const {
     return session::NoteOnPictures(show_.Machine(), ending_);

@@ -37,8 +37,8 @@ public:
     // Writes the speaker's sound as a WAV file to `out` as it goes, so that a sound
     // of any length takes the same memory; why not, as WriteScreenshot.
     [[nodiscard]] std::optional<std::string> WriteSound(std::ostream& out) const;
-    // The shown screen in `glyphs`, a line a row, without the blanks that end a row.
-    [[nodiscard]] std::string ScreenText(const display::GlyphSet& glyphs) const;
+    // The shown screen as the run left it.
+    [[nodiscard]] display::ShownScreen LastScreen() const;
     // What a person is told of a picture that ended the run.
     [[nodiscard]] std::optional<PictureNote> NoteOnPictures() const;
 
