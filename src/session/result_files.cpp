@@ -9,10 +9,12 @@
 #include <iostream>
 #include <utility>
 
+#include "session/host_text.h"
+
 namespace session {
 namespace {
 
-std::string NameOf(const std::string& path) { return path == "-" ? "standard output" : path; }
+std::string NameOf(const std::string& path) { return path == "-" ? "standard output" : EscapedForLocale(path); }
 
 }  // namespace
 
