@@ -1,5 +1,7 @@
 #include "keys/utf8_decoder.h"
 
+#include "display/cp437.h"
+
 namespace keys {
 
 Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
@@ -37,6 +39,28 @@ Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
         return Status::Invalid;  // a continuation byte with no lead, or no lead byte at all
     }
     return Status::NeedMore;
+}
+
+std::vector<uint8_t> Cp437Codes(std::string_view utf8) {
+    std::vector<uint8_t> codes;
+    Utf8Decoder decoder;
+    for (std::size_t at = 0; at < utf8.size();) {
+        switch (decoder.Step(static_cast<uint8_t>(utf8[at]))) {
+            case Utf8Decoder::Status::NeedMore: ++at; break;
+            case Utf8Decoder::Status::Complete:
+                codes.push_back(display::UnicodeToCp437(decoder.CodePoint()).value_or('?'));
+                ++at;
+                break;
+            case Utf8Decoder::Status::Invalid:
+                codes.push_back('?');
+                ++at;
+                break;
+            // The byte begins the next character: it is fed again.
+            case Utf8Decoder::Status::Interrupted: codes.push_back('?'); break;
+        }
+    }
+    if (decoder.InCharacter()) codes.push_back('?');
+    return codes;
 }
 
 }  // namespace keys

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace keys {
 
@@ -27,5 +29,9 @@ private:
     char32_t minimum_ = 0;  // the least code point of this length; below it is overlong
     uint8_t remaining_ = 0;
 };
+
+// The CP437 codes of the characters of UTF-8 text, each character that CP437 lacks
+// and each byte that is no UTF-8 as '?': for names and words shown in cells.
+[[nodiscard]] std::vector<uint8_t> Cp437Codes(std::string_view utf8);
 
 }  // namespace keys

@@ -23,7 +23,7 @@ namespace {
 
 // Past this a file is larger than any piece (1024 by 8192 cells, two bytes each,
 // with room for a text format's escapes) and than any picture the loader takes.
-constexpr std::size_t kMostGivenBytes = std::size_t{64} << 20;
+constexpr std::size_t kMostGivenBytes = art::kMaxFileBytes;
 
 constexpr uint8_t kBlinkBit = 0x80;
 

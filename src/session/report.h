@@ -18,6 +18,10 @@ namespace session {
 [[nodiscard]] std::vector<std::string> ScreenText(const display::ShownScreen& screen,
                                                   const display::GlyphSet& glyphs = display::GlyphSet());
 
+// The shown screen's cells, a row a string of `width` cells as four hexadecimal
+// digits each: the character code, then the attribute ("41" "07" for a grey A).
+[[nodiscard]] std::vector<std::string> ScreenCells(const display::ShownScreen& screen);
+
 // The final machine state as one JSON object: endStatus, stop (StopName), fault or
 // signal where the ending has one, videoMode, width, cursor, text, cells, reply, tones
 // (the first the speaker listed) and tonesNotListed, dosCalls, printerInits.
