@@ -194,7 +194,7 @@ int RunCommandLine(int argc, char** argv) {
         return kRefused;
     }
 
-    StopBetweenInputsOnSignals();
+    StopOnSignals();
     try {
         PictureDrive drive;
         if (makeCommand->parsed()) {
@@ -237,6 +237,7 @@ int RunCommandLine(int argc, char** argv) {
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {
+            StopIfSignalled();
             try {
                 std::cout << DescribeFile(drive, file) << std::flush;
             } catch (const RefusedInput& e) {
@@ -244,11 +245,15 @@ int RunCommandLine(int argc, char** argv) {
                 status = kRefused;
             }
         }
+        StopIfSignalled();  // standard output's reader may have gone at the last write
         if (!std::cout) {
             std::cerr << "slideshow-picture: standard output cannot be written\n";
             return kOutputFailed;
         }
         return status;
+    } catch (const Stopped& stop) {
+        if (stop.ToBeTold()) std::cerr << "slideshow-picture: " << stop.Text() << '\n';
+        return stop.ExitStatus();
     } catch (const UsageError& e) {
         std::cerr << "slideshow-picture: " << e.what() << '\n';
         return kRefused;

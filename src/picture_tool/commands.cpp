@@ -82,8 +82,11 @@ art::Piece ReadArt(const std::filesystem::path& input, std::span<const uint8_t> 
     if (!art::FormatForName(name) && art::DetectFormat(name, file) == art::Format::Text && binary) {
         throw RefusedInput("is neither a picture nor a piece of art");
     }
+    // A person's stop is taken within a long reading.
+    art::ReadOptions reading = options;
+    reading.checkpoint = StopIfSignalled;
     try {
-        return art::ReadPieceNamed(name, file, options);
+        return art::ReadPieceNamed(name, file, reading);
     } catch (const art::ArtError& e) {
         throw RefusedInput(std::string("is neither a picture nor a piece of art: ") + e.what());
     }
@@ -406,6 +409,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     for (const std::string& note : piece.notes) messages.Say(input, note);
     bool brightBackgrounds = false;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
+        StopIfSignalled();
         const art::Picture& picture = pictures[page];
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
         const std::string where = options.pages ? path.filename().string() + ": " : "";

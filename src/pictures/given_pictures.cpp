@@ -63,6 +63,12 @@ bool IsShowPicture(std::string_view fileName, std::span<const uint8_t> bytes) {
     return !bytes.empty() && bytes[0] == loader::memory_image::kMarker && !art::FormatForName(fileName);
 }
 
+std::size_t MostBytesRead(std::string_view fileName) {
+    constexpr std::size_t kLongestPayload = 0x10000;  // a length word of 0
+    if (HasPictureExtension(fileName)) return loader::memory_image::kHeaderBytes + kLongestPayload;
+    return kMostGivenBytes + 1;
+}
+
 GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t> bytes,
                               const platform::MachineConfig& machine) {
     GivenPicture given;

@@ -52,6 +52,11 @@ struct GivenPicture {
 // also for a file that cannot be read or that is larger than any piece.
 [[nodiscard]] GivenPicture ReadGivenPicture(const std::filesystem::path& path, const platform::MachineConfig& machine);
 
+// The most of a file named `fileName` that making its picture reads: of a picture
+// of the show by its name, what the loader reads of it (its header and the longest
+// payload); of any other, a byte past the most of a piece, which tells one too large.
+[[nodiscard]] std::size_t MostBytesRead(std::string_view fileName);
+
 // The show loads two pictures, the first and then the second.
 inline constexpr std::size_t kShowPictures = 2;
 

@@ -8,9 +8,9 @@
 
 #include "display/glyph_set.h"
 #include "display/shown_screen.h"
-#include "frontend/terminal/terminal_capabilities.h"
+#include "ansi/terminal_capabilities.h"
 
-namespace terminal {
+namespace ansi {
 
 // The part of the screen that the terminal shows from its top left corner: rows
 // from `firstRow` down, columns from `firstColumn` on, and a notice on the
@@ -115,4 +115,4 @@ private:
     std::optional<CursorShape> cursorShape_;
 };
 
-}  // namespace terminal
+}  // namespace ansi

@@ -1,4 +1,4 @@
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include "display/pixel_renderer.h"
 #include "display/screen_changes.h"
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 constexpr std::string_view kCsi = "\x1b[";
@@ -321,4 +321,4 @@ void TerminalRenderer::ApplyStyle(std::string& out, const Style& style) {
     style_ = style;
 }
 
-}  // namespace terminal
+}  // namespace ansi

@@ -1,4 +1,4 @@
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "display/palette.h"
 #include "support/cursor_cases.h"
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 // Expected output is written with \e for ESC, so that rows stay readable.
@@ -738,4 +738,4 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace ansi
