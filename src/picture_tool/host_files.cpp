@@ -9,27 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/host_descriptor.h"
 #include "viewer/pack.h"
 
 namespace picture_tool {
 namespace {
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int Get() const { return fd_; }
-    // Closes it now, for the error a close can report.
-    [[nodiscard]] bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -46,7 +30,7 @@ std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path) {
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
     std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-    Descriptor file(::mkstemp(temporary.data()));
+    platform::HostDescriptor file(::mkstemp(temporary.data()));
     if (file.Get() < 0) {
         if (errno == ENOENT) throw OutputError(path, "cannot be written: its directory does not exist");
         throw OutputError(path, "cannot be written: " + Reason(errno));

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "art/piece.h"
+#include "platform/host_descriptor.h"
 #include "viewer/private/zip_archive.h"
 
 namespace viewer {
@@ -36,21 +37,6 @@ void SortPack(std::vector<std::pair<std::string, PackEntry>>& files) {
         return a.first < b.first;
     });
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -108,7 +94,7 @@ std::vector<PackEntry> OpenPack(const std::vector<std::filesystem::path>& inputs
 
 std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
     // Not blocking on a FIFO that has no writer: it is refused as no regular file.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const platform::HostDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) throw PackError("cannot be read: " + Reason(errno));
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) throw PackError("cannot be read: " + Reason(errno));
