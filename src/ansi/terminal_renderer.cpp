@@ -151,6 +151,26 @@ std::string TerminalRenderer::Release() {
     return out;
 }
 
+std::string TerminalRenderer::Lines(const display::ShownScreen& frame) {
+    std::string out(kResetAttributes);
+    style_ = Style{};
+    ForceFullRedraw();
+    terminalCursor_.reset();
+    for (int row = 0; row < display::kScreenRows; ++row) {
+        for (int column = 0; column < display::ShownColumns(frame); ++column) {
+            const CellLook look = LookOf(frame, frame.At(row, column));
+            ApplyStyle(out, look.style);
+            out += look.glyph;
+        }
+        // The terminal's own attributes for what comes after, the next row's start
+        // and the shell's prompt.
+        ApplyStyle(out, Style{});
+        out += '\n';
+    }
+    bytesWritten_ += out.size();
+    return out;
+}
+
 TerminalRenderer::CellLook TerminalRenderer::LookOf(const display::ShownScreen& frame, display::Cell cell) const {
     const uint8_t mode = frame.mode;
     const display::AttributeLook look = display::LookOf(mode, frame.bit7, cell.attribute);

@@ -58,7 +58,13 @@ public:
     // stays as it was; the next Render draws everything.
     [[nodiscard]] std::string Release();
 
-    // All bytes handed out by Render and Release so far.
+    // The screen as lines of a terminal's scrolling output, where the cursor is,
+    // rather than drawn in place: each row's cells in their looks, the attributes
+    // put back at its end, then a new line. Nothing of the cursor or the terminal's
+    // modes is sent; the next Render draws everything.
+    [[nodiscard]] std::string Lines(const display::ShownScreen& frame);
+
+    // All bytes handed out by Render, Release and Lines so far.
     [[nodiscard]] uint64_t BytesWritten() const { return bytesWritten_; }
 
 private:

@@ -39,7 +39,7 @@ FrontEnd::FrontEnd(const Options& options) {
     host_ = &headless_.emplace(virtualClock_, options.keys);
 }
 
-std::optional<display::GlyphSet> FrontEnd::ScreenForStandardOutput() const {
+std::optional<session::ScreenWriting> FrontEnd::ScreenForStandardOutput() const {
     if (headless_) return headless_->ScreenForStandardOutput();
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "display/font.h"
+#include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
@@ -89,12 +90,7 @@ int ViewHeadless(const ViewOptions& options) {
     }
     const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput;
     if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
-        std::string text;
-        for (std::string row : session::ScreenText(view->Screen())) {
-            row.erase(row.find_last_not_of(' ') + 1);
-            text += row + '\n';
-        }
-        write(kStandardOutput, Bytes(text));
+        write(kStandardOutput, Bytes(session::ScreenLines(view->Screen(), display::GlyphSet())));
     }
     return status;
 }

@@ -48,6 +48,15 @@ std::vector<std::string> ScreenCells(const display::ShownScreen& screen) {
     return rows;
 }
 
+std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs) {
+    std::string text;
+    for (std::string row : ScreenText(screen, glyphs)) {
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row + '\n';
+    }
+    return text;
+}
+
 nlohmann::json BuildReport(const platform::Machine& machine, const Ending& ending) {
     const Memory& m = machine.memory;
     nlohmann::json report;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ namespace session {
 // The shown screen's cells, a row a string of `width` cells as four hexadecimal
 // digits each: the character code, then the attribute ("41" "07" for a grey A).
 [[nodiscard]] std::vector<std::string> ScreenCells(const display::ShownScreen& screen);
+
+// The shown screen in `glyphs`, a line a row, without the blanks that end a row.
+[[nodiscard]] std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs);
+
+// How the last screen is written to standard output: the bytes for it.
+using ScreenWriting = std::function<std::string(const display::ShownScreen&)>;
 
 // The final machine state as one JSON object: endStatus, stop (StopName), fault or
 // signal where the ending has one, videoMode, width, cursor, text, cells, reply, tones

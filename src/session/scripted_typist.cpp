@@ -1,0 +1,28 @@
+#include "session/scripted_typist.h"
+
+#include "platform/fault.h"
+
+namespace session {
+namespace {
+
+constexpr int kMaximumBreaks = 100;
+
+}  // namespace
+
+bool ScriptedTypist::PressWhenAwaited(platform::Machine& machine) {
+    if (!machine.bios.KeyAwaited() || !machine.bios.KeyBufferEmpty() || !machine.keyboard.Idle() ||
+        machine.speaker.Playing()) {
+        return false;
+    }
+    if (const auto key = keys_()) {
+        machine.PressKey(*key);
+        return true;
+    }
+    if (++breaksPressed_ > kMaximumBreaks) {
+        throw platform::PlatformFault("the program goes on waiting for keys after Ctrl-Break");
+    }
+    machine.PressKey(platform::KeyStroke::CtrlBreak());
+    return true;
+}
+
+}  // namespace session
