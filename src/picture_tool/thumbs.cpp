@@ -6,7 +6,7 @@
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/pixel_renderer.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 #include "picture_tool/private/commands.h"
 #include "picture_tool/private/image_files.h"
 #include "viewer/pack.h"
@@ -96,7 +96,7 @@ private:
     // The name in the adapter's glyphs, 8 dots a character, cut at the thumbnail's
     // width.
     void DrawLabel(int left, int top, const std::string& name) {
-        const std::vector<uint8_t> codes = keys::Cp437Codes(name);
+        const std::vector<uint8_t> codes = text::Cp437Codes(name);
         const auto fits = static_cast<std::size_t>(kThumbWidth / static_cast<int>(display::kGlyphWidth));
         for (std::size_t at = 0; at < std::min(codes.size(), fits); ++at) {
             const display::GlyphRows& glyph = display::kVgaFont.Glyph(codes[at]);

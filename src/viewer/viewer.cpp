@@ -6,8 +6,7 @@
 #include "art/picture.h"
 #include "art/piece_looks.h"
 #include "art/readers.h"
-#include "display/cp437.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 #include "platform/pc_keys.h"
 
 namespace viewer {
@@ -70,7 +69,7 @@ constexpr uint8_t kBlankAttribute = 0x07;
 
 // Writes `text` into row `row` of the screen from `column`, at most `width` cells.
 void Write(display::ShownScreen& screen, int row, int column, int width, std::string_view text, uint8_t attribute) {
-    const std::vector<uint8_t> codes = keys::Cp437Codes(text);
+    const std::vector<uint8_t> codes = text::Cp437Codes(text);
     for (int at = 0; at < width && column + at < screen.width; ++at) {
         const auto index = static_cast<std::size_t>(at);
         screen.At(row, column + at) = {index < codes.size() ? codes[index] : uint8_t{0x20}, attribute};
@@ -135,7 +134,7 @@ std::vector<std::string> KeyLines() {
 // line and the screen allow; lines that do not fit are left out.
 void DrawPanel(display::ShownScreen& screen, int rows, const std::vector<std::string>& lines) {
     std::size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, keys::Cp437Codes(line).size());
+    for (const std::string& line : lines) longest = std::max(longest, text::Cp437Codes(line).size());
     const int width = std::min(static_cast<int>(longest) + 4, static_cast<int>(screen.width));
     const int height = std::min(static_cast<int>(lines.size()) + 2, rows);
     const int top = (rows - height) / 2;
@@ -317,7 +316,7 @@ void Viewer::Redraw() {
         Write(screen_, statusRow, 0, screen_.width, status_, kStatusAttribute);
         constexpr std::string_view kHint = "? keys";
         const int hintAt = screen_.width - static_cast<int>(kHint.size());
-        if (static_cast<int>(keys::Cp437Codes(status_).size()) + 2 <= hintAt) {
+        if (static_cast<int>(text::Cp437Codes(status_).size()) + 2 <= hintAt) {
             Write(screen_, statusRow, hintAt, static_cast<int>(kHint.size()), kHint, kStatusAttribute);
         }
     }

@@ -25,7 +25,7 @@
 #include "art/readers.h"
 #include "art/sauce.h"
 #include "display/ansi_color.h"
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "display/palette.h"
 #include "display/psf_font.h"
 #include "end_to_end/run_program.h"
@@ -274,7 +274,7 @@ TEST(PictureToolEndToEnd, TheShowShowsAnImportedPiece) {
     // Each answer moved the screen up a row: piece row 3 is on screen row 1.
     for (int row = 2; row < 23; ++row) {
         std::string text;
-        for (const display::Cell& cell : piece.cells.Row(row)) text += display::Cp437ToUtf8(cell.character);
+        for (const display::Cell& cell : piece.cells.Row(row)) text += text::Cp437ToUtf8(cell.character);
         text.erase(text.find_last_not_of(' ') + 1);
         EXPECT_EQ(run.Row(row - 1), text) << "piece row " << row + 1;
     }

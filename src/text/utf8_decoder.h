@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
-namespace keys {
+namespace text {
 
 // Decodes UTF-8 one byte at a time. The front ends take their characters as UTF-8
 // text, the key notation is UTF-8, and the terminal's arrives in pieces.
@@ -30,8 +33,24 @@ private:
     uint8_t remaining_ = 0;
 };
 
+// A character of UTF-8 text, or bytes that are none.
+struct Utf8Character {
+    std::optional<char32_t> codePoint;  // none: the bytes are no character
+    // The bytes it takes: the character's, or the malformed ones up to the byte that
+    // shows them so (at least one), where the text goes on with the next character:
+    // a byte that cannot continue a character begins the next.
+    std::size_t length = 1;
+};
+
+// The character of `text` that begins at byte `at`, which is inside the text. One cut
+// short by the end of the text is none, of the bytes left.
+[[nodiscard]] Utf8Character Utf8CharacterAt(std::span<const uint8_t> text, std::size_t at);
+[[nodiscard]] inline Utf8Character Utf8CharacterAt(std::string_view text, std::size_t at) {
+    return Utf8CharacterAt(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), at);
+}
+
 // The CP437 codes of the characters of UTF-8 text, each character that CP437 lacks
-// and each byte that is no UTF-8 as '?': for names and words shown in cells.
+// and each run of bytes that is no UTF-8 as '?': for names and words shown in cells.
 [[nodiscard]] std::vector<uint8_t> Cp437Codes(std::string_view utf8);
 
-}  // namespace keys
+}  // namespace text

@@ -1,8 +1,8 @@
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 
-namespace keys {
+namespace text {
 
 Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
     if (remaining_ != 0) {
@@ -41,26 +41,27 @@ Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
     return Status::NeedMore;
 }
 
-std::vector<uint8_t> Cp437Codes(std::string_view utf8) {
-    std::vector<uint8_t> codes;
+Utf8Character Utf8CharacterAt(std::span<const uint8_t> text, std::size_t at) {
     Utf8Decoder decoder;
-    for (std::size_t at = 0; at < utf8.size();) {
-        switch (decoder.Step(static_cast<uint8_t>(utf8[at]))) {
-            case Utf8Decoder::Status::NeedMore: ++at; break;
-            case Utf8Decoder::Status::Complete:
-                codes.push_back(display::UnicodeToCp437(decoder.CodePoint()).value_or('?'));
-                ++at;
-                break;
-            case Utf8Decoder::Status::Invalid:
-                codes.push_back('?');
-                ++at;
-                break;
-            // The byte begins the next character: it is fed again.
-            case Utf8Decoder::Status::Interrupted: codes.push_back('?'); break;
+    for (std::size_t next = at; next < text.size(); ++next) {
+        switch (decoder.Step(text[next])) {
+            case Utf8Decoder::Status::NeedMore: break;
+            case Utf8Decoder::Status::Complete: return {decoder.CodePoint(), next + 1 - at};
+            case Utf8Decoder::Status::Invalid: return {std::nullopt, next + 1 - at};
+            case Utf8Decoder::Status::Interrupted: return {std::nullopt, next - at};
         }
     }
-    if (decoder.InCharacter()) codes.push_back('?');
+    return {std::nullopt, text.size() - at};
+}
+
+std::vector<uint8_t> Cp437Codes(std::string_view utf8) {
+    std::vector<uint8_t> codes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character character = Utf8CharacterAt(utf8, at);
+        codes.push_back(character.codePoint ? UnicodeToCp437(*character.codePoint).value_or('?') : uint8_t{'?'});
+        at += character.length;
+    }
     return codes;
 }
 
-}  // namespace keys
+}  // namespace text
