@@ -137,6 +137,7 @@ int MakeContactSheet(PictureDrive& drive, const std::vector<std::filesystem::pat
     int status = 0;
     std::vector<Thumb> thumbs;
     for (const viewer::PackEntry& entry : entries) {
+        StopIfSignalled();
         try {
             const std::vector<uint8_t> bytes = entry.read();
             thumbs.push_back({FirstScreen(drive, ShortName(entry.name), bytes), ShortName(entry.name)});

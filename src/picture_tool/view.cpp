@@ -12,6 +12,7 @@
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
 #include "picture_tool/private/image_files.h"
+#include "session/host_text.h"
 #include "session/report.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_report.h"
@@ -59,11 +60,12 @@ int ViewHeadless(const ViewOptions& options) {
     try {
         view.emplace(viewer::OpenPack(options.inputs));
     } catch (const viewer::PackError& e) {
-        std::cerr << "slideshow-picture: " << e.what() << '\n';
+        std::cerr << session::MessageLine(kProgram, e.what());
         return kRefused;
     }
     const char* stop = "keys used up";
     while (const std::optional<platform::KeyStroke> key = keys.Next()) {
+        StopIfSignalled();
         if (view->Press(*key) == viewer::Viewer::Outcome::Quit) {
             stop = "quit";
             break;
@@ -75,10 +77,10 @@ int ViewHeadless(const ViewOptions& options) {
         try {
             files.Write(path, bytes);
         } catch (const RefusedInput& e) {
-            std::cerr << "slideshow-picture: " << e.what() << '\n';
+            std::cerr << session::MessageLine(kProgram, e.what());
             status = std::max(status, kRefused);
         } catch (const OutputError& e) {
-            std::cerr << "slideshow-picture: " << e.Path().string() << ": " << e.what() << '\n';
+            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
             status = std::max(status, kOutputFailed);
         }
     };
