@@ -39,9 +39,9 @@ private:
 // larger than art::kMaxFileBytes.
 [[nodiscard]] std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path);
 
-// Gives `path` the bytes `bytes` whole or not at all: they go to a temporary file
-// beside it, which then takes its name, so that a reader never sees half a file
-// and a failed write leaves what was there. Throws OutputError.
+// Gives `path` the bytes `bytes` whole or not at all, as session::OutputFile writes
+// every result: a reader never sees half a file, a failed write leaves what was
+// there, and a FIFO that no program reads is refused. Throws OutputError.
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The name by which an output goes to standard output.
@@ -55,7 +55,7 @@ public:
     // one is known too).
     explicit OutputFiles(std::span<const std::filesystem::path> inputs);
 
-    // Standard output for kStandardOutput, else WriteOutputFile. Throws
+    // WriteOutputFile, which takes kStandardOutput for standard output. Throws
     // RefusedInput for a path that is one of the inputs, and OutputError.
     void Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
 
