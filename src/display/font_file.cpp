@@ -22,7 +22,7 @@ struct GzFileCloser {
 
 }  // namespace
 
-Font ReadFontFile(const std::filesystem::path& path) {
+PsfFont ReadFontFile(const std::filesystem::path& path) {
     // zlib reads a file that is not gzip-compressed as it is.
     errno = 0;
     const std::unique_ptr<gzFile_s, GzFileCloser> file(gzopen(path.c_str(), "rb"));
@@ -44,7 +44,7 @@ Font ReadFontFile(const std::filesystem::path& path) {
         default: throw FontError("its compressed data is damaged");
     }
     bytes.resize(length);
-    return ParsePsf(bytes);
+    return ParsePsf(bytes, kVgaFont);
 }
 
 }  // namespace display
