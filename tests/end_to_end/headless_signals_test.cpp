@@ -10,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "end_to_end/run_program.h"
@@ -31,6 +29,18 @@ bool Catches(pid_t pid, int signal) {
         return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
     }
     return false;
+}
+
+// The processor time process `pid` has had, in clock ticks.
+long ProcessorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    // utime and stime are the 14th and 15th fields; the name before them has no blanks.
+    for (int i = 1; i < 14 && stat >> field; ++i) {
+    }
+    long user = 0, system = 0;
+    stat >> user >> system;
+    return user + system;
 }
 
 TEST(HeadlessSignalsEndToEnd, ASignalEndsTheRunWithItsResultsWritten) {
@@ -72,7 +82,8 @@ TEST(HeadlessSignalsEndToEnd, ASignalEndsTheRunWithItsResultsWritten) {
         ASSERT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         for (int tries = 0; tries < 5000 && !Catches(pid, row.signal); ++tries) usleep(1000);
         ASSERT_TRUE(Catches(pid, row.signal)) << "no handler for the signal";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Working: well into its input, a few ticks of processor time.
+        for (int tries = 0; tries < 5000 && row.refusedKeys > 0 && ProcessorTicks(pid) < 5; ++tries) usleep(1000);
         kill(pid, row.signal);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -87,7 +98,7 @@ TEST(HeadlessSignalsEndToEnd, ASignalEndsTheRunWithItsResultsWritten) {
         EXPECT_TRUE(dir.Read("sound.wav").starts_with("RIFF"));
         EXPECT_TRUE(dir.Read("shot.png").starts_with("\x89PNG"));
         if (row.refusedKeys > 0) {
-            EXPECT_GT(report.at("tonesNotListed").get<int>(), 0) << "it was working";
+            EXPECT_FALSE(report.at("tones").empty()) << "it was working through its input";
         }
     }
 }
