@@ -1,4 +1,4 @@
-#include "session/private/host_text.h"
+#include "session/host_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +41,15 @@ std::string EscapedText(std::string_view text, bool keepUtf8) {
         text.remove_prefix(1);
     }
     return escaped;
+}
+
+std::string EscapedForLocale(std::string_view text) {
+    static const bool utf8 = display::GlyphSet::ForLocale().IsUtf8();
+    return EscapedText(text, utf8);
+}
+
+std::string MessageLine(std::string_view program, std::string_view text) {
+    return std::string(program) + ": " + EscapedForLocale(text) + "\n";
 }
 
 }  // namespace session

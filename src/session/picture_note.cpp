@@ -10,7 +10,7 @@
 #include "loader/memory_image.h"
 #include "platform/dos_files.h"
 #include "runtime/low_memory.h"
-#include "session/private/host_text.h"
+#include "session/host_text.h"
 
 namespace session {
 namespace {
