@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
     std::optional<session::ResultFiles> files = session::ResultFiles::Open(commandLine.options->results);
     if (!files) return session::exit_status::kUsageError;
 
-    const auto tellPictureNotes = [&commandLine] {
-        for (const std::string& note : commandLine.options->pictureNotes) {
+    const auto tellNotes = [&commandLine] {
+        for (const std::string& note : commandLine.options->notes) {
             std::cerr << session::MessageLine("slideshow", note);
         }
     };
-    tellPictureNotes();
+    tellNotes();
     std::optional<app::FrontEnd> frontEnd;
     try {
         frontEnd.emplace(*commandLine.options);
@@ -50,6 +50,6 @@ int main(int argc, char** argv) {
     frontEnd->Close(run.Machine(), results.HowItEnded());
     const int exitStatus = session::FinishRun(*files, results, frontEnd->ScreenForStandardOutput());
     // Again after the show, whose first picture covered them in a terminal.
-    tellPictureNotes();
+    tellNotes();
     return exitStatus;
 }
