@@ -3,7 +3,8 @@
 // input past the palette and font that ADF and IDF files begin with; from a
 // whole piece it mutates the cells at once. The pieces that make the stream
 // readers work hardest come too, with a record that makes them the widest, so
-// that a reader grown slow on them is found at once.
+// that a reader grown slow on them is found at once. The page's intake targets
+// take them two at a time, named, as the page hands a person's files on.
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,17 @@ StreamTarget TargetOf(art::Format format) {
         case art::Format::Tundra: return {"art_tundra", ".tnd"};
         default: return {"art_ansi", ".ans"};
     }
+}
+
+// An input of the page's intake targets: the names, one a line, a NUL, the length
+// of the first file's bytes (a little-endian dword) and its bytes, then the
+// second's.
+art_pieces::Bytes PageIntake(const std::string& firstName, const art_pieces::Bytes& first,
+                             const std::string& secondName, const art_pieces::Bytes& second) {
+    const auto length = static_cast<uint32_t>(first.size());
+    const art_pieces::Bytes lengthBytes = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                           static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    return art_pieces::Joined({art_pieces::Of(firstName + "\n" + secondName), {0}, lengthBytes, first, second});
 }
 
 art_pieces::Bytes XBinWithFont() {
@@ -74,6 +86,16 @@ int main(int argc, char** argv) {
         const StreamTarget target = TargetOf(pattern.format);
         seeds.push_back({target.target, "hostile-" + std::to_string(++hostile) + target.extension,
                          art_pieces::Sauced(art_hostile::HostilePieceOfSize(pattern, kHostileBytes), widest)});
+    }
+    // Each piece with the next, so that every piece is a first and a second.
+    const std::size_t pieces = seeds.size();
+    for (std::size_t first = 0; first < pieces; ++first) {
+        const Seed& a = seeds[first];
+        const Seed& b = seeds[(first + 1) % pieces];
+        const art_pieces::Bytes intake = PageIntake(a.name, a.bytes, b.name, b.bytes);
+        for (const char* target : {"page_files", "page_link"}) {
+            seeds.push_back({target, "pair-" + std::to_string(first + 1), intake});
+        }
     }
     for (const Seed& seed : seeds) {
         const std::filesystem::path directory = std::filesystem::path(argv[1]) / seed.target;
