@@ -39,8 +39,8 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--dir", "DIR", "a directory"},
     {"--drive", "LETTER=DIR", "a drive letter and a directory, such as D=pictures"},
-    {"--keys", "TEXT", "keys in the notation that --help lists"},
-    {"--typeahead", "TEXT", "keys in the notation that --help lists"},
+    {"--keys", "TEXT", "keys in the notation that man slideshow lists"},
+    {"--typeahead", "TEXT", "keys in the notation that man slideshow lists"},
     {"--video-mode", "N", "a number from 0 to 7"},
     {"--memory", "KB", "a number from 64 to 640"},
     {"--printers", "N", "a number from 0 to 3"},
@@ -101,7 +101,7 @@ std::string TakeKeys(const std::string& text, Keys& keys) {
     try {
         keys = keys::ParseKeyNotation(text);
     } catch (const keys::KeyNotationError& e) {
-        return std::string(e.what()) + "; --help lists the key names";
+        return std::string(e.what()) + "; man slideshow lists the key names";
     }
     return {};
 }
@@ -243,9 +243,7 @@ std::string_view OptionsThatDoNotGo(const CLI::App& app) {
     if (app.count("--font") > 0 && !window && app.count("--screenshot") == 0) {
         return "--font is for the window and the screenshot: add --window or --screenshot";
     }
-    if (window && (app.count("--headless") > 0 || app.count("--keys") > 0)) {
-        return "--window shows the show to a person: it takes no --headless or --keys";
-    }
+    if (window && app.count("--headless") > 0) return "--window shows the show to a person: it takes no --headless";
     return {};
 }
 
@@ -347,8 +345,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     }
     parsed.show.recordSound = parsed.results.sound.has_value();
     if (mute) parsed.sound = Sound::Off;
-    if (window) parsed.frontEnd = FrontEndChoice::Window;
     if (headless || parsed.keys) parsed.frontEnd = FrontEndChoice::Headless;
+    // A window's keys may come from a script as well as from the person at it.
+    if (window) parsed.frontEnd = FrontEndChoice::Window;
     if (squarePixels) parsed.shape = display::FrameShape::SquarePixels;
     machine.videoMode = static_cast<uint8_t>(videoMode);
     machine.memoryKb = static_cast<uint16_t>(memoryKb);

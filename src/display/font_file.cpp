@@ -1,5 +1,8 @@
 #include "display/font_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -23,10 +26,31 @@ struct GzFileCloser {
 }  // namespace
 
 Font ReadFontFile(const std::filesystem::path& path) {
+    // Opened without waiting: a FIFO would wait for a writer for good, and is refused
+    // as the show's pictures are.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        throw FontError(platform::WhyNotReadable(error));
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        close(fd);
+        throw FontError(S_ISFIFO(status.st_mode) ? "it is a FIFO, not a file" : "it is a socket, not a file");
+    }
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        throw FontError(platform::WhyNotReadable(error));
+    }
     // zlib reads a file that is not gzip-compressed as it is.
     errno = 0;
-    const std::unique_ptr<gzFile_s, GzFileCloser> file(gzopen(path.c_str(), "rb"));
-    if (!file) throw FontError(platform::WhyNotReadable(errno != 0 ? errno : ENOMEM));
+    const std::unique_ptr<gzFile_s, GzFileCloser> file(gzdopen(fd, "rb"));
+    if (!file) {
+        close(fd);
+        throw FontError(platform::WhyNotReadable(errno != 0 ? errno : ENOMEM));
+    }
     std::vector<uint8_t> bytes(kMostFontBytes);
     std::size_t length = 0;
     while (length < bytes.size()) {

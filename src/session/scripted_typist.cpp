@@ -1,6 +1,7 @@
 #include "session/scripted_typist.h"
 
 #include "platform/fault.h"
+#include "session/scripted_keys.h"
 
 namespace session {
 namespace {
@@ -10,10 +11,7 @@ constexpr int kMaximumBreaks = 100;
 }  // namespace
 
 bool ScriptedTypist::PressWhenAwaited(platform::Machine& machine) {
-    if (!machine.bios.KeyAwaited() || !machine.bios.KeyBufferEmpty() || !machine.keyboard.Idle() ||
-        machine.speaker.Playing()) {
-        return false;
-    }
+    if (!ReadyForAScriptedKey(machine)) return false;
     if (const auto key = keys_()) {
         machine.PressKey(*key);
         return true;

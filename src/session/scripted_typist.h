@@ -10,9 +10,9 @@
 namespace session {
 
 // Types a script's keys (--keys, the page's ?keys=) as a typist who waits for the
-// program: a key is pressed when the program waits for one, the BIOS key buffer is
-// empty and no tone sounds, so that each sound has its full length whenever the keys
-// come; once the keys are used up, Ctrl-Break is, so that every run ends. The same
+// program: a key is pressed as soon as the program is ready for one
+// (ReadyForAScriptedKey); once the keys are used up, Ctrl-Break is, so that every
+// run ends. The same
 // keys give the same run on a virtual clock or a real one.
 class ScriptedTypist {
 public:

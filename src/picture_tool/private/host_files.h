@@ -39,9 +39,9 @@ inline constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
 // missing, no regular file, unreadable or larger than kMaxInputBytes.
 [[nodiscard]] std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path);
 
-// Gives `path` the bytes `bytes` whole or not at all: they go to a temporary file
-// beside it, which then takes its name, so that a reader never sees half a file
-// and a failed write leaves what was there. Throws OutputError.
+// Gives `path` the bytes `bytes` whole or not at all, as session::OutputFile writes
+// every result: a reader never sees half a file, a failed write leaves what was
+// there, and a FIFO that no program reads is refused. Throws OutputError.
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The name by which an output goes to standard output.
