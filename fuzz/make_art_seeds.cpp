@@ -37,15 +37,13 @@ StreamTarget TargetOf(art::Format format) {
     }
 }
 
-// An input of the page's intake targets: the names, one a line, a NUL, the length
-// of the first file's bytes (a little-endian dword) and its bytes, then the
-// second's.
+// An input of the page's intake targets: each file's name on a line of its own,
+// then its bytes up to a line of its own that holds a NUL.
 art_pieces::Bytes PageIntake(const std::string& firstName, const art_pieces::Bytes& first,
                              const std::string& secondName, const art_pieces::Bytes& second) {
-    const auto length = static_cast<uint32_t>(first.size());
-    const art_pieces::Bytes lengthBytes = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                           static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-    return art_pieces::Joined({art_pieces::Of(firstName + "\n" + secondName), {0}, lengthBytes, first, second});
+    const art_pieces::Bytes end = {'\n', 0, '\n'};
+    return art_pieces::Joined(
+        {art_pieces::Of(firstName + "\n"), first, end, art_pieces::Of(secondName + "\n"), second});
 }
 
 art_pieces::Bytes XBinWithFont() {
@@ -93,7 +91,7 @@ int main(int argc, char** argv) {
         const Seed& a = seeds[first];
         const Seed& b = seeds[(first + 1) % pieces];
         const art_pieces::Bytes intake = PageIntake(a.name, a.bytes, b.name, b.bytes);
-        for (const char* target : {"page_files", "page_link"}) {
+        for (const char* target : {"page_intake", "page_link"}) {
             seeds.push_back({target, "pair-" + std::to_string(first + 1), intake});
         }
     }

@@ -6,28 +6,29 @@
 // FilesToRead says (PAGE_FUZZ_FROM=Files), a link's picture is inflated up to what
 // the loader reads of a picture (PAGE_FUZZ_FROM=Link).
 //
-// The input: the names, one a line, up to the first NUL byte; then the length of
-// the first file's bytes, a little-endian dword, and its bytes; the rest is the
-// second file's. Names that the page's script refuses (empty, "." or "..", or with
-// a slash) make no run.
+// Besides running clean under the sanitizers: at most one file is read for each of
+// the show's two pictures, each within its bound, in the order chosen; the show has
+// its two pictures whatever the files are, each a chosen file read or the bundled
+// one; what the page is told names every file by its own name, never a folder of
+// the page's; and the choosing takes time bounded by the bytes read.
 //
-// Besides running clean under the sanitizers: at most a file is read for each of
-// the two pictures, in the order chosen; both pictures are on the drive after the
-// choosing, the bundled one for a picture no file made; the page is told of every
-// file; and the choosing takes time bounded by the bytes read.
+// The input is the files, each a name on a line of its own and then its bytes up
+// to a line of its own that holds a NUL: "name\nbytes\n\0\nname\n...".
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <span>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontend/web/private/chosen_pictures.h"
 #include "pictures/given_pictures.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
 #include "require.h"
 #include "support/temp_directory.h"
 #include "time_bound.h"
@@ -39,81 +40,102 @@ using fuzz_support::Require;
 enum class From { Files, Link };
 constexpr From kFrom = From::PAGE_FUZZ_FROM;
 
-// What the page's script checks of a name before it hands it on.
+struct ChosenFile {
+    std::string name;
+    std::string bytes;
+};
+
+// A name the page takes, as its script does: a name, not a path, on one line.
 bool IsFileName(std::string_view name) {
-    constexpr std::size_t kLongestName = 255;  // of the module's file system, as of most
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.size() <= kLongestName;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\n\0", 3)) == std::string_view::npos;
 }
 
-// As slideshow_files_to_read and slideshow_choose take the names: one a line.
-std::vector<std::string> Lines(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+std::vector<ChosenFile> ChosenFiles(std::string_view input) {
+    constexpr std::string_view kEnd("\n\0\n", 3);
+    std::vector<ChosenFile> files;
+    while (!input.empty()) {
+        const std::size_t nameEnd = std::min(input.find('\n'), input.size());
+        ChosenFile file{std::string(input.substr(0, nameEnd)), {}};
+        input.remove_prefix(std::min(nameEnd + 1, input.size()));
+        const std::size_t bytesEnd = std::min(input.find(kEnd), input.size());
+        file.bytes = input.substr(0, bytesEnd);
+        input.remove_prefix(std::min(bytesEnd + kEnd.size(), input.size()));
+        const bool taken =
+            std::any_of(files.begin(), files.end(), [&](const ChosenFile& f) { return f.name == file.name; });
+        if (IsFileName(file.name) && !taken) files.push_back(std::move(file));
     }
-    return lines;
+    return files;
 }
 
-// The page's folder for the person's pictures; it goes at the end of the run.
-const std::filesystem::path& Folder() {
-    static const testing_support::TempDirectory folder;
-    return folder.Path();
+// How much of a file the page hands on: of a file chosen, what FilesToRead says;
+// of a link's picture, what its inflating stops at, the most the loader reads of a
+// picture, whatever the name.
+std::size_t BytesHandedOn(const web::FileToRead& file) {
+    return kFrom == From::Files ? file.mostBytes : pictures::MostBytesRead("link.pic");
 }
 
-// The most of a picture that choosing reads, for one made of the largest canvas
-// and its bytes, many times what it takes.
+// The most the choosing may take under the fuzzing's instrumentation: a picture
+// made of the largest canvas for each of the two, and a share for each byte, each
+// many times what it takes.
 constexpr double kSecondsForAPicture = 0.25;
 constexpr double kSecondsPerByte = 2e-6;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::span<const uint8_t> input(data, size);
-    const auto namesEnd = std::find(input.begin(), input.end(), uint8_t{0});
-    const std::vector<std::string> names = Lines(
-        {reinterpret_cast<const char*>(data), std::size_t(namesEnd - input.begin())});
-    if (!std::all_of(names.begin(), names.end(), IsFileName)) return 0;
-    std::span<const uint8_t> rest = input.subspan(std::min(size, std::size_t(namesEnd - input.begin()) + 1));
-    std::size_t firstBytes = 0;
-    for (std::size_t at = 0; at < 4 && at < rest.size(); ++at) firstBytes |= std::size_t{rest[at]} << (8 * at);
-    rest = rest.subspan(std::min<std::size_t>(4, rest.size()));
-    firstBytes = std::min(firstBytes, rest.size());
-    const std::span<const uint8_t> contents[] = {rest.first(firstBytes), rest.subspan(firstBytes)};
+    const std::vector<ChosenFile> files = ChosenFiles(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string> names;
+    for (const ChosenFile& file : files) names.push_back(file.name);
 
-    const std::vector<web::FileToRead> toRead = web::FilesToRead(names);
-    Require(toRead.size() <= pictures::kShowPictures, "at most a file is read for each picture");
-    for (std::size_t i = 0; i < toRead.size(); ++i) {
-        Require(toRead[i].chosen < names.size(), "a file to read is one chosen");
-        Require(i == 0 || toRead[i - 1].chosen < toRead[i].chosen, "the files are read in the order chosen");
-        Require(i == 0 || toRead[i - 1].picture != toRead[i].picture, "no picture is made of two files");
+    const std::vector<web::FileToRead> read = web::FilesToRead(names);
+    Require(read.size() <= 2, "at most two files are read");
+    std::set<std::size_t> chosen;
+    std::set<std::size_t> pictures;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const web::FileToRead& file = read[i];
+        Require(file.chosen < names.size() && chosen.insert(file.chosen).second, "each file read is a chosen one, once");
+        Require(i == 0 || read[i - 1].chosen < file.chosen, "the files are read in the order chosen");
+        Require(file.picture < 2 && pictures.insert(file.picture).second, "each picture has one file at most");
+        Require(file.mostBytes >= 7 + 65536 && file.mostBytes <= (std::size_t{64} << 20) + 1,
+                "a file is read within its bound");
     }
-    // The page writes the files it reads, and only those, to its folder.
-    std::filesystem::remove_all(Folder());
-    std::filesystem::create_directory(Folder());
+
+    // The files read, each cut where the page cuts it, in a folder as the page's
+    // script writes them.
+    const testing_support::TempDirectory folder;
     std::size_t bytesRead = 0;
-    for (std::size_t i = 0; i < toRead.size(); ++i) {
-        const std::size_t most = kFrom == From::Files ? toRead[i].mostBytes : pictures::MostBytesRead("link.pic");
-        const std::span<const uint8_t> bytes = contents[i].first(std::min(most, contents[i].size()));
-        std::ofstream file(Folder() / names[toRead[i].chosen], std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file) return 0;  // a name the host's file system takes no file of
-        bytesRead += bytes.size();
+    for (const web::FileToRead& file : read) {
+        std::ofstream out(folder / names[file.chosen], std::ios::binary);
+        const std::string& bytes = files[file.chosen].bytes;
+        const std::size_t handedOn = std::min(bytes.size(), BytesHandedOn(file));
+        out.write(bytes.data(), static_cast<std::streamsize>(handedOn));
+        if (!out) return 0;  // a name too long for the host's file system
+        bytesRead += handedOn;
     }
-
     platform::MachineConfig machine;
-    machine.drives[machine.defaultDrive] = Folder();
-    web::ChosenPictures chosen;
-    fuzz_support::RequireWithin(
-        kSecondsForAPicture * pictures::kShowPictures + kSecondsPerByte * static_cast<double>(bytesRead),
-        "the pictures made in time bounded by their bytes",
-        [&] { chosen = web::ChoosePictures(Folder(), names, PICTURES_DIR, machine); });
-    Require(machine.memoryFiles.size() == pictures::kShowPictures, "both pictures are on the drive");
-    Require(chosen.shown.size() <= toRead.size(), "only a file read is shown");
-    for (const std::string& name : names) {
-        Require(chosen.told.find(name) != std::string::npos, "the page is told of every file");
+    machine.drives[machine.defaultDrive] = folder.Path();
+    web::ChosenPictures result;
+    fuzz_support::RequireWithin(kSecondsForAPicture * 2 + kSecondsPerByte * static_cast<double>(bytesRead),
+                                "the pictures made in time bounded by their bytes",
+                                [&] { result = web::ChoosePictures(folder.Path(), names, PICTURES_DIR, machine); });
+
+    Require(machine.memoryFiles.size() == 2, "the show has its two pictures");
+    Require(machine.memoryFiles[0].name != machine.memoryFiles[1].name, "the two pictures are the two names");
+    for (const platform::MemoryFile& file : machine.memoryFiles) {
+        const bool bundled = file.origin.starts_with("the bundled ");
+        const bool given = std::find(result.shown.begin(), result.shown.end(), file.origin) != result.shown.end();
+        Require(bundled || given, "a picture is a chosen file shown or the bundled one");
     }
+    for (const std::string& name : result.shown) {
+        Require(std::any_of(read.begin(), read.end(), [&](const web::FileToRead& f) { return names[f.chosen] == name; }),
+                "only a file read is shown");
+    }
+    for (const std::string& name : names) {
+        Require(result.told.find(name) != std::string::npos, "the page is told of every file");
+    }
+    Require(result.told.find(folder.Path().string()) == std::string::npos &&
+                result.told.find(PICTURES_DIR) == std::string::npos,
+            "the page is told no folder of its own");
     return 0;
 }
