@@ -247,8 +247,8 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
 std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file) {
     const art::Piece piece = ReadArt(input, file);
     std::ostringstream out;
-    out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, "
-        << file.size() << " bytes\n";
+    out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, " << file.size()
+        << " bytes\n";
     const int pages = art::PageCount(piece);
     out << "  cells       " << session::Counted(piece.cells.Width(), "column") << ", "
         << session::Counted(piece.cells.Height(), "row") << ": " << session::Counted(pages, "screen")
