@@ -365,7 +365,6 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
         std::cout << "slideshow " << SLIDESHOW_VERSION << '\n';
         return {std::nullopt, 0};
     }
-    parsed.show.recordSound = parsed.results.sound.has_value();
     if (mute) parsed.sound = Sound::Off;
     if (headless || parsed.keys) parsed.frontEnd = FrontEndChoice::Headless;
     // A window's keys may come from a script as well as from the person at it.

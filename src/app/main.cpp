@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     // A run refused from here on removes the files that opening created.
     std::optional<session::ResultFiles> files = session::ResultFiles::Open(commandLine.options->results);
     if (!files) return session::exit_status::kUsageError;
+    show.soundFile = files->SoundFile();
 
     const auto tellNotes = [&commandLine] {
         for (const std::string& note : commandLine.options->notes) {

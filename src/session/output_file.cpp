@@ -216,6 +216,7 @@ const std::optional<std::string>& OutputFile::Failure() const { return state_->f
 bool OutputFile::NameTaken() const { return state_->nameTaken; }
 const std::string& OutputFile::Path() const { return state_->path; }
 std::ostream& OutputFile::Stream() { return state_->stream; }
+int OutputFile::Descriptor() const { return state_->fd; }
 
 bool OutputFile::SameFileAs(const OutputFile& other) const {
     return state_->device == other.state_->device && state_->inode == other.state_->inode &&

@@ -43,6 +43,10 @@ public:
     // Where the bytes go, as they are made. A write that fails shows in Failure and
     // puts the stream in a failed state; what follows it goes nowhere.
     [[nodiscard]] std::ostream& Stream();
+    // Where a writer that writes the bytes itself puts them, in place of Stream: a
+    // regular file (the temporary one beside it) that may be written over, or a file
+    // where it stands. Open until Commit.
+    [[nodiscard]] int Descriptor() const;
 
     // Ends the writing: everything written goes out, and the temporary file takes
     // the name. False, with Failure saying why, when any of it failed.

@@ -68,6 +68,11 @@ bool ResultFiles::TakeStandardOutput() const {
            (screenshot_ && screenshot_->IsStandardOutput());
 }
 
+std::optional<int> ResultFiles::SoundFile() const {
+    if (!sound_) return std::nullopt;
+    return sound_->Descriptor();
+}
+
 bool ResultFiles::Write(const RunResults& results, const std::optional<ScreenWriting>& screen) {
     bool allWritten = true;
     // `encode` writes the result to the stream it is given, and says why not when it
@@ -86,7 +91,7 @@ bool ResultFiles::Write(const RunResults& results, const std::optional<ScreenWri
         };
     };
     if (report_) write(*report_, "report", text(results.Report()));
-    if (sound_) write(*sound_, "sound", [&](std::ostream& out) { return results.WriteSound(out); });
+    if (sound_) write(*sound_, "sound", [&](std::ostream&) { return results.FinishSound(); });
     if (screenshot_) write(*screenshot_, "screenshot", [&](std::ostream& out) { return results.WriteScreenshot(out); });
     if (screen && !TakeStandardOutput()) {
         OutputFile out = OutputFile::Open("-");

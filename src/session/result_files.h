@@ -31,7 +31,8 @@ struct ResultPaths {
 // runs, so that a path that cannot be written is told before anything has run; what
 // they hold changes only once the run has ended (OutputFile), so that a file the
 // show reads meanwhile, a picture say, is read as it was, and a run refused leaves
-// them as they were.
+// them as they were. Only the sound is written as the run goes: to the temporary file
+// beside a regular one, or where it stands when it is no regular file (a pipe).
 class ResultFiles {
 public:
     // None, after telling why on standard error: a file cannot be written, or one file
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] static std::optional<ResultFiles> Open(const ResultPaths& paths);
 
     [[nodiscard]] bool TakeStandardOutput() const;
+    // Where the show records the sound as it runs, when it was asked for.
+    [[nodiscard]] std::optional<int> SoundFile() const;
 
     // Writes each result where it was asked, and the last screen as `screen` writes
     // it to standard output unless a result goes there. False after telling on

@@ -29,10 +29,10 @@ std::optional<std::string> RunResults::WriteScreenshot(std::ostream& out) const 
     return std::nullopt;
 }
 
-std::optional<std::string> RunResults::WriteSound(std::ostream& out) const {
+std::optional<std::string> RunResults::FinishSound() const {
     sound::SpeakerRecording* recording = show_.Recording();
     if (recording == nullptr) return "the show did not record it";
-    if (!recording->Write(out)) return recording->Failure().value_or(kNotEncoded);
+    if (!recording->Finish()) return recording->Failure().value_or(kNotEncoded);
     return std::nullopt;
 }
 

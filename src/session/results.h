@@ -34,9 +34,9 @@ public:
     // Writes LastFrame as a PNG image to `out`. Why not, when it could not (a failure
     // of `out` shows on `out`); none when it was written.
     [[nodiscard]] std::optional<std::string> WriteScreenshot(std::ostream& out) const;
-    // Writes the speaker's sound as a WAV file to `out` as it goes, so that a sound
-    // of any length takes the same memory; why not, as WriteScreenshot.
-    [[nodiscard]] std::optional<std::string> WriteSound(std::ostream& out) const;
+    // Ends the WAV file of the speaker's sound, which the show wrote to the file it
+    // was given as the run went (SpeakerRecording); why not, as WriteScreenshot.
+    [[nodiscard]] std::optional<std::string> FinishSound() const;
     // The shown screen as the run left it.
     [[nodiscard]] display::ShownScreen LastScreen() const;
     // What a person is told of a picture that ended the run.

@@ -11,8 +11,8 @@ Show::Show(const ShowOptions& options, platform::Clock& clock, platform::Host& h
         for (const platform::KeyStroke key : typeahead_) machine_.PressKey(key);
         typeahead_.clear();
     });
-    if (options.recordSound) {
-        recording_.emplace();
+    if (options.soundFile) {
+        recording_.emplace(*options.soundFile);
         machine_.speaker.SetEndObserver([this](const platform::Sound& sound) { recording_->Add(sound); });
     }
 }

@@ -14,8 +14,9 @@ struct ShowOptions {
     platform::MachineConfig machine;
     // Keys pressed during the program's first DOS call, while the first picture loads.
     std::vector<platform::KeyStroke> typeahead;
-    // Whether the speaker's sound is recorded as the run goes, for a WAV file.
-    bool recordSound = false;
+    // Where the speaker's sound is recorded as a WAV file as the run goes, if anywhere:
+    // a descriptor open for writing, which the show does not close.
+    std::optional<int> soundFile = std::nullopt;
 };
 
 // One run of the slide show on a machine of its own: power on, DOS loads the program

@@ -1,6 +1,11 @@
 #include "sound/wav_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -22,43 +27,90 @@ constexpr uint64_t kMaximumSamples = (std::numeric_limits<uint32_t>::max() - kHe
 
 constexpr std::size_t kChunkSamples = 4096;
 
-// The error of the C library's call that just failed; some fail without one.
-int LastError() { return errno != 0 ? errno : EIO; }
+constexpr std::size_t kHeaderBytes = 8 + kHeaderBytesAfterRiffSize;
+// The data size of a file whose size is not known when its header is written: the
+// value that readers of a stream take to read up to the end, whatever it holds.
+constexpr uint32_t kUnknownDataBytes = 0x7FFFF000;
 
-void Put16(std::ostream& out, uint16_t value) {
-    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    out.write(bytes, sizeof bytes);
+using Header = std::array<char, kHeaderBytes>;
+
+void Put16(char* at, uint16_t value) {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
 }
 
-void Put32(std::ostream& out, uint32_t value) {
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
+void Put32(char* at, uint32_t value) {
+    Put16(at, static_cast<uint16_t>(value));
+    Put16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-void PutHeader(std::ostream& out, uint32_t sampleRate, uint32_t dataBytes) {
-    out.write("RIFF", 4);
-    Put32(out, kHeaderBytesAfterRiffSize + dataBytes);
-    out.write("WAVE", 4);
-    out.write("fmt ", 4);
-    Put32(out, 16);  // the format chunk's size
-    Put16(out, kPcmFormat);
-    Put16(out, kChannels);
-    Put32(out, sampleRate);
-    Put32(out, sampleRate * kChannels * kBytesPerSample);
-    Put16(out, kChannels * kBytesPerSample);
-    Put16(out, kBitsPerSample);
-    out.write("data", 4);
-    Put32(out, dataBytes);
+Header MakeHeader(uint32_t sampleRate, uint32_t dataBytes) {
+    Header header{};
+    char* at = header.data();
+    const auto text = [&](const char (&name)[5]) {
+        std::copy_n(name, 4, at);
+        at += 4;
+    };
+    const auto field16 = [&](uint16_t value) {
+        Put16(at, value);
+        at += 2;
+    };
+    const auto field32 = [&](uint32_t value) {
+        Put32(at, value);
+        at += 4;
+    };
+    text("RIFF");
+    field32(kHeaderBytesAfterRiffSize + dataBytes);
+    text("WAVE");
+    text("fmt ");
+    field32(16);  // the format chunk's size
+    field16(kPcmFormat);
+    field16(kChannels);
+    field32(sampleRate);
+    field32(sampleRate * kChannels * kBytesPerSample);
+    field16(kChannels * kBytesPerSample);
+    field16(kBitsPerSample);
+    text("data");
+    field32(dataBytes);
+    return header;
+}
+
+// Where `fd` stands, when it is a regular file that it may write over: one opened to
+// append writes only at its end, where a header written over the start would go.
+std::optional<off_t> StartToWriteOver(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND) != 0) return std::nullopt;
+    const off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0) return std::nullopt;
+    return start;
 }
 
 }  // namespace
 
-SpeakerRecording::SpeakerRecording(uint32_t sampleRate)
+SpeakerRecording::SpeakerRecording(int fd, uint32_t sampleRate)
     : synthesizer_(sampleRate),
-      samples_(std::tmpfile()),
-      error_(samples_ == nullptr ? LastError() : 0),
+      fd_(fd),
+      start_(StartToWriteOver(fd)),
       chunk_(kChunkSamples),
-      bytes_(kChunkSamples * kBytesPerSample) {}
+      bytes_(kChunkSamples * kBytesPerSample) {
+    // A regular file's sizes are written over these at the end.
+    const Header header = MakeHeader(sampleRate, start_ ? 0 : kUnknownDataBytes);
+    Put(header.data(), header.size());
+}
+
+void SpeakerRecording::Put(const char* bytes, std::size_t count) {
+    while (count > 0 && error_ == 0) {
+        const ssize_t written = write(fd_, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        // A short write is followed by one that tells why the rest did not go.
+        if (written < 0) error_ = errno;
+        if (written <= 0) break;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
 
 void SpeakerRecording::Add(const platform::Sound& sound) {
     lastEnd_ = std::max(lastEnd_, sound.end);
@@ -84,16 +136,22 @@ uint64_t SpeakerRecording::FirstReached() const {
 void SpeakerRecording::MakeSamples(uint64_t sample) {
     sample = std::min(sample, kMaximumSamples);
     while (made_ < sample && error_ == 0) {
-        // Samples that no sound reaches are silence: a hole in the file, which reads
-        // as zeros, ended by one zero written, so that an hour's wait at a prompt
+        // Samples that no sound reaches are silence: in a regular file a hole, which
+        // reads as zeros, ended by one zero written, so that an hour's wait at a prompt
         // takes no time to record.
-        if (const uint64_t silentTo = std::min(FirstReached(), sample); silentTo > made_ + 1) {
+        const uint64_t silentTo = std::min(FirstReached(), sample);
+        if (silentTo > made_ + 1 && start_) {
             const int16_t zero = 0;
-            if (fseeko(samples_.get(), static_cast<off_t>((silentTo - 1) * kBytesPerSample), SEEK_SET) != 0 ||
-                std::fwrite(&zero, kBytesPerSample, 1, samples_.get()) != 1) {
-                error_ = LastError();
-            }
+            if (lseek(fd_, static_cast<off_t>((silentTo - 1 - made_) * kBytesPerSample), SEEK_CUR) < 0) error_ = errno;
+            Put(reinterpret_cast<const char*>(&zero), sizeof zero);
             made_ = silentTo;
+            continue;
+        }
+        if (silentTo > made_) {
+            const auto count = static_cast<std::size_t>(std::min<uint64_t>(kChunkSamples, silentTo - made_));
+            std::fill_n(bytes_.begin(), count * kBytesPerSample, 0);
+            Put(bytes_.data(), count * kBytesPerSample);
+            made_ += count;
             continue;
         }
         const auto count = static_cast<std::size_t>(std::min<uint64_t>(kChunkSamples, sample - made_));
@@ -103,7 +161,7 @@ void SpeakerRecording::MakeSamples(uint64_t sample) {
             bytes_[2 * n] = static_cast<char>(bits & 0xFF);
             bytes_[2 * n + 1] = static_cast<char>(bits >> 8);
         }
-        if (std::fwrite(bytes_.data(), kBytesPerSample, count, samples_.get()) != count) error_ = LastError();
+        Put(bytes_.data(), count * kBytesPerSample);
         made_ += count;
     }
     // A sound over more than a sample before the next sample to make reaches none.
@@ -111,29 +169,21 @@ void SpeakerRecording::MakeSamples(uint64_t sample) {
     reaching_.erase(reaching_.begin(), std::find_if_not(reaching_.begin(), reaching_.end(), over));
 }
 
-bool SpeakerRecording::Write(std::ostream& out) {
+bool SpeakerRecording::Finish() {
     // Every sample that starts before the last sound ends.
     MakeSamples(synthesizer_.SampleAt(lastEnd_));
-    if (error_ != 0) return false;
-    if (std::fflush(samples_.get()) != 0 || std::fseek(samples_.get(), 0, SEEK_SET) != 0) {
-        error_ = LastError();
-        return false;
+    if (start_ && error_ == 0) {
+        const Header header = MakeHeader(synthesizer_.SampleRate(), static_cast<uint32_t>(made_ * kBytesPerSample));
+        const ssize_t written = pwrite(fd_, header.data(), header.size(), *start_);
+        if (written < 0) error_ = errno;
+        else if (static_cast<std::size_t>(written) != header.size()) error_ = EIO;
     }
-    PutHeader(out, synthesizer_.SampleRate(), static_cast<uint32_t>(made_ * kBytesPerSample));
-    for (std::size_t read; (read = std::fread(bytes_.data(), 1, bytes_.size(), samples_.get())) > 0;) {
-        out.write(bytes_.data(), static_cast<std::streamsize>(read));
-    }
-    if (std::ferror(samples_.get())) {
-        error_ = LastError();
-        return false;
-    }
-    out.flush();
-    return static_cast<bool>(out);
+    return error_ == 0;
 }
 
 std::optional<std::string> SpeakerRecording::Failure() const {
     if (error_ == 0) return std::nullopt;
-    return std::string("its samples could not be kept: ") + std::strerror(error_);
+    return std::string(std::strerror(error_));
 }
 
 }  // namespace sound

@@ -1,9 +1,12 @@
 #include "sound/wav_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,13 +38,40 @@ std::vector<int16_t> Samples(const std::string& wav) {
     return samples;
 }
 
-// The WAV file of a run whose speaker played `sounds`.
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The bytes from `fd`'s start, or from where it stands when it is a pipe, to its end.
+std::string ReadAll(int fd) {
+    lseek(fd, 0, SEEK_SET);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+    return bytes;
+}
+
+// The WAV file of a run whose speaker played `sounds`, as written to a regular file.
 std::string Wav(const std::vector<Sound>& sounds, uint32_t sampleRate = kWavSampleRate) {
-    SpeakerRecording recording(sampleRate);
+    const std::unique_ptr<std::FILE, CloseFile> file(std::tmpfile());
+    SpeakerRecording recording(fileno(file.get()), sampleRate);
     for (const Sound& sound : sounds) recording.Add(sound);
-    std::ostringstream out;
-    EXPECT_TRUE(recording.Write(out));
-    return out.str();
+    EXPECT_TRUE(recording.Finish());
+    return ReadAll(fileno(file.get()));
+}
+
+// The same through a pipe, which cannot be written over; the sounds are to make less
+// than a pipe holds.
+std::string WavThroughAPipe(const std::vector<Sound>& sounds) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    SpeakerRecording recording(ends[1]);
+    for (const Sound& sound : sounds) recording.Add(sound);
+    EXPECT_TRUE(recording.Finish());
+    close(ends[1]);
+    std::string wav = ReadAll(ends[0]);
+    close(ends[0]);
+    return wav;
 }
 
 TEST(WavWriterTest, SamplesOfTheSynthesizer) {
@@ -111,12 +141,40 @@ TEST(WavWriterTest, WavesAtTheUsualRate) {
     EXPECT_EQ(risingEdges(samples.size()), 55 + 27 - 1);
 }
 
-TEST(WavWriterTest, ReportsAFailedStream) {
-    SpeakerRecording recording;
+TEST(WavWriterTest, ThroughAPipeTheSameSamplesAfterAHeaderOfUnknownSize) {
+    // Silence before, between and after tones, as zeros in the stream.
+    const std::vector<Sound> sounds = {{1193, 1, 30000, 40000}, {2386, 2, 200000, 230000}};
+    const std::string streamed = WavThroughAPipe(sounds);
+    const std::string whole = Wav(sounds);
+    EXPECT_EQ(Samples(streamed), Samples(whole));
+    EXPECT_EQ(streamed.substr(8, 32), whole.substr(8, 32));
+    EXPECT_EQ(Field32(streamed, 40), 0x7FFFF000u);
+    EXPECT_EQ(Field32(streamed, 4), 0x7FFFF000u + 36);
+}
+
+TEST(WavWriterTest, AFileOpenedToAppendIsWrittenAsAStream) {
+    // Where writes go to the end only, the sizes cannot be written over the header,
+    // nor silence left as a hole.
+    const std::unique_ptr<std::FILE, CloseFile> file(std::tmpfile());
+    const int fd = fileno(file.get());
+    ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND), 0);
+    const std::vector<Sound> sounds = {{1193, 1, 30000, 40000}};
+    SpeakerRecording recording(fd);
+    for (const Sound& sound : sounds) recording.Add(sound);
+    ASSERT_TRUE(recording.Finish());
+    const std::string wav = ReadAll(fd);
+    EXPECT_EQ(Field32(wav, 40), 0x7FFFF000u);
+    EXPECT_EQ(Samples(wav), Samples(Wav(sounds)));
+}
+
+TEST(WavWriterTest, ReportsAFailedWrite) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    SpeakerRecording recording(full);
     recording.Add({1193, 1, 0, 8000});
-    std::ostringstream out;
-    out.setstate(std::ios::badbit);
-    EXPECT_FALSE(recording.Write(out));
+    EXPECT_FALSE(recording.Finish());
+    EXPECT_EQ(recording.Failure(), "No space left on device");
+    close(full);
 }
 
 }  // namespace
