@@ -4,9 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "art/bytes.h"
 #include "display/palette.h"
-#include "loader/memory_image.h"
+#include "picture_file/picture_file.h"
 #include "platform/bios_data_area.h"
 
 namespace art {
@@ -129,16 +128,7 @@ std::vector<uint8_t> Picture::Payload() const {
     return bytes;
 }
 
-std::vector<uint8_t> Picture::MemoryImage() const {
-    const std::vector<uint8_t> payload = Payload();
-    std::vector<uint8_t> bytes(loader::memory_image::kHeaderBytes + payload.size());
-    bytes[0] = loader::memory_image::kMarker;
-    WriteLittle16(bytes, 1, Segment());
-    WriteLittle16(bytes, 3, 0);
-    WriteLittle16(bytes, 5, static_cast<uint16_t>(payload.size()));
-    std::copy(payload.begin(), payload.end(), bytes.begin() + loader::memory_image::kHeaderBytes);
-    return bytes;
-}
+std::vector<uint8_t> Picture::MemoryImage() const { return picture_file::MakeFile(Segment(), 0, Payload()); }
 
 Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     const std::optional<int> columns = ColumnsOfMode(options.videoMode);
@@ -192,6 +182,12 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
         notes.push_back(std::to_string(otherwiseShown) +
                         " cells blink, which this screen shows as bright backgrounds (iCE colours)");
     }
+    // The picture's file is one that the show's loader reads whole.
+    std::vector<uint8_t> payload = picture.Payload();
+    const std::vector<std::string> mended = picture_file::MakeLoadable(payload, picture.columns);
+    for (std::size_t cell = 0; cell < picture.cells.size(); ++cell)
+        picture.cells[cell].attribute = payload[2 * cell + 1];
+    notes.insert(notes.end(), mended.begin(), mended.end());
     return picture;
 }
 

@@ -32,7 +32,7 @@ struct Picture {
     // What the screen shows otherwise than the piece, one phrase each without a
     // final period, for the caller to show: "cut from 160 to 80 columns", "padded
     // from 12 to 25 rows with blanks", the palette, font and iCE colours it cannot
-    // show.
+    // show, and each attribute that picture_file::MakeLoadable changed.
     std::vector<std::string> notes;
 
     [[nodiscard]] const display::Cell& At(int row, int column) const {
@@ -53,8 +53,9 @@ struct Picture {
 // nearest of the adapter's sixteen colours (of its eight, for backgrounds where
 // bit 7 blinks); in mode 7 each attribute becomes the monochrome adapter's normal
 // (07h), bright (0Fh), reverse (70h) or nothing (00h), whichever looks nearest,
-// with its blink bit. Throws ArtError for a video mode that is no text mode, or a
-// first row that is not in the piece (row 0 of a piece without rows is).
+// with its blink bit. The cells are those of a file that the loader reads whole
+// (picture_file::MakeLoadable). Throws ArtError for a video mode that is no text
+// mode, or a first row that is not in the piece (row 0 of a piece without rows is).
 [[nodiscard]] Picture MakePicture(const Piece& piece, const PictureOptions& options = {});
 
 // How many screens of 25 rows the piece fills: 1 for a piece of no rows.

@@ -12,7 +12,7 @@
 #include "art/sauce.h"
 #include "art/writers.h"
 #include "display/pixel_renderer.h"
-#include "loader/memory_image.h"
+#include "picture_file/picture_file.h"
 #include "picture_tool/host_files.h"
 #include "picture_tool/image_files.h"
 #include "picture_tool/picture_source.h"
@@ -32,8 +32,8 @@ std::string Hex(uint32_t value, int digits) {
 }
 
 // The picture file `file`'s header, or RefusedInput.
-PictureHeader HeaderOf(std::span<const uint8_t> file) {
-    const std::optional<PictureHeader> header = ReadHeader(file);
+picture_file::Header HeaderOf(std::span<const uint8_t> file) {
+    const std::optional<picture_file::Header> header = picture_file::ParseHeader(file);
     if (!header) throw RefusedInput("is no picture: a picture file begins with FDh and three words");
     return *header;
 }
@@ -147,11 +147,11 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
 
 // info of a picture file.
 std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& input, std::span<const uint8_t> file,
-                            const PictureHeader& header) {
+                            const picture_file::Header& header) {
     std::ostringstream out;
     out << input.string() << ": a picture, " << file.size() << " bytes\n";
     out << "  header      FDh, segment " << Hex(header.segment, 4) << ", offset " << Hex(header.offset, 4)
-        << ", length " << header.length << " bytes\n";
+        << ", length " << header.PayloadBytes() << " bytes\n";
     const uint8_t mode = VideoModeFor(header);
     const bool videoBuffer = header.segment == 0xB800 || header.segment == 0xB000;
     if (header.segment == 0xB000) {
@@ -162,14 +162,16 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
         out << "  video mode  none: " << Hex(header.segment, 4)
             << " is no video buffer; the show loads the payload there, unseen\n";
     }
-    const std::size_t ends = std::size_t{loader::memory_image::kHeaderBytes} + header.length;
-    if (file.size() < ends) {
-        out << "  payload     cut short: the file ends " << file.size() - loader::memory_image::kHeaderBytes
-            << " bytes into it, and the show stops with \"Input past end\"\n";
+    const picture_file::Reading reading = picture_file::ReadAsLoader(file);
+    const bool whole = reading.fault == picture_file::Reading::Fault::None;
+    if (!whole) {
+        out << "  payload     cut short, and the show stops with \"Input past end\": " << reading.Problem() << '\n';
     } else {
-        out << "  after it    " << file.size() - ends << " bytes, which the show does not load\n";
+        const std::size_t ends = picture_file::kHeaderBytes + header.PayloadBytes();
+        out << "  after it    " << (file.size() > ends ? file.size() - ends : 0)
+            << " bytes, which the show does not load\n";
     }
-    if (videoBuffer && file.size() >= ends) DescribeRowsUsed(out, drive, file, mode);
+    if (videoBuffer && whole) DescribeRowsUsed(out, drive, file, mode);
     DescribeSauce(out, SauceOf(file));
     return out.str();
 }
@@ -333,7 +335,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
 std::string DescribeFile(PictureDrive& drive, const std::filesystem::path& input) {
     const std::vector<uint8_t> file = ReadInputFile(input);
     if (file.empty()) throw RefusedInput("is empty");
-    if (const std::optional<PictureHeader> header = ReadHeader(file)) {
+    if (const std::optional<picture_file::Header> header = picture_file::ParseHeader(file)) {
         return DescribePicture(drive, input, file, *header);
     }
     return DescribePiece(input, file);

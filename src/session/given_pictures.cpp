@@ -13,7 +13,7 @@
 #include "art/readers.h"
 #include "console/screen.h"
 #include "display/shown_screen.h"
-#include "loader/memory_image.h"
+#include "picture_file/picture_file.h"
 #include "platform/dos_files.h"
 #include "platform/host_file_error.h"
 #include "script/lines.h"
@@ -60,7 +60,7 @@ platform::FcbName ShowPictureName(std::size_t index) {
 
 bool IsShowPicture(std::string_view fileName, std::span<const uint8_t> bytes) {
     if (HasPictureExtension(fileName)) return true;
-    return !bytes.empty() && bytes[0] == loader::memory_image::kMarker && !art::FormatForName(fileName);
+    return !bytes.empty() && bytes[0] == picture_file::kMarker && !art::FormatForName(fileName);
 }
 
 GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t> bytes,

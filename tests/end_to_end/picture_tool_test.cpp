@@ -310,13 +310,17 @@ TEST(PictureToolEndToEnd, InfoDescribesPicturesAndArt) {
     const Finished more = Tool(
         {"info", (dir / "mono.pic").string(), (dir / "cut.pic").string(), (dir / "end.pic").string()});
     EXPECT_EQ(more.exitStatus, 0) << more.errors;
-    EXPECT_NE(more.output.find("rows used   none: the file is no picture the show loads: Input past end"),
-              std::string::npos)
-        << more.output;
     EXPECT_NE(more.output.find("video mode  7: B000h is the monochrome adapter's buffer"), std::string::npos)
         << more.output;
-    EXPECT_NE(more.output.find("payload     cut short: the file ends 993 bytes into it"), std::string::npos)
-        << more.output;
+    for (const std::string line :
+         {"payload     cut short, and the show stops with \"Input past end\": it ends after 993 of the 4000 bytes "
+          "of its picture\n",
+          "payload     cut short, and the show stops with \"Input past end\": the loader stops after 121 of the "
+          "4000 bytes of its picture: the 128-byte record at byte 128 begins with 1Ah, the run-time's end of "
+          "file\n"}) {
+        EXPECT_NE(more.output.find(line), std::string::npos) << line << "\nin:\n" << more.output;
+    }
+    EXPECT_EQ(more.output.find("rows used   none"), std::string::npos) << "no rows of a picture not loaded";
 }
 
 // A whole folder at once: each input its output, named after it; a bad input is

@@ -237,6 +237,24 @@ describe('the address', () => {
     }
   });
 
+  test('a piece whose attribute 1Ah begins a record of its picture loads whole, with the tool\'s note', async () => {
+    // Bright green on blue at row 1, column 61: byte 128 of the picture's file.
+    const piece = Buffer.from(`${' '.repeat(60)}\x1b[1;32;44mX\x1b[0m\r\n`, 'latin1');
+    const folder = pictureFolder('end-mark', { 'a.ans': piece, 'b.ans': piece });
+    const page = await openPage(session, '?keys={Enter}{Enter}');
+    await waitForEnd(page);
+    await choosePictures(page, folder, ['a.ans', 'b.ans']);
+    const run = await waitForEnd(page);
+    const native = nativeRun('{Enter}{Enter}', folder, [path.join(folder, 'a.ans'), path.join(folder, 'b.ans')]);
+    await assertSameAsNative(page, run, native);
+    assert.equal(run.problem, '');
+    const mended = 'padded from 1 to 25 rows with blanks; row 1, column 61: attribute 1Ah, which would end the file ' +
+                   'for the show\'s run-time, is 1Bh: bright cyan on blue in place of bright green';
+    assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
+                 `Your pictures: a.ans is C:\\DEMO1.PIC: ${mended}. b.ans is C:\\DEMO2.PIC: ${mended}.`);
+    await page.close();
+  });
+
   test('a file that can be no picture is left out, and the note says why', async () => {
     const folder = pictureFolder('unfit', { 'broken.xb': Buffer.from('XBIN\x1a', 'latin1') });
     const page = await openPage(session, '?keys={Enter}{Enter}');
