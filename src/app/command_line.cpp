@@ -224,8 +224,8 @@ bool TakePictures(const std::vector<std::string>& files, platform::MachineConfig
         if (!picture.notes.empty()) {
             notes.push_back(session::PictureLine(picture, files[i], session::ShowPicturePath(machine, i)));
         }
-        if (picture.needsIceColors) {
-            notes.push_back(files[i] + " needs iCE colours: --ice shows its bright backgrounds instead of blinking");
+        if (const std::optional<std::string> ice = session::IceColoursLine(picture, files[i], "--ice")) {
+            notes.push_back(*ice);
         }
         const std::string origin = std::filesystem::absolute(files[i]).lexically_normal().string();
         session::PutOnDefaultDrive(machine, i, std::move(picture), origin);

@@ -175,7 +175,8 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
         notes.push_back("it was drawn for the font \"" + piece.fontName + "\": the adapter draws its own");
     }
     if (monochrome) notes.emplace_back("its colours are shown as the monochrome adapter's normal, bright and reverse");
-    if (otherwiseShown > 0 && piece.iceColors) {
+    picture.needsIceColors = otherwiseShown > 0 && piece.iceColors;
+    if (picture.needsIceColors) {
         notes.push_back(std::to_string(otherwiseShown) +
                         " cells have bright backgrounds (iCE colours), which this screen shows as blinking");
     } else if (otherwiseShown > 0) {
@@ -189,6 +190,10 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
         picture.cells[cell].attribute = payload[2 * cell + 1];
     notes.insert(notes.end(), mended.begin(), mended.end());
     return picture;
+}
+
+std::string NeedsIceColoursNote(std::string_view howToShow) {
+    return "needs iCE colours: " + std::string(howToShow) + " shows its bright backgrounds instead of blinking";
 }
 
 int PageCount(const Piece& piece) { return std::max(1, (piece.cells.Height() + kRows - 1) / kRows); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "art/piece.h"
@@ -34,6 +35,10 @@ struct Picture {
     // from 12 to 25 rows with blanks", the palette, font and iCE colours it cannot
     // show, and each attribute that picture_file::MakeLoadable changed.
     std::vector<std::string> notes;
+    // Its bright backgrounds (the piece's iCE colours) blink on this screen, as bit
+    // 7 of an attribute does where it blinks: a screen whose bit 7 is the
+    // background's intensity would show them (NeedsIceColoursNote).
+    bool needsIceColors = false;
 
     [[nodiscard]] const display::Cell& At(int row, int column) const {
         return cells[static_cast<std::size_t>(row * columns + column)];
@@ -57,6 +62,11 @@ struct Picture {
 // (picture_file::MakeLoadable). Throws ArtError for a video mode that is no text
 // mode, or a first row that is not in the piece (row 0 of a piece without rows is).
 [[nodiscard]] Picture MakePicture(const Piece& piece, const PictureOptions& options = {});
+
+// What every host says of a picture that needs iCE colours, with `howToShow`, the
+// host's way to show bit 7 as the background's intensity: "needs iCE colours: --ice
+// shows its bright backgrounds instead of blinking".
+[[nodiscard]] std::string NeedsIceColoursNote(std::string_view howToShow);
 
 // How many screens of 25 rows the piece fills: 1 for a piece of no rows.
 [[nodiscard]] int PageCount(const Piece& piece);

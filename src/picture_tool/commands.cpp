@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "art/formats.h"
 #include "art/picture.h"
 #include "art/readers.h"
 #include "art/sauce.h"
@@ -34,7 +35,7 @@ std::string Hex(uint32_t value, int digits) {
 // The picture file `file`'s header, or RefusedInput.
 picture_file::Header HeaderOf(std::span<const uint8_t> file) {
     const std::optional<picture_file::Header> header = picture_file::ParseHeader(file);
-    if (!header) throw RefusedInput("is no picture: a picture file begins with FDh and three words");
+    if (!header) throw RefusedInput("it is no picture: a picture file begins with FDh and three words");
     return *header;
 }
 
@@ -42,6 +43,15 @@ picture_file::Header HeaderOf(std::span<const uint8_t> file) {
 // `videoMode` or the mode its header means.
 display::ShownScreen LoadScreen(PictureDrive& drive, std::span<const uint8_t> file, std::optional<uint8_t> videoMode) {
     return drive.Load(file, videoMode.value_or(VideoModeFor(HeaderOf(file))));
+}
+
+// What the input is, art::Recognise's verdict, or RefusedInput with its message.
+art::Recognised Recognise(const std::filesystem::path& input, std::span<const uint8_t> file) {
+    try {
+        return art::Recognise(input.filename().string(), file);
+    } catch (const art::ArtError& e) {
+        throw RefusedInput(e.what());
+    }
 }
 
 // The SAUCE record at the end of `file`, if there is a whole one.
@@ -123,7 +133,7 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
     try {
         screen = drive.Load(file, mode);
     } catch (const RefusedInput& e) {
-        out << "  rows used   none: the file " << e.what() << '\n';
+        out << "  rows used   none: " << e.what() << '\n';
         return;
     }
     int first = -1, last = -1;
@@ -177,19 +187,12 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
 }
 
 // info of a piece of art.
-std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file) {
-    const std::string name = input.filename().string();
-    // Any bytes read as plain text; a file of no art's name with a NUL byte in it is
-    // some other kind of file.
-    const bool binary = std::find(file.begin(), file.end(), uint8_t{0}) != file.end();
-    if (!art::FormatForName(name) && art::DetectFormat(name, file) == art::Format::Text && binary) {
-        throw RefusedInput("is neither a picture nor a piece of art");
-    }
+std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file, art::Format format) {
     art::Piece piece;
     try {
-        piece = art::ReadPieceNamed(name, file);
+        piece = art::ReadPiece(file, format);
     } catch (const art::ArtError& e) {
-        throw RefusedInput(std::string("is neither a picture nor a piece of art: ") + e.what());
+        throw RefusedInput(e.what());
     }
     std::ostringstream out;
     out << input.string() << ": " << art::FormatName(piece.format) << " art, " << file.size() << " bytes\n";
@@ -283,13 +286,16 @@ void ExportPicture(PictureDrive& drive, const ShowingOptions& showing, ExportFor
 void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::filesystem::path& input,
                const std::filesystem::path& output, Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
+    const art::Recognised recognised = Recognise(input, file);
     art::ReadOptions reading;
     reading.width = options.width;
     std::vector<art::Picture> pictures;
     art::Piece piece;
     std::optional<art::Font> font;
     try {
-        piece = art::ReadPieceNamed(input.filename().string(), file, reading);
+        // A picture is taken as the screen the show loads of it.
+        piece = recognised.kind == art::Recognised::Kind::Picture ? PieceOf(LoadScreen(drive, file, std::nullopt), file)
+                                                                  : art::ReadPiece(file, recognised.format, reading);
         // The font goes beside the picture, for --font, rather than unshown.
         font = std::exchange(piece.font, std::nullopt);
         if (options.pages) {
@@ -302,7 +308,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
         throw RefusedInput(e.what());
     }
     for (const std::string& note : piece.notes) messages.Say(input, note);
-    bool brightBackgrounds = false;
+    bool needsIceColors = false;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
         const art::Picture& picture = pictures[page];
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
@@ -322,23 +328,19 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
             bytes.insert(bytes.end(), record.begin(), record.end());
         }
         WriteOutputFile(path, bytes);
-        brightBackgrounds = brightBackgrounds ||
-                            std::any_of(picture.cells.begin(), picture.cells.end(),
-                                        [](const display::Cell& cell) { return (cell.attribute & 0x80) != 0; });
+        needsIceColors = needsIceColors || picture.needsIceColors;
     }
-    if (piece.iceColors && brightBackgrounds && options.screen.mode != 7) {
-        messages.Say(input, "it needs iCE colours: its bright backgrounds show as such with the show's --ice");
-    }
+    if (needsIceColors) messages.Say(input, "it " + art::NeedsIceColoursNote("the show's --ice"));
     if (font) WriteFont(*font, input, output, messages);
 }
 
 std::string DescribeFile(PictureDrive& drive, const std::filesystem::path& input) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    if (file.empty()) throw RefusedInput("is empty");
-    if (const std::optional<picture_file::Header> header = picture_file::ParseHeader(file)) {
-        return DescribePicture(drive, input, file, *header);
-    }
-    return DescribePiece(input, file);
+    const art::Recognised recognised = Recognise(input, file);
+    if (recognised.kind == art::Recognised::Kind::Art) return DescribePiece(input, file, recognised.format);
+    const std::optional<picture_file::Header> header = picture_file::ParseHeader(file);
+    if (!header) throw RefusedInput(picture_file::ReadAsLoader(file).Problem());
+    return DescribePicture(drive, input, file, *header);
 }
 
 }  // namespace picture_tool

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/whole_file.h"
+
 namespace picture_tool {
 namespace {
 
@@ -34,27 +36,11 @@ std::string Reason(int error) { return std::strerror(error); }
 }  // namespace
 
 std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) throw RefusedInput("cannot be read: " + Reason(errno));
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) throw RefusedInput("cannot be read: " + Reason(errno));
-    if (S_ISDIR(status.st_mode)) throw RefusedInput("is a directory, not a file");
-    if (!S_ISREG(status.st_mode)) throw RefusedInput("is no regular file");
-    if (static_cast<std::uintmax_t>(status.st_size) > kMaxInputBytes) {
-        throw RefusedInput("is " + std::to_string(status.st_size) + " bytes; files of up to " +
-                           std::to_string(kMaxInputBytes >> 20) + " MiB are read");
+    try {
+        return platform::ReadWholeFile(path);
+    } catch (const platform::UnreadableFile& e) {
+        throw RefusedInput(e.what());
     }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw RefusedInput("cannot be read: " + Reason(errno));
-        if (got == 0) break;  // it shrank while it was read
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
 }
 
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -31,11 +31,8 @@ private:
     std::filesystem::path path_;
 };
 
-// No picture or piece of art comes near this; a larger file is refused unread.
-inline constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
-
-// The bytes of the regular file at `path`. Throws RefusedInput for one that is
-// missing, no regular file, unreadable or larger than kMaxInputBytes.
+// The bytes of the file at `path`, as platform::ReadWholeFile reads it. Throws
+// RefusedInput with its message for one that it cannot read.
 [[nodiscard]] std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path);
 
 // Gives `path` the bytes `bytes` whole or not at all: they go to a temporary file

@@ -52,7 +52,7 @@ display::ShownScreen PictureDrive::Load(std::span<const uint8_t> file, uint8_t m
         kFileName, [](runtime::Runtime& rt, uint16_t name) { loader::LoadMemoryImage(rt, name); });
     if (failure) {
         const std::string problem = picture_file::ReadAsLoader(file).Problem();
-        throw RefusedInput("is no picture the show loads: " + *failure + (problem.empty() ? "" : "; " + problem));
+        throw RefusedInput("it is no picture the show loads: " + *failure + (problem.empty() ? "" : "; " + problem));
     }
     display::ShownScreen screen = display::ReadShownScreen(pc.Machine());
     screen.cursor.visible = false;

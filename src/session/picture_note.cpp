@@ -1,12 +1,11 @@
 #include "session/picture_note.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "picture_file/picture_file.h"
 #include "platform/dos_files.h"
+#include "platform/whole_file.h"
 #include "runtime/low_memory.h"
 #include "session/host_text.h"
 
@@ -57,10 +56,11 @@ std::string WhatStandsThere(const std::filesystem::path& directory, const platfo
 // What is wrong with the picture file at `path` as the loader reads it; empty when
 // nothing is.
 std::string WhatIsWrongWithThePictureAt(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.eof() && !file) return "it cannot be read";
-    return picture_file::ReadAsLoader(bytes).Problem();
+    try {
+        return picture_file::ReadAsLoader(platform::ReadWholeFile(path)).Problem();
+    } catch (const platform::UnreadableFile& e) {
+        return e.what();
+    }
 }
 
 }  // namespace

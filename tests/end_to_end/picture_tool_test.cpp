@@ -258,7 +258,9 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     const Finished withFont = Tool({"import", (dir / "font.xb").string(), "-o", (dir / "font.pic").string()});
     EXPECT_EQ(withFont.exitStatus, 0) << withFont.errors;
     EXPECT_TRUE(Says(withFont, "its font is written to " + (dir / "font.psf").string())) << withFont.errors;
-    EXPECT_TRUE(Says(withFont, "it needs iCE colours")) << withFont.errors;
+    EXPECT_TRUE(
+        Says(withFont, ": it needs iCE colours: the show's --ice shows its bright backgrounds instead of blinking"))
+        << withFont.errors;
     const display::Font written = display::ParsePsf(FileBytes(dir / "font.psf"));
     for (int code = 0; code < 256; ++code) {
         display::GlyphRows rows;
@@ -337,7 +339,7 @@ TEST(PictureToolEndToEnd, ManyFilesIntoAFolder) {
     const Finished finished = Tool(arguments);
     EXPECT_EQ(finished.exitStatus, 2);
     EXPECT_EQ(finished.errors, "slideshow-picture: " + (dir / "broken.pic").string() +
-                                   ": is no picture: a picture file begins with FDh and three words\n");
+                                   ": it is no picture: a picture file begins with FDh and three words\n");
     EXPECT_EQ(Listing(dir / "drawn"), (std::vector<std::string>{"demo1.png", "demo2.png"}));
     EXPECT_TRUE(PngImage::Read((dir / "drawn" / "demo2.png").string()) ==
                 PngImage::Read((kPictures / "demo2.png").string()));
@@ -387,15 +389,15 @@ TEST(PictureToolEndToEnd, BadInputLeavesNoFile) {
     };
     const std::string old = (dir / "old.png").string();
     const Case cases[] = {
-        {{"render", (dir / "empty.pic").string(), "-o", old}, "is no picture: a picture file begins with FDh"},
+        {{"render", (dir / "empty.pic").string(), "-o", old}, "it is no picture: a picture file begins with FDh"},
         {{"render", (dir / "cut.pic").string(), "-o", old}, "Input past end"},
-        {{"render", (dir / "missing.pic").string(), "-o", old}, "cannot be read: No such file or directory"},
-        {{"render", dir.Path().string(), "-o", old}, "is a directory, not a file"},
+        {{"render", (dir / "missing.pic").string(), "-o", old}, "missing.pic: no such file"},
+        {{"render", dir.Path().string(), "-o", old}, ": it is a directory"},
         {{"export", (dir / "cut.pic").string(), "-o", (dir / "x.ans").string()}, "Input past end"},
         {{"import", (dir / "nul.xb").string(), "-o", (dir / "x.pic").string()}, "nul.xb: "},
         {{"make", (dir / "bad.txt").string(), "-o", (dir / "x.pic").string()}, "glyphs needs 25 rows"},
-        {{"info", (dir / "empty.pic").string()}, "empty.pic: is empty"},
-        {{"info", (dir / "nul.xb").string()}, "nul.xb: is neither a picture nor a piece of art: "},
+        {{"info", (dir / "empty.pic").string()}, "empty.pic: it is empty: no picture or piece of art"},
+        {{"info", (dir / "nul.xb").string()}, "nul.xb: the file ends inside its header"},
     };
     const std::vector<std::string> before = Listing(dir.Path());
     for (const Case& c : cases) {

@@ -62,7 +62,7 @@ TEST(PictureFilesTest, AFileThatIsNoPictureIsRefusedWithTheLoadersWords) {
         ADD_FAILURE() << "the file was loaded";
     } catch (const RefusedInput& e) {
         EXPECT_STREQ(e.what(),
-                     "is no picture the show loads: Bad file mode; it does not start with FDh: it is no picture");
+                     "it is no picture the show loads: Bad file mode; it does not start with FDh: it is no picture");
     }
     // The header asks for 4000 bytes; the file has 3.
     const std::vector<uint8_t> cut = {0xFD, 0, 0xB8, 0, 0, 0xA0, 0x0F, 'a', 0x07, 'b'};
@@ -70,8 +70,9 @@ TEST(PictureFilesTest, AFileThatIsNoPictureIsRefusedWithTheLoadersWords) {
         (void)drive.Load(cut, 3);
         ADD_FAILURE() << "the file was loaded";
     } catch (const RefusedInput& e) {
-        EXPECT_STREQ(e.what(),
-                     "is no picture the show loads: Input past end; it ends after 3 of the 4000 bytes of its picture");
+        EXPECT_STREQ(
+            e.what(),
+            "it is no picture the show loads: Input past end; it ends after 3 of the 4000 bytes of its picture");
     }
 }
 

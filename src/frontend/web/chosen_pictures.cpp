@@ -43,6 +43,10 @@ std::string ChoosePictures(const std::filesystem::path& folder, const std::vecto
         try {
             session::GivenPicture picture = session::ReadGivenPicture(folder / name, machine);
             sentences.push_back(session::PictureLine(picture, name, session::ShowPicturePath(machine, index)));
+            if (const std::optional<std::string> ice = session::IceColoursLine(picture, name,
+                                                                               "?ice=1 in the address")) {
+                sentences.push_back(*ice);
+            }
             session::PutOnDefaultDrive(machine, index, std::move(picture), (folder / name).string());
             *free = true;
         } catch (const session::GivenPictureError& e) {

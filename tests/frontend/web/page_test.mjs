@@ -283,6 +283,27 @@ describe('the address', () => {
     await page.close();
   });
 
+  test('a piece whose bright backgrounds blink here is said to need iCE colours, which ice=1 shows', async () => {
+    const piece = Buffer.from('\x1b[101mbright\x1b[0m\r\n', 'latin1');
+    const folder = pictureFolder('needs-ice', { 'ice.ans': piece, 'demo2.pic': path.join(bundled, 'demo2.pic') });
+    const read = 'ice.ans is C:\\DEMO1.PIC: the piece asks for bright backgrounds, so it is read with iCE colours; ' +
+                 'padded from 1 to 25 rows with blanks';
+    const cases = [
+      ['0', `${read}; 6 cells have bright backgrounds (iCE colours), which this screen shows as blinking. ice.ans ` +
+            'needs iCE colours: ?ice=1 in the address shows its bright backgrounds instead of blinking.'],
+      ['1', `${read}.`],
+    ];
+    for (const [ice, told] of cases) {
+      const page = await openPage(session, `?ice=${ice}&keys=`);
+      await waitForEnd(page);
+      await choosePictures(page, folder, ['ice.ans', 'demo2.pic']);
+      await waitForEnd(page);
+      assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
+                   `Your pictures: ${told} demo2.pic is C:\\DEMO2.PIC.`);
+      await page.close();
+    }
+  });
+
   test('an ice that is neither 1 nor 0 is named under the screen and nothing runs', async () => {
     const page = await openPage(session, '?ice=yes&keys=');
     const run = await waitForEnd(page);
