@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/number_conversion.h"
+#include "console/private/number_conversion.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bench/picture_frame.h"
 #include "display/pixel_renderer.h"
 #include "display/screen_changes.h"
-#include "frontend/web/page_host.h"
+#include "frontend/web/private/page_host.h"
 #include "platform/bios_data_area.h"
 #include "platform/clock.h"
 #include "platform/machine.h"

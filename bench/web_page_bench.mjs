@@ -4,10 +4,12 @@
 // once the blink rests, some seconds after the last key; and with the keyboard left
 // to the page. For scale, the CPU a bare page takes that only toggles a cursor-sized
 // box at the cursor's rate: what the browser itself spends on a blink, whoever
-// draws it.
+// draws it. And the most memory the page's renderer holds when a person chooses
+// eight files of 64 MiB, of which the show takes two.
 //
 //   scripts/build-web && node bench/web_page_bench.mjs [SITE_DIR]
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -81,6 +83,51 @@ function printIdle(what, cpu) {
               `GPU process ${cpu.gpu.toFixed(2)} %; script ${cpu.scriptMs.toFixed(0)} ms`);
 }
 
+// The most resident memory, in MiB, that each renderer process of the browser has
+// held so far (the kernel's high-water mark), by process id.
+async function rendererPeaks(session) {
+  const browserSession = await session.browser.target().createCDPSession();
+  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
+  await browserSession.detach();
+  const peaks = new Map();
+  for (const { type, id } of processInfo) {
+    if (type !== 'renderer') continue;
+    const status = readFileSync(`/proc/${id}/status`, 'utf8');
+    peaks.set(id, Number(/^VmHWM:\s+(\d+) kB/m.exec(status)[1]) / 1024);
+  }
+  return peaks;
+}
+
+// The renderer's peak memory with the show at its first prompt, and once a person
+// has chosen `count` files of `mebibytes` MiB each (holes, that cost the disk nothing).
+async function chosenFilesMemory(session, count, mebibytes) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'slideshow-bench-files-'));
+  try {
+    const files = Array.from({ length: count }, (_, i) => path.join(folder, `piece${i + 1}.ans`));
+    for (const file of files) {
+      writeFileSync(file, '');
+      truncateSync(file, mebibytes * 1024 * 1024);
+    }
+    const before = await rendererPeaks(session);
+    const context = await session.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${session.url}?keys={Enter}{Enter}`);
+    await page.waitForFunction(() => window.slideshowScreenshot !== undefined);
+    const loaded = await rendererPeaks(session);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for="pictures"]')]);
+    await page.evaluate(() => { window.slideshowScreenshot = undefined; });
+    await chooser.accept(files);
+    await page.waitForFunction(() => window.slideshowScreenshot !== undefined, { timeout: 600000 });
+    const chosen = await rendererPeaks(session);
+    await context.close();
+    // The page's renderer is the largest of those that were not there before it.
+    const [id] = [...chosen].filter(([pid]) => !before.has(pid)).sort((a, b) => b[1] - a[1])[0];
+    return { loaded: loaded.get(id), chosen: chosen.get(id) };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 const session = await startBrowser(site);
 try {
   console.log('web page benchmark');
@@ -120,6 +167,12 @@ try {
   printIdle(`for scale, ${kIdleSeconds} s of a bare page toggling a 9x4 box at the cursor's rate`,
             await idleCpu(session, blinking));
   await blinking.close();
+
+  const kFiles = 8;
+  const kMebibytes = 64;
+  const memory = await chosenFilesMemory(session, kFiles, kMebibytes);
+  console.log(`  the renderer's peak memory: ${memory.loaded.toFixed(0)} MiB at the end of a run; ` +
+              `${memory.chosen.toFixed(0)} MiB once ${kFiles} files of ${kMebibytes} MiB are chosen`);
 } finally {
   await session.close();
 }

@@ -2,7 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME slideshow)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "The slideshow developers <slideshow-developers@example.org>")
+set(CPACK_PACKAGE_CONTACT ${SLIDESHOW_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-picture text-mode slide show on a small PC of its own")
 # The extended description as Debian's control file wants it: lines of at most 80
 # columns, each begun by a space when CPack writes it.
@@ -19,7 +19,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The shared libraries the program links decide its dependencies. SDL2 is only
 # recommended: the window and the audio device load it as they open, and without it
 # the terminal and headless shows run as ever.

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/private/command_line.h"
 #include "deliverable_keys.h"
 #include "require.h"
 #include "session/ending.h"

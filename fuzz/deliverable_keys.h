@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "platform/keystroke.h"
 #include "require.h"
 

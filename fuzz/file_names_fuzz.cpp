@@ -17,7 +17,7 @@
 #include "require.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     config.drives[config.defaultDrive] = Drive();
     config.drives[0] = Drive();  // A: too
     platform::VirtualClock clock;
-    session::HeadlessHost front(clock, [] { return std::nullopt; });
+    session::ScriptedHost front(clock, [] { return std::nullopt; });
     platform::Machine machine(config, clock, front);
     runtime::Runtime rt(machine, 0x0110);
     machine.cpu.ss = machine.cpu.ds = 0x2000;

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keyboard.h"
+#include "console/private/keyboard.h"
 #include "console/prompt_machine.h"
 #include "console/prompted_input.h"
 #include "console/screen.h"
-#include "frame/errors.h"
+#include "frame/private/errors.h"
 #include "platform/fault.h"
 #include "require.h"
 #include "runtime/service_scope.h"

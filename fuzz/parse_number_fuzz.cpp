@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/number_conversion.h"
+#include "console/private/number_conversion.h"
 #include "require.h"
 #include "runtime/run_error.h"
 

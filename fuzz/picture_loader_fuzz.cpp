@@ -12,7 +12,7 @@
 #include "hostile_show.h"
 #include "platform/clock.h"
 #include "platform/pc_keys.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "session/show.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Enter at the first prompt, so that the second picture loads; the break that
     // follows the last key ends the run.
     bool entered = false;
-    session::HeadlessHost front(clock, [&]() -> std::optional<platform::KeyStroke> {
+    session::ScriptedHost front(clock, [&]() -> std::optional<platform::KeyStroke> {
         if (entered) return std::nullopt;
         entered = true;
         return platform::pc_key::kEnter;

@@ -35,9 +35,9 @@
 #include "platform/clock.h"
 #include "require.h"
 #include "session/ending.h"
-#include "session/headless.h"
 #include "session/report.h"
 #include "session/results.h"
+#include "session/scripted_host.h"
 #include "session/scripted_keys.h"
 #include "session/show.h"
 #include "sound/wav_writer.h"
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     session::ShowOptions options = drive.Show();
     options.recordSound = true;
     platform::VirtualClock clock;
-    session::HeadlessHost front(clock, session::ScriptedKeys(std::move(keys)));
+    session::ScriptedHost front(clock, session::ScriptedKeys(std::move(keys)));
     session::Show show(options, clock, front);
     const session::RunResults results(show, show.Run());
     const session::Ending& ending = results.HowItEnded();

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/private/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -13,14 +13,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/help_text.h"
+#include "app/private/help_text.h"
 #include "display/font_file.h"
 #include "display/psf_font.h"
 #include "keys/key_notation.h"
+#include "pictures/given_pictures.h"
+#include "pictures/picture_directory.h"
 #include "script/script.h"
 #include "session/ending.h"
-#include "session/given_pictures.h"
-#include "session/picture_directory.h"
 
 namespace app {
 namespace {
@@ -147,9 +147,9 @@ std::string Wrap(std::string_view text, std::size_t width) {
 }
 
 // The help's note on which directory is drive C: without --dir.
-std::string DefaultDriveNote(const session::DefaultDrive& drive,
+std::string DefaultDriveNote(const pictures::DefaultDrive& drive,
                              const std::optional<std::filesystem::path>& installed) {
-    if (drive.source == session::DefaultDrive::Source::Installed) {
+    if (drive.source == pictures::DefaultDrive::Source::Installed) {
         return "Without --dir, drive C: is " + drive.directory.string() +
                ", the pictures installed with the program, as the current directory holds neither " +
                script::kFirstPicture + " nor " + script::kSecondPicture + ".";
@@ -166,7 +166,7 @@ std::string DefaultDriveNote(const session::DefaultDrive& drive,
 std::string HelpText(const std::optional<std::filesystem::path>& installed) {
     std::string help(kHelpText);
     const std::size_t mark = help.find(kDefaultDriveMark);
-    const std::string note = DefaultDriveNote(session::ChooseDefaultDrive(".", installed), installed);
+    const std::string note = DefaultDriveNote(pictures::ChooseDefaultDrive(".", installed), installed);
     return help.replace(mark, kDefaultDriveMark.size(), Wrap(note, kHelpWidth));
 }
 
@@ -201,8 +201,8 @@ std::string ExplainPictureCount(const std::vector<std::string>& files) {
     if (files.size() == 1) {
         return files.front() + ": the show takes two pictures, ART1 and ART2, or none; one alone is not a show";
     }
-    if (files.size() > session::kShowPictures) {
-        return files[session::kShowPictures] + ": the show takes two pictures, ART1 and ART2; " +
+    if (files.size() > pictures::kShowPictures) {
+        return files[pictures::kShowPictures] + ": the show takes two pictures, ART1 and ART2; " +
                std::to_string(files.size()) + " files are given";
     }
     return {};
@@ -214,21 +214,21 @@ std::string ExplainPictureCount(const std::vector<std::string>& files) {
 bool TakePictures(const std::vector<std::string>& files, platform::MachineConfig& machine,
                   std::vector<std::string>& notes) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-        session::GivenPicture picture;
+        pictures::GivenPicture picture;
         try {
-            picture = session::ReadGivenPicture(files[i], machine);
-        } catch (const session::GivenPictureError& e) {
+            picture = pictures::ReadGivenPicture(files[i], machine);
+        } catch (const pictures::GivenPictureError& e) {
             std::cerr << "slideshow: " << files[i] << ": " << e.what() << '\n';
             return false;
         }
         if (!picture.notes.empty()) {
-            notes.push_back(session::PictureLine(picture, files[i], session::ShowPicturePath(machine, i)));
+            notes.push_back(pictures::PictureLine(picture, files[i], pictures::ShowPicturePath(machine, i)));
         }
-        if (const std::optional<std::string> ice = session::IceColoursLine(picture, files[i], "--ice")) {
+        if (const std::optional<std::string> ice = pictures::IceColoursLine(picture, files[i], "--ice")) {
             notes.push_back(*ice);
         }
         const std::string origin = std::filesystem::absolute(files[i]).lexically_normal().string();
-        session::PutOnDefaultDrive(machine, i, std::move(picture), origin);
+        pictures::PutOnDefaultDrive(machine, i, std::move(picture), origin);
     }
     return true;
 }
@@ -357,7 +357,7 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     if (!machine.drives[machine.defaultDrive]) {
         machine.drives[machine.defaultDrive] = dir ? std::filesystem::path(*dir)
                                                : pictureFiles.empty()
-                                                   ? session::ChooseDefaultDrive(".", installed).directory
+                                                   ? pictures::ChooseDefaultDrive(".", installed).directory
                                                    : std::filesystem::path(".");
     }
     if (!TakePictures(pictureFiles, machine, parsed.pictureNotes)) {

@@ -1,27 +1,12 @@
-#include "app/front_end.h"
+#include "app/private/front_end.h"
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "keys/key_notation.h"
-#include "session/scripted_keys.h"
-
 namespace app {
-namespace {
-
-// Keys for a headless run without --keys: standard input, a byte a key, read as the
-// program asks for them.
-std::optional<platform::KeyStroke> NextInputKey() {
-    const int byte = std::getchar();
-    if (byte == EOF) return std::nullopt;
-    return keys::KeyForInputByte(static_cast<uint8_t>(byte));
-}
-
-}  // namespace
 
 FrontEnd::FrontEnd(const Options& options) {
     if (options.frontEnd == FrontEndChoice::Window) {
@@ -51,13 +36,11 @@ FrontEnd::FrontEnd(const Options& options) {
                                                              sound == Sound::Off, audio_.get(), notices});
         return;
     }
-    session::HeadlessHost::KeySource keys = NextInputKey;
-    if (options.keys) keys = session::ScriptedKeys(*options.keys);
-    host_ = &headless_.emplace(virtualClock_, std::move(keys));
+    host_ = &headless_.emplace(virtualClock_, options.keys);
 }
 
 std::optional<display::GlyphSet> FrontEnd::ScreenForStandardOutput() const {
-    if (headless_ && !isatty(STDOUT_FILENO)) return display::GlyphSet();
+    if (headless_) return headless_->ScreenForStandardOutput();
     return std::nullopt;
 }
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/command_line.h"
-#include "app/front_end.h"
+#include "app/private/command_line.h"
+#include "app/private/front_end.h"
+#include "pictures/picture_directory.h"
 #include "session/ending.h"
-#include "session/picture_directory.h"
 #include "session/result_files.h"
 #include "session/results.h"
 #include "session/show.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     session::IgnoreSignalsOfFailedWrites();
 
     const app::CommandLine commandLine = app::ParseCommandLine(
-        argc, argv, session::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM));
+        argc, argv, pictures::InstalledPictures(SLIDESHOW_PICTURES_FROM_PROGRAM));
     if (!commandLine.options) return commandLine.exitStatus;
     session::ShowOptions show = commandLine.options->show;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "art/bytes.h"
-#include "art/canvas.h"
-#include "art/format_readers.h"
+#include "art/private/bytes.h"
+#include "art/private/canvas.h"
+#include "art/private/format_readers.h"
 
 namespace art::readers {
 namespace {
@@ -232,7 +232,7 @@ void ReadIceDraw(std::span<const uint8_t> content, Piece& piece) {
         }
         if (at + idf::kRunBytes > data.size()) break;
         const display::Cell repeated{data[at + 4], data[at + 5]};
-        for (int count = ReadLittle16(data, at + 2); count > 0; --count) canvas.Put(repeated);
+        canvas.PutRepeated(repeated, ReadLittle16(data, at + 2));
         at += idf::kRunBytes - 2;
     }
     if (at < data.size()) piece.notes.emplace_back("the cells end inside a cell or a run, which is left out");

@@ -1,19 +1,53 @@
-#include "art/canvas.h"
+#include "art/private/canvas.h"
 
 #include <algorithm>
 #include <string>
 
 namespace art {
 
-void Canvas::Put(display::Cell cell) {
-    if (row_ >= kMaxHeight) {
+void Canvas::Reach(int row) {
+    if (row >= kMaxHeight) {
         throw ArtError("the piece goes on past row " + std::to_string(kMaxHeight) + ", the most a piece may have");
     }
-    if (row_ >= grid_.Height()) grid_.SetHeight(row_ + 1);
+    if (row >= grid_.Height()) {
+        grid_.SetHeight(row + 1);
+        written_.resize(static_cast<std::size_t>(row) + 1);
+    }
+    height_ = std::max(height_, row + 1);
+}
+
+void Canvas::MarkWritten(int begin, int end) {
+    Written& written = written_[static_cast<std::size_t>(row_)];
+    if (written.Empty()) {
+        written = {begin, end};
+        writtenRows_.insert(row_);
+    } else {
+        written = {std::min(written.begin, begin), std::max(written.end, end)};
+    }
+}
+
+void Canvas::Put(display::Cell cell) {
+    Reach(row_);
     grid_.At(row_, column_) = cell;
+    MarkWritten(column_, column_ + 1);
     if (++column_ == grid_.Width()) {
         column_ = 0;
         ++row_;
+    }
+}
+
+void Canvas::PutRepeated(display::Cell cell, int count) {
+    while (count > 0) {
+        Reach(row_);
+        const int end = std::min(grid_.Width(), column_ + count);
+        std::fill_n(&grid_.At(row_, column_), end - column_, cell);
+        MarkWritten(column_, end);
+        count -= end - column_;
+        column_ = end;
+        if (column_ == grid_.Width()) {
+            column_ = 0;
+            ++row_;
+        }
     }
 }
 
@@ -22,9 +56,27 @@ void Canvas::MoveTo(int row, int column) {
     column_ = std::clamp(column, 0, grid_.Width() - 1);
 }
 
-void Canvas::Blank(int row, int fromColumn, int toColumn) {
-    if (row >= grid_.Height()) return;
-    for (int column = fromColumn; column < toColumn; ++column) grid_.At(row, column) = display::Cell{};
+void Canvas::Blank(int row, int begin, int end) {
+    if (row >= height_) return;
+    Written& written = written_[static_cast<std::size_t>(row)];
+    begin = std::max(begin, written.begin);
+    end = std::min(end, written.end);
+    if (begin >= end) return;
+    std::fill_n(&grid_.At(row, begin), end - begin, display::Cell{});
+    // A row's erases reach one end of it or both, so what stays written is one run.
+    if (begin == written.begin) written.begin = end;
+    if (end == written.end) written.end = begin;
+    if (written.Empty()) {
+        written = {};
+        writtenRows_.erase(row);
+    }
+}
+
+void Canvas::BlankRows(int first, int last) {
+    for (auto row = writtenRows_.lower_bound(first); row != writtenRows_.end() && *row < last;) {
+        const int blanked = *row++;  // Blank takes it out of writtenRows_
+        Blank(blanked, 0, grid_.Width());
+    }
 }
 
 void Canvas::EraseRow(Part part) {
@@ -39,17 +91,23 @@ void Canvas::EraseCanvas(Part part) {
     switch (part) {
         case Part::ToEnd:
             EraseRow(Part::ToEnd);
-            for (int row = row_ + 1; row < grid_.Height(); ++row) Blank(row, 0, grid_.Width());
+            BlankRows(row_ + 1, height_);
             break;
         case Part::FromStart:
-            for (int row = 0; row < std::min(row_, grid_.Height()); ++row) Blank(row, 0, grid_.Width());
+            BlankRows(0, row_);
             EraseRow(Part::FromStart);
             break;
         case Part::All:
-            grid_.SetHeight(0);
+            BlankRows(0, height_);
+            height_ = 0;
             MoveTo(0, 0);
             break;
     }
+}
+
+CellGrid Canvas::Take() && {
+    grid_.SetHeight(height_);
+    return std::move(grid_);
 }
 
 }  // namespace art

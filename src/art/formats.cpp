@@ -4,10 +4,10 @@
 #include <array>
 #include <cctype>
 
-#include "art/bytes.h"
-#include "art/format_readers.h"
+#include "art/private/bytes.h"
+#include "art/private/format_readers.h"
+#include "art/private/sgr.h"
 #include "art/sauce.h"
-#include "art/sgr.h"
 #include "picture_file/picture_file.h"
 
 namespace art {
@@ -145,6 +145,8 @@ const FormatRow& RowOf(Format format) { return kFormats[static_cast<std::size_t>
 
 const char* FormatName(Format format) { return RowOf(format).name; }
 
+bool IsPictureName(std::string_view fileName) { return ExtensionOf(fileName) == kPictureExtension; }
+
 std::optional<Format> FormatForName(std::string_view fileName) {
     const std::string extension = ExtensionOf(fileName);
     for (const FormatRow& row : kFormats) {
@@ -158,7 +160,7 @@ std::optional<Format> FormatForName(std::string_view fileName) {
 Recognised Recognise(std::string_view fileName, std::span<const uint8_t> bytes) {
     using Kind = Recognised::Kind;
     if (bytes.empty()) throw ArtError("it is empty: no picture or piece of art");
-    if (ExtensionOf(fileName) == kPictureExtension) return {Kind::Picture};
+    if (IsPictureName(fileName)) return {Kind::Picture};
     if (const std::optional<Format> named = FormatForName(fileName)) return {Kind::Art, *named};
     if (bytes[0] == picture_file::kMarker) return {Kind::Picture};
     for (const FormatRow& row : kFormats) {

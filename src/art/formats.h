@@ -61,6 +61,10 @@ struct FormatRow {
 // The format that a file name's extension (in any case) stands for, or none.
 [[nodiscard]] std::optional<Format> FormatForName(std::string_view fileName);
 
+// Whether a file's name ends in .pic (in any case), the extension of the show's own
+// picture files, which makes it a picture whatever it holds.
+[[nodiscard]] bool IsPictureName(std::string_view fileName);
+
 // What a file given as a picture or a piece of art is.
 struct Recognised {
     enum class Kind : uint8_t {

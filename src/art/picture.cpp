@@ -4,48 +4,16 @@
 #include <array>
 #include <string_view>
 
+#include "display/attribute_look.h"
 #include "display/palette.h"
 #include "picture_file/picture_file.h"
-#include "platform/bios_data_area.h"
+#include "platform/text_modes.h"
 
 namespace art {
 namespace {
 
 constexpr int kRows = display::kScreenRows;
 constexpr uint8_t kBlinkBit = 0x80;
-
-std::optional<int> ColumnsOfMode(uint8_t mode) {
-    switch (mode) {
-        case 0:
-        case 1: return 40;
-        case 2:
-        case 3:
-        case display::kMonochromeMode: return display::kMaxColumns;
-        default: return std::nullopt;
-    }
-}
-
-// How bright a colour looks, from 0 to 255,000.
-int Luminance(display::Rgb color) { return 299 * color.red + 587 * color.green + 114 * color.blue; }
-
-// The attribute that the monochrome adapter shows most like `attribute`: reverse
-// where the background is the lighter, else normal or bright by the foreground's
-// brightness, nothing where both are black. Blink stays.
-uint8_t MonochromeAttribute(uint8_t attribute, bool iceColors) {
-    constexpr uint8_t kNothing = 0x00, kNormal = 0x07, kBright = 0x0F, kReverse = 0x70;
-    const uint8_t background = iceColors ? attribute >> 4 : attribute >> 4 & 7;
-    const int fore = Luminance(display::PaletteColor(attribute & 0x0F));
-    const int back = Luminance(display::PaletteColor(background));
-    uint8_t mono = kNormal;
-    if (back > fore) {
-        mono = kReverse;
-    } else if (fore == 0) {
-        mono = kNothing;
-    } else if (fore > Luminance(display::PaletteColor(7))) {
-        mono = kBright;
-    }
-    return static_cast<uint8_t>(mono | (iceColors ? 0 : attribute & kBlinkBit));
-}
 
 bool IsAdapterPalette(const Palette& palette) {
     for (std::size_t index = 0; index < palette.size(); ++index) {
@@ -116,7 +84,7 @@ constexpr std::array<uint8_t, 256> kSameAttributes = [] {
 
 }  // namespace
 
-uint16_t Picture::Segment() const { return platform::bda::VideoSegment(videoMode); }
+uint16_t Picture::Segment() const { return platform::TextModeOf(videoMode)->segment; }
 
 std::vector<uint8_t> Picture::Payload() const {
     std::vector<uint8_t> bytes;
@@ -131,8 +99,8 @@ std::vector<uint8_t> Picture::Payload() const {
 std::vector<uint8_t> Picture::MemoryImage() const { return picture_file::MakeFile(Segment(), 0, Payload()); }
 
 Picture MakePicture(const Piece& piece, const PictureOptions& options) {
-    const std::optional<int> columns = ColumnsOfMode(options.videoMode);
-    if (!columns) {
+    const std::optional<platform::TextMode> mode = platform::TextModeOf(options.videoMode);
+    if (!mode) {
         throw ArtError("video mode " + std::to_string(options.videoMode) +
                        " is no text mode; a picture is for modes 0-3 and 7");
     }
@@ -143,7 +111,7 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     }
     Picture picture;
     picture.videoMode = options.videoMode;
-    picture.columns = *columns;
+    picture.columns = mode->columns;
     picture.cells.assign(static_cast<std::size_t>(kRows * picture.columns), display::Cell{});
     picture.notes = ShapeNotes(grid, picture.columns, options.firstRow);
     std::vector<std::string>& notes = picture.notes;
@@ -153,7 +121,9 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     const bool ownPalette = piece.palette && !IsAdapterPalette(*piece.palette);
     const std::array<uint8_t, 256> attributes = ownPalette ? PaletteMap(*piece.palette, piece.iceColors)
                                                            : kSameAttributes;
-    const bool monochrome = options.videoMode == display::kMonochromeMode;
+    const bool monochrome = mode->Monochrome();
+    const platform::AttributeBit7 pieceBit7 =
+        piece.iceColors ? platform::AttributeBit7::BackgroundIntensity : platform::AttributeBit7::Blink;
     // Cells whose bit 7 the screen shows otherwise than the piece means it.
     int otherwiseShown = 0;
     const bool intensityScreen = options.bit7 == platform::AttributeBit7::BackgroundIntensity;
@@ -161,7 +131,7 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
         for (int column = 0; column < shownColumns; ++column) {
             display::Cell cell = grid.At(options.firstRow + row, column);
             cell.attribute = attributes[cell.attribute];
-            if (monochrome) cell.attribute = MonochromeAttribute(cell.attribute, piece.iceColors);
+            if (monochrome) cell.attribute = display::NearestMonochromeAttribute(cell.attribute, pieceBit7);
             if ((cell.attribute & kBlinkBit) && piece.iceColors != intensityScreen) ++otherwiseShown;
             picture.cells[static_cast<std::size_t>(row * picture.columns + column)] = cell;
         }

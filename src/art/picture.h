@@ -12,9 +12,7 @@
 namespace art {
 
 struct PictureOptions {
-    // The BIOS video mode of the screen the picture is for: 0 and 1 the colour
-    // adapter's 40 columns, 2 and 3 its 80 columns (B800:0000), 7 the monochrome
-    // adapter's 80 columns (B000:0000).
+    // The BIOS text mode of the screen the picture is for (platform::kTextModes).
     uint8_t videoMode = 3;
     // The piece's row (from 0) at the top of the screen.
     int firstRow = 0;
@@ -43,7 +41,7 @@ struct Picture {
     [[nodiscard]] const display::Cell& At(int row, int column) const {
         return cells[static_cast<std::size_t>(row * columns + column)];
     }
-    // The video buffer's segment: B000h in mode 7, else B800h.
+    // The segment of its mode's video buffer.
     [[nodiscard]] uint16_t Segment() const;
     // The cells as the video buffer holds them: character, attribute, row after row.
     [[nodiscard]] std::vector<uint8_t> Payload() const;

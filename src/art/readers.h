@@ -52,7 +52,8 @@ struct ReadOptions {
 // 90-97 and 100-107 bright, 39 and 49 default, 38;5;N, 48;5;N, 38;2;R;G;B and
 // 48;2;R;G;B as the nearest of the adapter's colours), CUU, CUD, CUF, CUB (held
 // to the canvas's left, right and top edges), CUP and HVP, ED and EL (erased cells
-// blank), s and u (save and restore the cursor) and PabloDraw's 24-bit colours
+// blank), s and u (save and restore the cursor), ESC[?33h (iCE colours on, as
+// the drawing programs set them) and PabloDraw's 24-bit colours
 // ESC[0;R;G;Bt (background) and ESC[1;R;G;Bt (foreground). A bright background
 // (100-107, or a background colour from 8 up) makes the piece one with iCE
 // colours. Other escapes are passed over with a note; an ESC not followed by '['

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "art/bytes.h"
 #include "art/piece.h"
+#include "art/private/bytes.h"
 #include "display/cp437.h"
 #include "keys/utf8_decoder.h"
 

@@ -6,10 +6,11 @@
 #include <cctype>
 #include <string>
 
-#include "art/bytes.h"
-#include "art/canvas.h"
-#include "art/format_readers.h"
-#include "art/sgr.h"
+#include "art/private/bytes.h"
+#include "art/private/canvas.h"
+#include "art/private/format_readers.h"
+#include "art/private/sgr.h"
+#include "display/ansi_color.h"
 #include "display/cp437.h"
 #include "display/palette.h"
 #include "keys/utf8_decoder.h"
@@ -80,6 +81,8 @@ bool IsUtf8Text(std::span<const uint8_t> text) {
 }
 
 int HexValue(uint8_t digit) { return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10; }
+
+constexpr int kIceColorsMode = 33;
 
 class StreamReader {
 public:
@@ -191,7 +194,8 @@ private:
 
     // Acts on a whole sequence; false for one it does not know.
     bool Perform(const ControlSequence& sequence) {
-        if (sequence.privateMarker || sequence.intermediate) return false;
+        if (sequence.intermediate) return false;
+        if (sequence.privateMarker) return SetMode(sequence);
         switch (sequence.final) {
             case 'A': canvas_.MoveBy(-sequence.Count(0), 0); return true;
             case 'B': canvas_.MoveBy(sequence.Count(0), 0); return true;
@@ -207,6 +211,14 @@ private:
             case 't': return TrueColor(sequence);
             default: return false;
         }
+    }
+
+    // ESC[?33h: bit 7 of an attribute as a bright background, the iCE colours that
+    // the drawing programs of the art world turn on so.
+    bool SetMode(const ControlSequence& sequence) {
+        if (sequence.final != 'h' || sequence.count != 1 || sequence.Get(0, 0) != kIceColorsMode) return false;
+        if (mayTakeIceColors_) piece_.iceColors = true;
+        return true;
     }
 
     bool Erase(const ControlSequence& sequence, void (Canvas::*erase)(Canvas::Part)) {
@@ -231,7 +243,7 @@ private:
                 last = index + 2;
                 if (last >= sequence.count) return std::nullopt;
                 const int entry = std::min(sequence.Get(last, 0), 255);
-                color = entry < 16 ? static_cast<uint8_t>(SwapSgrOrder(entry & 7) | (entry & kBright))
+                color = entry < 16 ? display::AdapterColorOf(static_cast<uint8_t>(entry))
                                    : display::NearestPaletteIndex(display::XtermColor(static_cast<uint8_t>(entry)));
                 break;
             }
@@ -260,14 +272,12 @@ private:
         if (sequence.count == 0) rendition_ = Rendition{};
         for (int index = 0; index < sequence.count; ++index) {
             const int code = sequence.Get(index, 0);
-            if (code >= 30 && code <= 37) {
-                rendition_.foreground = SwapSgrOrder(static_cast<uint8_t>(code - 30));
-            } else if (code >= 40 && code <= 47) {
-                SetBackground(SwapSgrOrder(static_cast<uint8_t>(code - 40)));
-            } else if (code >= 90 && code <= 97) {
-                rendition_.foreground = SwapSgrOrder(static_cast<uint8_t>(code - 90)) | kBright;
-            } else if (code >= 100 && code <= 107) {
-                SetBackground(SwapSgrOrder(static_cast<uint8_t>(code - 100)) | kBright);
+            if (const std::optional<display::SgrSelection> selected = display::SgrSelectionOf(code)) {
+                if (selected->layer == display::ColorLayer::Foreground) {
+                    rendition_.foreground = selected->color;
+                } else {
+                    SetBackground(selected->color);
+                }
             } else if (code == 38 || code == 48) {
                 const std::optional<int> last = ExtendedColor(sequence, index, code == 38);
                 if (!last) return;

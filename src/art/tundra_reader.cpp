@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "art/bytes.h"
-#include "art/canvas.h"
-#include "art/format_readers.h"
+#include "art/private/bytes.h"
+#include "art/private/canvas.h"
+#include "art/private/format_readers.h"
 #include "display/palette.h"
 
 namespace art::readers {

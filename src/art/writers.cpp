@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "art/sgr.h"
+#include "display/ansi_color.h"
+#include "display/attribute_look.h"
 #include "display/cp437.h"
 
 namespace art {
@@ -60,8 +61,10 @@ std::vector<int> Changes(uint8_t was, uint8_t wanted) {
     std::vector<int> codes;
     if ((wanted & kBright) && !(was & kBright)) codes.push_back(1);
     if ((wanted & kBlinkBit) && !(was & kBlinkBit)) codes.push_back(5);
-    if ((wanted & 7) != (was & 7)) codes.push_back(30 + SwapSgrOrder(wanted & 7));
-    if ((wanted >> 4 & 7) != (was >> 4 & 7)) codes.push_back(40 + SwapSgrOrder(wanted >> 4 & 7));
+    if ((wanted & 7) != (was & 7)) codes.push_back(display::SgrDarkColor(wanted, display::ColorLayer::Foreground));
+    if ((wanted >> 4 & 7) != (was >> 4 & 7)) {
+        codes.push_back(display::SgrDarkColor(static_cast<uint8_t>(wanted >> 4), display::ColorLayer::Background));
+    }
     return codes;
 }
 
@@ -166,20 +169,18 @@ private:
     int blanked_ = 0;
 };
 
-// The SGR that takes a terminal from attribute `was` (nothing: the terminal's
-// reset state) to `attribute`.
-std::string TerminalRendition(uint8_t attribute, bool iceColors, std::optional<uint8_t> was) {
+// The SGR that takes a terminal from look `was` (nothing: the terminal's reset
+// state) to `look`.
+std::string TerminalRendition(const display::AttributeLook& look, const std::optional<display::AttributeLook>& was) {
     std::vector<int> codes;
-    const uint8_t fore = attribute & 0x0F;
-    const uint8_t back = attribute >> 4 & 7;
-    const bool bit7 = (attribute & kBlinkBit) != 0;
-    if (!was || (*was & 0x0F) != fore) codes.push_back((fore & kBright ? 90 : 30) + SwapSgrOrder(fore & 7));
-    const uint8_t backgroundBits = iceColors ? 0xF0 : 0x70;
-    if (!was || (*was & backgroundBits) != (attribute & backgroundBits)) {
-        codes.push_back((iceColors && bit7 ? 100 : 40) + SwapSgrOrder(back));
+    if (!was || was->foreground != look.foreground) {
+        codes.push_back(display::SgrColor(look.foreground, display::ColorLayer::Foreground));
     }
-    const bool wasBlinking = !iceColors && was && (*was & kBlinkBit);
-    if (!iceColors && bit7 != wasBlinking) codes.push_back(bit7 ? 5 : 25);
+    if (!was || was->background != look.background) {
+        codes.push_back(display::SgrColor(look.background, display::ColorLayer::Background));
+    }
+    if (look.blink != (was && was->blink)) codes.push_back(look.blink ? 5 : 25);
+    if (look.underline != (was && was->underline)) codes.push_back(look.underline ? 4 : 24);
     return ControlSequence(codes, 'm');
 }
 
@@ -222,18 +223,21 @@ WrittenFile WriteBinary(const Piece& piece) {
     return file;
 }
 
-std::string WriteTerminalText(const Piece& piece) {
+std::string WriteTerminalText(const Piece& piece, uint8_t videoMode) {
+    const platform::AttributeBit7 bit7 =
+        piece.iceColors ? platform::AttributeBit7::BackgroundIntensity : platform::AttributeBit7::Blink;
     std::string text;
     for (int row = 0; row < piece.cells.Height(); ++row) {
         const std::span<const display::Cell> cells = piece.cells.Row(row);
-        std::optional<uint8_t> attribute;
+        std::optional<display::AttributeLook> shown;
         for (int column = 0; column <= LastWrittenColumn(cells); ++column) {
             const display::Cell cell = cells[static_cast<std::size_t>(column)];
-            if (cell.attribute != attribute) {
-                text += TerminalRendition(cell.attribute, piece.iceColors, attribute);
-                attribute = cell.attribute;
+            const display::AttributeLook look = display::LookOf(videoMode, bit7, cell.attribute);
+            if (look != shown) {
+                text += TerminalRendition(look, shown);
+                shown = look;
             }
-            text += display::Cp437ToUtf8(cell.character);
+            text += look.invisible ? " " : display::Cp437ToUtf8(cell.character);
         }
         text += "\x1B[0m\n";
     }

@@ -34,10 +34,13 @@ struct WrittenFile {
 // blanks, with a note; a width above 510 is an ArtError, as SAUCE cannot say it.
 [[nodiscard]] WrittenFile WriteBinary(const Piece& piece);
 
-// The piece as UTF-8 text for a terminal: each row's cells up to its last that is
-// not a blank, its characters' glyphs, its attributes as 16-colour SGR (90-97 for
-// a bright foreground; bit 7 as 100-107 with iCE colours, else as blink), and
-// ESC[0m and a newline at the end of each row.
-[[nodiscard]] std::string WriteTerminalText(const Piece& piece);
+// The piece as UTF-8 text for a terminal, each cell in the look that a screen of
+// text mode `videoMode` gives its attribute (display::LookOf; bit 7 as the piece's
+// iCE colours say): each row's cells up to its last that is not a blank, their
+// glyphs (a blank for an invisible cell), the looks as 16-colour SGR (30-37 or
+// 90-97 the foreground, 40-47 or 100-107 the background, 5 blink, 4 underline),
+// and ESC[0m and a newline at the end of each row. In mode 7 that is black, light
+// grey and white alone.
+[[nodiscard]] std::string WriteTerminalText(const Piece& piece, uint8_t videoMode = 3);
 
 }  // namespace art

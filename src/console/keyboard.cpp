@@ -1,4 +1,4 @@
-#include "console/keyboard.h"
+#include "console/private/keyboard.h"
 
 #include <array>
 

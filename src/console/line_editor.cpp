@@ -1,9 +1,9 @@
-#include "console/line_editor.h"
+#include "console/private/line_editor.h"
 
 #include <algorithm>
 #include <array>
 
-#include "console/keyboard.h"
+#include "console/private/keyboard.h"
 #include "console/screen.h"
 #include "console/tone.h"
 #include "runtime/runtime.h"

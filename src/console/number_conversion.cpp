@@ -1,4 +1,4 @@
-#include "console/number_conversion.h"
+#include "console/private/number_conversion.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/fixed_text.h"
-#include "console/line_editor.h"
-#include "console/number_conversion.h"
+#include "console/private/line_editor.h"
+#include "console/private/number_conversion.h"
 #include "console/screen.h"
 #include "platform/fault.h"
 #include "runtime/runtime.h"

@@ -1,10 +1,12 @@
 #include "console/screen.h"
 
 #include <array>
+#include <optional>
 
 #include "console/tone.h"
 #include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
+#include "platform/text_modes.h"
 
 namespace console {
 namespace {
@@ -69,8 +71,9 @@ void WriteAtBiosCursor(Runtime& rt, uint8_t code, uint8_t attribute, uint16_t co
 void ScrollWindow(Runtime& rt, uint8_t lines, uint8_t bottomRow, uint8_t columns) {
     const ConsoleState& c = rt.console;
     platform::Memory& memory = rt.machine.memory;
-    const bool pagedMode = c.mode <= 3;
-    const uint16_t pageBytes = c.mode <= 1 ? 0x0800 : 0x1000;
+    const std::optional<platform::TextMode> mode = platform::TextModeOf(c.mode);
+    const bool pagedMode = mode && !mode->Monochrome();
+    const uint16_t pageBytes = mode ? mode->pageBytes : 0;
     if (pagedMode) memory.Write16(bda::kSegment, bda::kPageStart, static_cast<uint16_t>(c.activePage * pageBytes));
     int10::ScrollUp(rt.machine, lines, c.fillAttribute, static_cast<uint8_t>(bottomRow - 1),
                     static_cast<uint8_t>(columns - 1));
@@ -164,9 +167,10 @@ void InitScreen(Runtime& rt) {
 
 void SetStartCursorLines(Runtime& rt) {
     ConsoleState& c = rt.console;
-    const bool monochrome = c.startMode == 7;
-    c.cursorStart = monochrome ? 11 : 6;
-    c.cursorStop = monochrome ? 12 : 7;
+    // The lines the BIOS gives the cursor when it sets the start mode.
+    const platform::TextMode mode = platform::TextModeOf(c.startMode).value_or(platform::TextMode{});
+    c.cursorStart = mode.cursorStartLine;
+    c.cursorStop = mode.cursorEndLine;
 }
 
 void ClearScreen(Runtime& rt) {

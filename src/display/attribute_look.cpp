@@ -1,5 +1,6 @@
 #include "display/attribute_look.h"
 
+#include "display/palette.h"
 #include "display/shown_screen.h"
 
 namespace display {
@@ -19,6 +20,8 @@ constexpr uint8_t kMonochromeColorBits = 0x77;
 constexpr uint8_t kMonochromeInvisible = 0x00;
 constexpr uint8_t kMonochromeReverse = 0x70;
 constexpr uint8_t kMonochromeUnderline = 0x01;
+constexpr uint8_t kMonochromeNormal = 0x07;
+constexpr uint8_t kMonochromeBright = 0x0F;
 
 AttributeLook MonochromeLook(uint8_t attribute, bool blink, bool brightBackground) {
     const uint8_t colors = attribute & kMonochromeColorBits;
@@ -40,6 +43,22 @@ AttributeLook LookOf(uint8_t mode, platform::AttributeBit7 bit7, uint8_t attribu
     const auto background = static_cast<uint8_t>((attribute & kBackgroundBits) >> 4 |
                                                  (brightBackground ? kIntensityBit : 0));
     return {static_cast<uint8_t>(attribute & kForegroundBits), background, blink};
+}
+
+uint8_t NearestMonochromeAttribute(uint8_t attribute, platform::AttributeBit7 bit7) {
+    constexpr uint8_t kColourMode = 3;
+    const AttributeLook look = LookOf(kColourMode, bit7, attribute);
+    const int fore = Luminance(PaletteColor(look.foreground));
+    const int back = Luminance(PaletteColor(look.background));
+    uint8_t mono = kMonochromeNormal;
+    if (back > fore) {
+        mono = kMonochromeReverse;
+    } else if (fore == 0) {
+        mono = kMonochromeInvisible;
+    } else if (fore > Luminance(PaletteColor(kLightGrey))) {
+        mono = kMonochromeBright;
+    }
+    return static_cast<uint8_t>(mono | (look.blink ? kBit7 : 0));
 }
 
 }  // namespace display

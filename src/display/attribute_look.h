@@ -36,6 +36,12 @@ struct AttributeLook {
 //     one stays black, as the adapter lights no dot of it.
 [[nodiscard]] AttributeLook LookOf(uint8_t mode, platform::AttributeBit7 bit7, uint8_t attribute);
 
+// The monochrome adapter's attribute that looks most like `attribute` of the colour
+// modes, bit 7 doing what `bit7` says: reverse (70h) where the background is the
+// lighter, else by the foreground's luminance nothing (00h) for black, bright (0Fh)
+// where it is lighter than light grey, normal (07h); 80h where bit 7 blinks.
+[[nodiscard]] uint8_t NearestMonochromeAttribute(uint8_t attribute, platform::AttributeBit7 bit7);
+
 // Colours 8-15 are the bright ones: bit 3 of a foreground is its intensity.
 [[nodiscard]] constexpr bool IsBright(uint8_t color) { return (color & 0x08) != 0; }
 

@@ -12,6 +12,10 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// How bright `color` looks: its levels weighed as the eye weighs red, green and
+// blue (0.2126, 0.7152 and 0.0722), from 0 (black) to 2,550,000 (white).
+[[nodiscard]] constexpr int Luminance(Rgb color) { return 2126 * color.red + 7152 * color.green + 722 * color.blue; }
+
 // Colours 0-15 of the colour display adapter, as its monitor shows them
 // (colour 6 is brown, not dark yellow). Only the low four bits of `index` count.
 [[nodiscard]] Rgb PaletteColor(uint8_t index);

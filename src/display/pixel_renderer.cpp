@@ -36,15 +36,11 @@ std::array<uint8_t, Framebuffer::kBytesPerPixel> PixelBytes(uint8_t color) {
 }
 
 void DrawCell(Framebuffer& frame, int left, int top, int dotWidth, const Font& font, uint8_t code,
-              const AttributeLook& look, bool glyphShown) {
-    const GlyphRows& glyph = font.Glyph(code);
+              const AttributeLook& look, BlinkPhase phase) {
     const auto foreground = PixelBytes(look.foreground);
     const auto background = PixelBytes(look.background);
     for (int line = 0; line < kCellHeight; ++line) {
-        // Dots 0-7 from the glyph, dot 8 as the ninth column's rule says.
-        unsigned dots = glyphShown ? unsigned{glyph[static_cast<std::size_t>(line)]} << 1 : 0;
-        if (ExtendsIntoNinthColumn(code)) dots |= dots >> 1 & 1;
-        if (look.underline && line == kUnderlineLine && glyphShown) dots = kAllDots;
+        const unsigned dots = CellLineDots(font, code, look, phase, line);
         uint8_t* pixel = frame.PixelAt(left, top + line);
         for (int dot = kCellWidth - 1; dot >= 0; --dot) {
             const auto& bytes = (dots >> dot & 1) ? foreground : background;
@@ -57,6 +53,15 @@ void DrawCell(Framebuffer& frame, int left, int top, int dotWidth, const Font& f
 }
 
 }  // namespace
+
+unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look, BlinkPhase phase, int line) {
+    if (look.invisible || (look.blink && !phase.charactersShown)) return 0;
+    // Dots 0-7 from the glyph, dot 8 as the ninth column's rule says.
+    unsigned dots = unsigned{font.Glyph(code)[static_cast<std::size_t>(line)]} << 1;
+    if (ExtendsIntoNinthColumn(code)) dots |= dots >> 1 & 1;
+    if (look.underline && line == kUnderlineLine) dots = kAllDots;
+    return dots;
+}
 
 BlinkPhase BlinkPhaseAt(uint64_t cycles) {
     const uint64_t frame = FrameAt(cycles);
@@ -96,8 +101,7 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
         for (int column = cells.firstColumn; column <= std::min(cells.lastColumn, columns - 1); ++column) {
             const Cell cell = screen.At(row, column);
             const AttributeLook look = LookOf(screen.mode, screen.bit7, cell.attribute);
-            const bool glyphShown = !look.invisible && (phase.charactersShown || !look.blink);
-            DrawCell(frame, column * cellPixels, row * kCellHeight, dotWidth, font, cell.character, look, glyphShown);
+            DrawCell(frame, column * cellPixels, row * kCellHeight, dotWidth, font, cell.character, look, phase);
         }
     }
     const std::optional<CursorLines> cursorLines = CursorLinesOf(screen);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/attribute_look.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/shown_screen.h"
@@ -76,6 +77,13 @@ inline constexpr BlinkPhase kBlinkShown{};
 // True when the screen looks different in some blink phase: a cell whose look
 // blinks, or a cursor the adapter shows.
 [[nodiscard]] bool SomethingBlinks(const ShownScreen& screen);
+
+// The dots of line `line` (0-15) of a cell showing character `code` in `look`, in
+// `phase` of the blink: bit 8 the leftmost of the cell's nine, bit 0 the ninth
+// column, which repeats the eighth for the line-drawing characters C0h-DFh and is
+// background for any other. An 8-dot cell is bits 8-1.
+[[nodiscard]] unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look, BlinkPhase phase,
+                                    int line);
 
 // Draws `screen` as the adapter shows it in `phase`, with the glyphs of `font`
 // (the adapter's own are kVgaFont).

@@ -1,6 +1,7 @@
 #include "display/shown_screen.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/bios_data_area.h"
 #include "platform/machine.h"
@@ -22,8 +23,8 @@ ShownScreen ReadShownScreen(const platform::Machine& machine) {
     const uint16_t columns = bda::Columns(memory);
     screen.width = static_cast<uint8_t>(std::min<uint16_t>(columns, kMaxColumns));
     screen.bit7 = machine.attributeController.Bit7();
-    if (bda::IsTextMode(screen.mode)) {
-        const uint16_t segment = bda::VideoSegment(screen.mode);
+    if (const std::optional<platform::TextMode> text = platform::TextModeOf(screen.mode)) {
+        const uint16_t segment = text->segment;
         const uint16_t pageStart = bda::PageStart(memory);
         for (int row = 0; row < kScreenRows; ++row) {
             for (int column = 0; column < screen.width; ++column) {

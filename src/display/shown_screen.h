@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/attribute_controller.h"
+#include "platform/text_modes.h"
 
 namespace platform {
 class Machine;
@@ -12,9 +13,9 @@ class Machine;
 
 namespace display {
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kMaxColumns = 80;
-inline constexpr uint8_t kMonochromeMode = 7;
+inline constexpr int kScreenRows = platform::kTextRows;
+inline constexpr int kMaxColumns = platform::kMaxTextColumns;
+inline constexpr uint8_t kMonochromeMode = platform::kMonochromeMode;
 
 // One character cell of the video buffer: the character code, then its
 // attribute (bits 0-3 foreground, 4-6 background, 7 blink or the background's

@@ -1,4 +1,4 @@
-#include "frame/errors.h"
+#include "frame/private/errors.h"
 
 #include "console/fixed_text.h"
 #include "console/screen.h"

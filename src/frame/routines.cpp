@@ -2,8 +2,8 @@
 
 #include "console/tone.h"
 #include "files/file_layer.h"
-#include "frame/errors.h"
 #include "frame/frame.h"
+#include "frame/private/errors.h"
 #include "runtime/code_layout.h"
 
 namespace frame {

@@ -1,7 +1,7 @@
 #include "console/screen.h"
 #include "files/file_layer.h"
-#include "frame/errors.h"
 #include "frame/frame.h"
+#include "frame/private/errors.h"
 #include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"

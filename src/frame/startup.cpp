@@ -2,8 +2,8 @@
 
 #include "console/screen.h"
 #include "files/file_layer.h"
-#include "frame/errors.h"
 #include "frame/frame.h"
+#include "frame/private/errors.h"
 #include "platform/bios_data_area.h"
 #include "platform/pc_keys.h"
 #include "platform/vectors.h"

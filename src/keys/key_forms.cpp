@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 
 namespace keys {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "keys/key_forms.h"
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "keys/utf8_decoder.h"
 
 namespace keys {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "keys/utf8_decoder.h"
 
 namespace keys {

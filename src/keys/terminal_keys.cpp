@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 
 namespace keys {
 namespace {

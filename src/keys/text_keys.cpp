@@ -1,4 +1,4 @@
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 
 #include <array>
 

@@ -1,19 +1,25 @@
-#include "picture_tool/batch.h"
+#include "picture_tool/private/batch.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <system_error>
 
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/host_files.h"
 
 namespace picture_tool {
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
 void NoteStop(int signal) { stopSignal = signal; }
 
@@ -47,11 +53,26 @@ Batch::Batch(std::vector<std::filesystem::path> inputs, const std::string& outpu
     if (inputs_.empty()) throw UsageError("no input is given");
     if (output.empty()) throw UsageError("-o names no output");
     std::error_code error;
-    intoFolder_ = output.back() == '/' || std::filesystem::is_directory(output, error);
     output_ = output;
+    intoFolder_ = !ToStandardOutput() && (output.back() == '/' || std::filesystem::is_directory(output, error));
+    if (inputs_.size() > 1 && ToStandardOutput()) {
+        throw UsageError("-o - writes one output to standard output, and " + std::to_string(inputs_.size()) +
+                         " inputs are given");
+    }
     if (inputs_.size() > 1 && !intoFolder_) {
         throw UsageError(std::to_string(inputs_.size()) + " inputs need an output folder: -o " + output + "/");
     }
+    std::set<std::string> stems;
+    for (const std::filesystem::path& input : inputs_) {
+        const std::string stem = Lowered(input.stem().string());
+        if (!stems.insert(stem).second) sharedStems_.insert(stem);
+    }
+}
+
+std::filesystem::path Batch::InFolder(std::size_t index, const std::string& extension) const {
+    const std::filesystem::path name = inputs_[index].filename();
+    if (sharedStems_.contains(Lowered(name.stem().string()))) return output_ / (name.string() + extension);
+    return output_ / std::filesystem::path(name).replace_extension(extension);
 }
 
 int Batch::Run(const std::string& extension, const Convert& convert) const {
@@ -66,7 +87,9 @@ int Batch::Run(const std::string& extension, const Convert& convert) const {
             return kOutputFailed;
         }
     }
-    // Two inputs of one stem would write one output; the second is refused.
+    const OutputFiles files(inputs_);
+    // Two inputs of one name in two folders would write one output; the second is
+    // refused.
     std::map<std::filesystem::path, std::filesystem::path> written;
     for (std::size_t done = 0; done < inputs_.size(); ++done) {
         if (stopSignal != 0) {
@@ -76,8 +99,7 @@ int Batch::Run(const std::string& extension, const Convert& convert) const {
         }
         const std::filesystem::path& input = inputs_[done];
         messages.Progress(done, inputs_.size(), input);
-        const std::filesystem::path output = intoFolder_ ? output_ / input.filename().replace_extension(extension)
-                                                         : output_;
+        const std::filesystem::path output = intoFolder_ ? InFolder(done, extension) : output_;
         if (const auto [earlier, added] = written.emplace(output, input); !added) {
             messages.Say(input,
                          "not converted: " + output.string() + " is already made of " + earlier->second.string());
@@ -85,13 +107,17 @@ int Batch::Run(const std::string& extension, const Convert& convert) const {
             continue;
         }
         try {
-            convert(input, output, messages);
+            convert(input, output, files, messages);
         } catch (const RefusedInput& e) {
             messages.Say(input, e.what());
             worst(kRefused);
         } catch (const OutputError& e) {
             messages.Say(e.Path(), e.what());
             worst(kOutputFailed);
+        } catch (const std::exception& e) {
+            // A fault of the program itself, met on this input alone.
+            messages.Say(input, std::string("internal error: ") + e.what());
+            worst(kInternalError);
         }
     }
     return status;

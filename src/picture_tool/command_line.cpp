@@ -1,4 +1,4 @@
-#include "picture_tool/command_line.h"
+#include "picture_tool/private/command_line.h"
 
 #include <charconv>
 #include <exception>
@@ -14,9 +14,10 @@
 
 #include "art/piece.h"
 #include "display/font_file.h"
-#include "picture_tool/batch.h"
-#include "picture_tool/commands.h"
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/batch.h"
+#include "picture_tool/private/commands.h"
+#include "picture_tool/private/host_files.h"
+#include "platform/text_modes.h"
 
 namespace picture_tool {
 namespace {
@@ -45,7 +46,7 @@ CLI::Validator NumberIn(int least, int most) {
 CLI::Validator TextMode() {
     return Rule([](const std::string& text) -> std::string {
         const std::optional<int> mode = Number(text);
-        if (mode && TextScreenOf(*mode)) return {};
+        if (mode && *mode >= 0 && *mode <= UINT8_MAX && platform::TextModeOf(static_cast<uint8_t>(*mode))) return {};
         return text + ": not a text mode; use 0, 1, 2, 3 or 7";
     });
 }
@@ -60,7 +61,7 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
                      const std::string& inputs) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("inputs", common.inputs, inputs)->required()->type_name("FILE");
-    command->add_option("-o,--output", common.output, "the output, or a folder DIR/ for several")
+    command->add_option("-o,--output", common.output, "the output, - for standard output, a folder DIR/")
         ->required()
         ->type_name("OUT");
     return command;
@@ -70,8 +71,8 @@ void AddVideoMode(CLI::App* command, std::optional<int>& mode, const std::string
     command->add_option("--video-mode", mode, description)->type_name("N")->check(TextMode());
 }
 
-display::Font FontOf(const std::optional<std::string>& path) {
-    if (!path) return display::kVgaFont;
+std::optional<display::Font> FontOf(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
     try {
         return display::ReadFontFile(*path);
     } catch (const display::FontError& e) {
@@ -83,6 +84,7 @@ display::Font FontOf(const std::optional<std::string>& path) {
 ExportFormat ExportFormatOf(const std::optional<std::string>& named, const Batch& batch) {
     if (named) return *ExportFormatFor("." + *named);
     if (batch.IntoFolder()) throw UsageError("export into a folder needs --format: ans, bin, png, apng or txt");
+    if (batch.ToStandardOutput()) throw UsageError("export to standard output needs --format: ans, bin, png, apng or txt");
     if (const std::optional<ExportFormat> format = ExportFormatFor(batch.Output().extension())) return *format;
     throw UsageError("-o " + batch.Output().string() +
                      ": export writes .ans, .bin, .png, .apng or .txt files; --format names one for another name");
@@ -110,27 +112,32 @@ int RunCommandLine(int argc, char** argv) {
     std::optional<int> firstRow, width;
     bool pages = false;
     bool renderIce = false, exportIce = false;
+    bool renderScreen = false, exportScreen = false;
     std::vector<std::filesystem::path> described;
     const char* const kShownMode = "the mode shown: default 7 for B000h, else 3";
     const char* const kFont = "the glyphs: a PSF font file, 8x16, 8x14 or 8x8";
     const char* const kIce = "bit 7 as bright backgrounds, not blink (iCE)";
+    const char* const kScreen = "of a piece, its first screen, not the whole";
     const char* const kMadeMode = "3 (default), 2; 1, 0 (40 columns); 7 (mono)";
 
     CLI::App* makeCommand = AddCommand(app, "make", "pictures from picture sources", make, "picture sources");
     AddVideoMode(makeCommand, makeMode, kMadeMode);
 
-    CLI::App* renderCommand = AddCommand(app, "render", "pictures drawn into 720x400 PNG images", render, "pictures");
+    CLI::App* renderCommand = AddCommand(app, "render", "pictures and pieces of art drawn into PNG images", render,
+                                         "pictures or art files");
     renderCommand->add_option("--font", renderFont, kFont)->type_name("FILE");
     renderCommand->add_flag("--ice", renderIce, kIce);
+    renderCommand->add_flag("--screen", renderScreen, kScreen);
     AddVideoMode(renderCommand, renderMode, kShownMode);
 
-    CLI::App* exportCommand = AddCommand(app, "export", "pictures as .ans, .bin, .png, .apng or .txt", exported,
-                                         "pictures");
+    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as .ans, .bin, .png, .apng, .txt",
+                                         exported, "pictures or art files");
     exportCommand->add_option("--format", exportFormat, "the output's: ans, bin, png, apng or txt")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"ans", "bin", "png", "apng", "txt"}));
     exportCommand->add_option("--font", exportFont, kFont)->type_name("FILE");
     exportCommand->add_flag("--ice", exportIce, kIce);
+    exportCommand->add_flag("--screen", exportScreen, kScreen);
     AddVideoMode(exportCommand, exportMode, kShownMode);
 
     CLI::App* importCommand = AddCommand(app, "import", "pictures from art files", imported, "art files");
@@ -173,31 +180,35 @@ int RunCommandLine(int argc, char** argv) {
     try {
         PictureDrive drive;
         if (makeCommand->parsed()) {
-            const TextScreen screen = *TextScreenOf(makeMode.value_or(3));
+            const platform::TextMode mode = *platform::TextModeOf(static_cast<uint8_t>(makeMode.value_or(3)));
             return Batch(make.inputs, make.output)
-                .Run(".pic", [&](const auto& input, const auto& output, Messages& messages) {
-                    MakePicture(drive, screen, input, output, messages);
+                .Run(".pic", [&](const auto& input, const auto& output, const OutputFiles& files, Messages& messages) {
+                    MakePicture(drive, mode, input, output, files, messages);
                 });
         }
         if (renderCommand->parsed() || exportCommand->parsed()) {
             const bool rendering = renderCommand->parsed();
             const Common& files = rendering ? render : exported;
             const bool ice = rendering ? renderIce : exportIce;
-            const ShowingOptions showing{
-                rendering ? renderMode : exportMode, FontOf(rendering ? renderFont : exportFont),
-                ice ? platform::AttributeBit7::BackgroundIntensity : platform::AttributeBit7::Blink};
+            const ShowingOptions showing{rendering ? renderMode : exportMode,
+                                         FontOf(rendering ? renderFont : exportFont), ice,
+                                         rendering ? renderScreen : exportScreen};
             const Batch batch(files.inputs, files.output);
             const ExportFormat format = rendering ? ExportFormat::Png : ExportFormatOf(exportFormat, batch);
-            return batch.Run(ExtensionOf(format), [&](const auto& input, const auto& output, Messages& messages) {
-                ExportPicture(drive, showing, format, input, output, messages);
+            return batch.Run(ExtensionOf(format), [&](const auto& input, const auto& output, const OutputFiles& outputs,
+                                                      Messages& messages) {
+                ExportFile(drive, showing, format, input, output, outputs, messages);
             });
         }
         if (importCommand->parsed()) {
             if (pages && firstRow) throw UsageError("--pages makes every screenful: it takes no --rows");
-            const ImportOptions options{*TextScreenOf(importMode.value_or(3)), firstRow.value_or(1) - 1, pages, width};
-            return Batch(imported.inputs, imported.output)
-                .Run(".pic", [&](const auto& input, const auto& output, Messages& messages) {
-                    ImportArt(drive, options, input, output, messages);
+            const Batch batch(imported.inputs, imported.output);
+            if (pages && batch.ToStandardOutput()) throw UsageError("--pages makes a file a screenful: it takes no -o -");
+            const ImportOptions options{*platform::TextModeOf(static_cast<uint8_t>(importMode.value_or(3))),
+                                        firstRow.value_or(1) - 1, pages, width};
+            return batch.Run(".pic", [&](const auto& input, const auto& output, const OutputFiles& files,
+                                         Messages& messages) {
+                    ImportArt(drive, options, input, output, files, messages);
                 });
         }
         int status = 0;

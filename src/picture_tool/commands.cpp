@@ -1,4 +1,4 @@
-#include "picture_tool/commands.h"
+#include "picture_tool/private/commands.h"
 
 #include <algorithm>
 #include <array>
@@ -9,15 +9,16 @@
 
 #include "art/formats.h"
 #include "art/picture.h"
+#include "art/piece_looks.h"
 #include "art/readers.h"
 #include "art/sauce.h"
 #include "art/writers.h"
 #include "display/pixel_renderer.h"
 #include "picture_file/picture_file.h"
-#include "picture_tool/host_files.h"
-#include "picture_tool/image_files.h"
-#include "picture_tool/picture_source.h"
-#include "picture_tool/psf_writer.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/image_files.h"
+#include "picture_tool/private/picture_source.h"
+#include "picture_tool/private/psf_writer.h"
 
 namespace picture_tool {
 namespace {
@@ -42,16 +43,7 @@ picture_file::Header HeaderOf(std::span<const uint8_t> file) {
 // The screen that the picture file `file` leaves, as the show would load it, in
 // `videoMode` or the mode its header means.
 display::ShownScreen LoadScreen(PictureDrive& drive, std::span<const uint8_t> file, std::optional<uint8_t> videoMode) {
-    return drive.Load(file, videoMode.value_or(VideoModeFor(HeaderOf(file))));
-}
-
-// What the input is, art::Recognise's verdict, or RefusedInput with its message.
-art::Recognised Recognise(const std::filesystem::path& input, std::span<const uint8_t> file) {
-    try {
-        return art::Recognise(input.filename().string(), file);
-    } catch (const art::ArtError& e) {
-        throw RefusedInput(e.what());
-    }
+    return drive.Load(file, videoMode.value_or(platform::TextModeForSegment(HeaderOf(file).segment)));
 }
 
 // The SAUCE record at the end of `file`, if there is a whole one.
@@ -79,17 +71,56 @@ art::Piece PieceOf(const display::ShownScreen& screen, std::span<const uint8_t> 
     return piece;
 }
 
-// The frames of the blink: characters shown, then hidden, 16 of the adapter's
-// frames each at 70 a second.
-std::vector<uint8_t> AnimatedPng(const display::ShownScreen& screen, const display::Font& font) {
-    display::Framebuffer shown, hidden;
-    display::RenderPixels(screen, display::kBlinkShown, font, shown);
-    display::RenderPixels(screen, {.charactersShown = false, .cursorShown = false}, font, hidden);
+// What the input is, art::Recognise's verdict, or RefusedInput with its message.
+art::Recognised Recognise(const std::filesystem::path& input, std::span<const uint8_t> file) {
+    try {
+        return art::Recognise(input.filename().string(), file);
+    } catch (const art::ArtError& e) {
+        throw RefusedInput(e.what());
+    }
+}
+
+// The piece of art of `format` that `file` holds. Throws RefusedInput for broken art.
+art::Piece ReadArt(std::span<const uint8_t> file, art::Format format, const art::ReadOptions& options = {}) {
+    try {
+        return art::ReadPiece(file, format, options);
+    } catch (const art::ArtError& e) {
+        throw RefusedInput(e.what());
+    }
+}
+
+// The screen that shows `picture`, bit 7 doing what `bit7` says.
+display::ShownScreen ScreenOf(const art::Picture& picture, platform::AttributeBit7 bit7) {
+    display::ShownScreen screen;
+    screen.mode = picture.videoMode;
+    screen.width = static_cast<uint8_t>(picture.columns);
+    screen.bit7 = bit7;
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) screen.At(row, column) = picture.At(row, column);
+    }
+    return screen;
+}
+
+// The blink's frames, characters shown and then hidden, 16 of the adapter's frames
+// each at 70 a second, as an animated PNG.
+std::vector<uint8_t> BlinkAnimation(ImageLines& shown, ImageLines& hidden) {
     constexpr auto kFrames = static_cast<uint16_t>(display::kCharacterBlinkFrames);
     constexpr auto kPerSecond = static_cast<uint16_t>(display::kFramesPerSecond);
     const std::array<AnimationFrame, 2> frames = {AnimationFrame{&shown, kFrames, kPerSecond},
                                                   AnimationFrame{&hidden, kFrames, kPerSecond}};
     return EncodeAnimatedPng(frames);
+}
+
+constexpr display::BlinkPhase kBlinkHidden{.charactersShown = false, .cursorShown = false};
+
+// The screen as an animation of its blink.
+std::vector<uint8_t> AnimatedPng(const display::ShownScreen& screen, const display::Font& font) {
+    display::Framebuffer shown, hidden;
+    display::RenderPixels(screen, display::kBlinkShown, font, shown);
+    display::RenderPixels(screen, kBlinkHidden, font, hidden);
+    const display::Framebuffer* const frames[] = {&shown, &hidden};
+    std::vector<FrameLines> images = FrameLines::Of(frames);
+    return BlinkAnimation(images[0], images[1]);
 }
 
 // The written file's notes told, and its bytes.
@@ -162,9 +193,10 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
     out << input.string() << ": a picture, " << file.size() << " bytes\n";
     out << "  header      FDh, segment " << Hex(header.segment, 4) << ", offset " << Hex(header.offset, 4)
         << ", length " << header.PayloadBytes() << " bytes\n";
-    const uint8_t mode = VideoModeFor(header);
-    const bool videoBuffer = header.segment == 0xB800 || header.segment == 0xB000;
-    if (header.segment == 0xB000) {
+    const uint8_t mode = platform::TextModeForSegment(header.segment);
+    const bool videoBuffer =
+        header.segment == platform::kColourBufferSegment || header.segment == platform::kMonochromeBufferSegment;
+    if (header.segment == platform::kMonochromeBufferSegment) {
         out << "  video mode  7: B000h is the monochrome adapter's buffer\n";
     } else if (videoBuffer) {
         out << "  video mode  3 (or 2; 0 or 1 for 40 columns): B800h is the colour adapter's buffer\n";
@@ -188,12 +220,7 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
 
 // info of a piece of art.
 std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file, art::Format format) {
-    art::Piece piece;
-    try {
-        piece = art::ReadPiece(file, format);
-    } catch (const art::ArtError& e) {
-        throw RefusedInput(e.what());
-    }
+    const art::Piece piece = ReadArt(file, format);
     std::ostringstream out;
     out << input.string() << ": " << art::FormatName(piece.format) << " art, " << file.size() << " bytes\n";
     const int pages = art::PageCount(piece);
@@ -212,10 +239,10 @@ std::string DescribePiece(const std::filesystem::path& input, std::span<const ui
 
 // The piece's font beside the picture at `output`, as OUT.psf for --font.
 void WriteFont(const art::Font& font, const std::filesystem::path& input, const std::filesystem::path& output,
-               Messages& messages) {
+               const OutputFiles& files, Messages& messages) {
     std::filesystem::path fontPath = output;
     fontPath.replace_extension(".psf");
-    WriteOutputFile(fontPath, WritePsf2({font.glyphHeight, font.glyphCount, font.rows}));
+    files.Write(fontPath, WritePsf2({font.glyphHeight, font.glyphCount, font.rows}));
     std::string note = "its font is written to " + fontPath.string() + ", which the show draws with --font";
     if (font.glyphHeight != 16 && font.glyphHeight != 14 && font.glyphHeight != 8) {
         note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.glyphHeight);
@@ -224,21 +251,68 @@ void WriteFont(const art::Font& font, const std::filesystem::path& input, const 
     messages.Say(input, note);
 }
 
+// The file of `format` that shows the screen `screen`, loaded from the picture file
+// `file` (whose SAUCE record an ANSI or BIN file keeps).
+std::vector<uint8_t> ScreenFile(const display::ShownScreen& screen, std::span<const uint8_t> file,
+                                const display::Font& font, ExportFormat format, const std::filesystem::path& input,
+                                Messages& messages) {
+    switch (format) {
+        case ExportFormat::Png: {
+            display::Framebuffer frame;
+            display::RenderPixels(screen, display::kBlinkShown, font, frame);
+            return EncodePng(frame);
+        }
+        case ExportFormat::Animated: return AnimatedPng(screen, font);
+        case ExportFormat::Ansi: return Told(art::WriteAnsi(PieceOf(screen, file)), input, messages);
+        case ExportFormat::Binary: return Told(art::WriteBinary(PieceOf(screen, file)), input, messages);
+        case ExportFormat::Text: return Bytes(art::WriteTerminalText(PieceOf(screen, file), screen.mode));
+    }
+    return {};
+}
+
+// The file of `format` that holds the whole piece: every row and column of it, as
+// its SAUCE record asks it to be drawn.
+std::vector<uint8_t> PieceFile(const art::Piece& piece, const display::Font& font, ExportFormat format,
+                               const std::filesystem::path& input, Messages& messages) {
+    const display::CellDrawing drawing = art::DrawingOf(piece, font);
+    // A piece of no rows is drawn as one blank row.
+    const art::CellGrid blankRow(piece.cells.Width(), 1);
+    const art::CellGrid& grid = piece.cells.Height() == 0 ? blankRow : piece.cells;
+    const auto image = [&](display::BlinkPhase phase) {
+        return CellImageLines(display::CellImage(grid.Cells(), grid.Width(), grid.Height(), drawing, phase));
+    };
+    switch (format) {
+        case ExportFormat::Png: {
+            CellImageLines shown = image(display::kBlinkShown);
+            return EncodePng(shown);
+        }
+        case ExportFormat::Animated: {
+            CellImageLines shown = image(display::kBlinkShown);
+            CellImageLines hidden = image(kBlinkHidden);
+            return BlinkAnimation(shown, hidden);
+        }
+        case ExportFormat::Ansi: return Told(art::WriteAnsi(piece), input, messages);
+        case ExportFormat::Binary: return Told(art::WriteBinary(piece), input, messages);
+        case ExportFormat::Text: return Bytes(art::WriteTerminalText(piece));
+    }
+    return {};
+}
+
 }  // namespace
 
-void MakePicture(PictureDrive& drive, const TextScreen& screen, const std::filesystem::path& input,
-                 const std::filesystem::path& output, Messages& messages) {
+void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std::filesystem::path& input,
+                 const std::filesystem::path& output, const OutputFiles& files, Messages& messages) {
     const std::vector<uint8_t> source = ReadInputFile(input);
     std::istringstream text(std::string(source.begin(), source.end()));
     std::vector<uint8_t> cells;
     try {
-        cells = ReadPictureSource(text, screen.columns);
+        cells = ReadPictureSource(text, mode.columns);
     } catch (const SourceError& e) {
         throw RefusedInput(e.what());
     }
-    PictureDrive::Saved saved = drive.Save(std::move(cells), screen);
+    PictureDrive::Saved saved = drive.Save(std::move(cells), mode);
     for (const std::string& note : saved.notes) messages.Say(input, note);
-    WriteOutputFile(output, saved.file);
+    files.Write(output, saved.file);
 }
 
 std::optional<ExportFormat> ExportFormatFor(const std::filesystem::path& extension) {
@@ -262,47 +336,56 @@ const char* ExtensionOf(ExportFormat format) {
     return "";
 }
 
-void ExportPicture(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
-                   const std::filesystem::path& input, const std::filesystem::path& output, Messages& messages) {
+void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
+                const std::filesystem::path& input, const std::filesystem::path& output, const OutputFiles& files,
+                Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    display::ShownScreen screen = LoadScreen(drive, file, showing.videoMode);
-    screen.bit7 = showing.bit7;
-    std::vector<uint8_t> bytes;
-    switch (format) {
-        case ExportFormat::Png: {
-            display::Framebuffer frame;
-            display::RenderPixels(screen, display::kBlinkShown, showing.font, frame);
-            bytes = EncodePng(frame);
-            break;
-        }
-        case ExportFormat::Animated: bytes = AnimatedPng(screen, showing.font); break;
-        case ExportFormat::Ansi: bytes = Told(art::WriteAnsi(PieceOf(screen, file)), input, messages); break;
-        case ExportFormat::Binary: bytes = Told(art::WriteBinary(PieceOf(screen, file)), input, messages); break;
-        case ExportFormat::Text: bytes = Bytes(art::WriteTerminalText(PieceOf(screen, file))); break;
+    const art::Recognised recognised = Recognise(input, file);
+    if (recognised.kind == art::Recognised::Kind::Picture) {
+        display::ShownScreen screen = LoadScreen(drive, file, showing.videoMode);
+        const std::optional<art::Sauce> sauce = SauceOf(file);
+        screen.bit7 = showing.iceColors || (sauce && sauce->IceColors()) ? platform::AttributeBit7::BackgroundIntensity
+                                                                           : platform::AttributeBit7::Blink;
+        files.Write(output, ScreenFile(screen, file, showing.font.value_or(display::kVgaFont), format, input, messages));
+        return;
     }
-    WriteOutputFile(output, bytes);
+    art::Piece piece = ReadArt(file, recognised.format);
+    if (showing.iceColors) piece.iceColors = true;
+    for (const std::string& note : piece.notes) messages.Say(input, note);
+    const display::Font font = showing.font ? *showing.font : art::DisplayFontOf(piece).value_or(display::kVgaFont);
+    if (showing.screenOnly || showing.videoMode) {
+        art::Picture picture;
+        try {
+            picture = art::MakePicture(piece, {.videoMode = showing.videoMode.value_or(3), .bit7 = art::Bit7Of(piece)});
+        } catch (const art::ArtError& e) {
+            throw RefusedInput(e.what());
+        }
+        for (const std::string& note : picture.notes) messages.Say(input, note);
+        files.Write(output, ScreenFile(ScreenOf(picture, art::Bit7Of(piece)), file, font, format, input, messages));
+        return;
+    }
+    files.Write(output, PieceFile(piece, font, format, input, messages));
 }
 
 void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::filesystem::path& input,
-               const std::filesystem::path& output, Messages& messages) {
+               const std::filesystem::path& output, const OutputFiles& files, Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    const art::Recognised recognised = Recognise(input, file);
     art::ReadOptions reading;
     reading.width = options.width;
     std::vector<art::Picture> pictures;
-    art::Piece piece;
-    std::optional<art::Font> font;
+    const art::Recognised recognised = Recognise(input, file);
+    // A picture is taken as the screen the show loads of it.
+    art::Piece piece = recognised.kind == art::Recognised::Kind::Picture
+                           ? PieceOf(LoadScreen(drive, file, std::nullopt), file)
+                           : ReadArt(file, recognised.format, reading);
+    // The font goes beside the picture, for --font, rather than unshown.
+    std::optional<art::Font> font = std::exchange(piece.font, std::nullopt);
     try {
-        // A picture is taken as the screen the show loads of it.
-        piece = recognised.kind == art::Recognised::Kind::Picture ? PieceOf(LoadScreen(drive, file, std::nullopt), file)
-                                                                  : art::ReadPiece(file, recognised.format, reading);
-        // The font goes beside the picture, for --font, rather than unshown.
-        font = std::exchange(piece.font, std::nullopt);
         if (options.pages) {
-            pictures = art::MakePages(piece, options.screen.mode);
+            pictures = art::MakePages(piece, options.mode.number);
         } else {
             pictures.push_back(
-                art::MakePicture(piece, {.videoMode = options.screen.mode, .firstRow = options.firstRow}));
+                art::MakePicture(piece, {.videoMode = options.mode.number, .firstRow = options.firstRow}));
         }
     } catch (const art::ArtError& e) {
         throw RefusedInput(e.what());
@@ -314,7 +397,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
         const std::string where = options.pages ? path.filename().string() + ": " : "";
         for (const std::string& note : picture.notes) messages.Say(input, where + note);
-        PictureDrive::Saved saved = drive.Save(picture.Payload(), options.screen);
+        PictureDrive::Saved saved = drive.Save(picture.Payload(), options.mode);
         for (const std::string& note : saved.notes) messages.Say(input, where + note);
         std::vector<uint8_t>& bytes = saved.file;
         // The piece's own record goes along, after the picture, where the show's
@@ -327,11 +410,15 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
             const std::vector<uint8_t> record = art::SauceBytes(sauce);
             bytes.insert(bytes.end(), record.begin(), record.end());
         }
-        WriteOutputFile(path, bytes);
+        files.Write(path, bytes);
         needsIceColors = needsIceColors || picture.needsIceColors;
     }
     if (needsIceColors) messages.Say(input, "it " + art::NeedsIceColoursNote("the show's --ice"));
-    if (font) WriteFont(*font, input, output, messages);
+    if (font && output == kStandardOutput) {
+        messages.Say(input, "its font is not written, as the picture goes to standard output");
+    } else if (font) {
+        WriteFont(*font, input, output, files, messages);
+    }
 }
 
 std::string DescribeFile(PictureDrive& drive, const std::filesystem::path& input) {

@@ -1,4 +1,4 @@
-#include "picture_tool/host_files.h"
+#include "picture_tool/private/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,6 +70,30 @@ void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t>
     }
     if (!file.Close()) fail(errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+}
+
+OutputFiles::OutputFiles(std::span<const std::filesystem::path> inputs) {
+    for (const std::filesystem::path& input : inputs) {
+        struct stat status {};
+        if (::stat(input.c_str(), &status) == 0) inputs_.emplace(status.st_dev, status.st_ino);
+    }
+}
+
+void OutputFiles::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const {
+    if (path == kStandardOutput) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) throw OutputError("standard output", "cannot be written: " + Reason(errno));
+            done += static_cast<std::size_t>(put);
+        }
+        return;
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && inputs_.contains({status.st_dev, status.st_ino})) {
+        throw RefusedInput("not converted: its output " + path.string() + " is one of the inputs");
+    }
+    WriteOutputFile(path, bytes);
 }
 
 }  // namespace picture_tool

@@ -1,5 +1,5 @@
 // slideshow-picture: makes, draws, converts and describes the show's pictures.
 
-#include "picture_tool/command_line.h"
+#include "picture_tool/private/command_line.h"
 
 int main(int argc, char** argv) { return picture_tool::RunCommandLine(argc, argv); }

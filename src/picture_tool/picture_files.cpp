@@ -1,4 +1,4 @@
-#include "picture_tool/picture_files.h"
+#include "picture_tool/private/picture_files.h"
 
 #include <stdlib.h>
 
@@ -7,8 +7,9 @@
 
 #include "loader/memory_image.h"
 #include "picture_file/picture_file.h"
-#include "picture_tool/host_files.h"
-#include "picture_tool/picture_machine.h"
+#include "platform/fault.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/picture_machine.h"
 
 namespace picture_tool {
 namespace {
@@ -17,19 +18,6 @@ namespace {
 constexpr const char* kFileName = "PICTURE.PIC";
 
 }  // namespace
-
-std::optional<TextScreen> TextScreenOf(int mode) {
-    switch (mode) {
-        case 0:
-        case 1: return TextScreen{static_cast<uint8_t>(mode), 0xB800, 40};
-        case 2:
-        case 3: return TextScreen{static_cast<uint8_t>(mode), 0xB800, 80};
-        case 7: return TextScreen{7, 0xB000, 80};
-        default: return std::nullopt;
-    }
-}
-
-uint8_t VideoModeFor(const picture_file::Header& header) { return header.segment == 0xB000 ? 7 : 3; }
 
 PictureDrive::PictureDrive() {
     std::error_code error;
@@ -48,8 +36,14 @@ PictureDrive::~PictureDrive() {
 display::ShownScreen PictureDrive::Load(std::span<const uint8_t> file, uint8_t mode) {
     WriteOutputFile(directory_ / kFileName, file);
     PictureMachine pc(directory_, mode);
-    const std::optional<std::string> failure = pc.WithName(
-        kFileName, [](runtime::Runtime& rt, uint16_t name) { loader::LoadMemoryImage(rt, name); });
+    std::optional<std::string> failure;
+    try {
+        failure = pc.WithName(kFileName, [](runtime::Runtime& rt, uint16_t name) { loader::LoadMemoryImage(rt, name); });
+    } catch (const platform::PlatformFault& fault) {
+        // A payload over the vector table or the DOS kernel's memory stops the machine
+        // as it would stop the show.
+        throw RefusedInput(std::string("it is no picture the show loads: it stops the machine: ") + fault.what());
+    }
     if (failure) {
         const std::string problem = picture_file::ReadAsLoader(file).Problem();
         throw RefusedInput("it is no picture the show loads: " + *failure + (problem.empty() ? "" : "; " + problem));
@@ -59,14 +53,14 @@ display::ShownScreen PictureDrive::Load(std::span<const uint8_t> file, uint8_t m
     return screen;
 }
 
-PictureDrive::Saved PictureDrive::Save(std::vector<uint8_t> cells, const TextScreen& screen) {
-    std::vector<std::string> notes = picture_file::MakeLoadable(cells, screen.columns);
-    PictureMachine pc(directory_, screen.mode);
-    for (uint16_t i = 0; i < screen.Bytes(); ++i) pc.Machine().memory.Write8(screen.segment, i, cells[i]);
-    const std::optional<std::string> failure = pc.WithName(kFileName, [&screen](runtime::Runtime& rt, uint16_t name) {
+PictureDrive::Saved PictureDrive::Save(std::vector<uint8_t> cells, const platform::TextMode& mode) {
+    std::vector<std::string> notes = picture_file::MakeLoadable(cells, mode.columns);
+    PictureMachine pc(directory_, mode.number);
+    for (uint16_t i = 0; i < mode.ScreenBytes(); ++i) pc.Machine().memory.Write8(mode.segment, i, cells[i]);
+    const std::optional<std::string> failure = pc.WithName(kFileName, [&mode](runtime::Runtime& rt, uint16_t name) {
         // The picture is saved from where it shows.
-        rt.frame.currentSegment = screen.segment;
-        loader::SaveMemoryImage(rt, name, 0, screen.Bytes());
+        rt.frame.currentSegment = mode.segment;
+        loader::SaveMemoryImage(rt, name, 0, mode.ScreenBytes());
     });
     if (failure) throw OutputError(directory_ / kFileName, "cannot be made on the pictures' drive: " + *failure);
     return {ReadInputFile(directory_ / kFileName), std::move(notes)};

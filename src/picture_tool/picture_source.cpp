@@ -1,4 +1,4 @@
-#include "picture_tool/picture_source.h"
+#include "picture_tool/private/picture_source.h"
 
 #include <map>
 #include <optional>

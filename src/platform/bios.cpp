@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
+#include "platform/text_modes.h"
 #include "platform/vectors.h"
 
 namespace platform {
@@ -46,18 +48,28 @@ struct ModeParameters {
     uint8_t modeControl;  // the attribute controller's, blink enabled in the text modes
 };
 
+// A text mode's parameters: its shape from the table of text modes.
+constexpr ModeParameters TextModeParameters(uint8_t mode, uint8_t modeSelect, uint8_t modeControl) {
+    const TextMode text = *TextModeOf(mode);
+    return {text.columns, text.pageBytes, modeSelect, modeControl};
+}
+
 // Modes 0-7 of the colour and monochrome adapters, as a VGA's BIOS sets them.
 constexpr ModeParameters kModes[8] = {
-    {40, 0x0800, 0x2C, 0x0C},  // 0: 40x25 text, grey
-    {40, 0x0800, 0x28, 0x0C},  // 1: 40x25 text, colour
-    {80, 0x1000, 0x2D, 0x0C},  // 2: 80x25 text, grey
-    {80, 0x1000, 0x29, 0x0C},  // 3: 80x25 text, colour
-    {40, 0x4000, 0x2A, 0x01},  // 4: 320x200 graphics
-    {40, 0x4000, 0x2E, 0x01},  // 5: 320x200 graphics, grey
-    {80, 0x4000, 0x1E, 0x01},  // 6: 640x200 graphics
-    {80, 0x1000, 0x29, 0x0E},  // 7: 80x25 text, monochrome adapter
+    TextModeParameters(0, 0x2C, 0x0C),  // 0: 40x25 text, grey
+    TextModeParameters(1, 0x28, 0x0C),  // 1: 40x25 text, colour
+    TextModeParameters(2, 0x2D, 0x0C),  // 2: 80x25 text, grey
+    TextModeParameters(3, 0x29, 0x0C),  // 3: 80x25 text, colour
+    {40, 0x4000, 0x2A, 0x01},           // 4: 320x200 graphics
+    {40, 0x4000, 0x2E, 0x01},           // 5: 320x200 graphics, grey
+    {80, 0x4000, 0x1E, 0x01},           // 6: 640x200 graphics
+    TextModeParameters(7, 0x29, 0x0E),  // 7: 80x25 text, monochrome adapter
 };
 static_assert(std::size(kModes) == 8);
+
+// The cursor's lines after a graphics mode is set, which draws none.
+constexpr uint8_t kGraphicsCursorStartLine = 6;
+constexpr uint8_t kGraphicsCursorEndLine = 7;
 
 // INT 10h AH=10h's function that sets what bit 7 of an attribute does, in AL.
 constexpr uint8_t kSetBlinkOrIntensity = 0x03;
@@ -67,9 +79,9 @@ constexpr uint8_t WithBits(uint8_t value, uint8_t mask, bool set) {
     return static_cast<uint8_t>(set ? value | mask : value & ~mask);
 }
 
+// The bytes a mode set clears: the colour adapter's 16 KB, the monochrome adapter's 4 KB.
 constexpr uint16_t kColourBufferBytes = 0x4000;
 constexpr uint16_t kMonochromeBufferBytes = 0x1000;
-constexpr int kTextRows = 25;
 
 }  // namespace
 
@@ -96,7 +108,7 @@ void Bios::Install() {
         m.Write16(bda::kSegment, static_cast<uint16_t>(bda::kPrinterPorts + 2 * printer), ioPort);
     }
     bda::Equipment equipment{.diskette = true, .printers = config.printerPorts};
-    if (config.videoMode == 7) equipment.video = bda::Equipment::Video::Monochrome;
+    if (config.videoMode == kMonochromeMode) equipment.video = bda::Equipment::Video::Monochrome;
     else if (config.videoMode <= 1) equipment.video = bda::Equipment::Video::Color40;
     else equipment.video = bda::Equipment::Video::Color80;
     m.Write16(bda::kSegment, bda::kEquipment, equipment.Word());
@@ -152,18 +164,30 @@ void Bios::KeyboardInterrupt(Registers&) {
     EndOfInterrupt();
 }
 
-bool Bios::KeyBufferEmpty() const {
+bool Bios::KeyBufferEmpty() const { return ReadKeyRing().Empty(); }
+
+Bios::KeyRing Bios::ReadKeyRing() const {
     const Memory& m = machine_.memory;
-    return m.Read16(bda::kSegment, bda::kKeyBufferHead) == m.Read16(bda::kSegment, bda::kKeyBufferTail);
+    const KeyRing ring{m.Read16(bda::kSegment, bda::kKeyBufferHead), m.Read16(bda::kSegment, bda::kKeyBufferTail)};
+    for (const auto& [word, at, value] : {std::tuple{"head", bda::kKeyBufferHead, ring.head},
+                                          std::tuple{"tail", bda::kKeyBufferTail, ring.tail}}) {
+        if (bda::InKeyBuffer(value)) continue;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the BIOS key buffer's %s at 0040:%04X is %04Xh, outside the buffer (%04Xh to %04Xh): it would "
+                      "give keys nobody typed",
+                      word, at, value, bda::kKeyBuffer, bda::kKeyBufferEnd - 1);
+        throw PlatformFault(text);
+    }
+    return ring;
 }
 
 void Bios::StoreKey(uint8_t character, uint8_t scan) {
+    const KeyRing ring = ReadKeyRing();
+    const uint16_t next = bda::NextKeySlot(ring.tail);
+    if (next == ring.head) return;  // full: the key is lost
     Memory& m = machine_.memory;
-    const uint16_t tail = m.Read16(bda::kSegment, bda::kKeyBufferTail);
-    uint16_t next = static_cast<uint16_t>(tail + 2);
-    if (next == bda::kKeyBufferEnd) next = bda::kKeyBuffer;
-    if (next == m.Read16(bda::kSegment, bda::kKeyBufferHead)) return;  // full: the key is lost
-    m.Write16(bda::kSegment, tail, Registers::Pair(scan, character));
+    m.Write16(bda::kSegment, ring.tail, Registers::Pair(scan, character));
     m.Write16(bda::kSegment, bda::kKeyBufferTail, next);
     keyAwaited_ = false;
 }
@@ -197,10 +221,12 @@ void Bios::SetVideoMode(Registers& r) {
     m.Write16(bda::kSegment, bda::kPageSize, kModes[mode].pageSize);
     m.Write16(bda::kSegment, bda::kPageStart, 0);
     m.Write8(bda::kSegment, bda::kActivePage, 0);
-    m.Write16(bda::kSegment, bda::kCrtcPort, mode == 7 ? 0x03B4 : 0x03D4);
+    const std::optional<TextMode> text = TextModeOf(mode);
+    const bool monochrome = text && text->Monochrome();
+    m.Write16(bda::kSegment, bda::kCrtcPort, monochrome ? 0x03B4 : 0x03D4);
     for (uint8_t page = 0; page < 8; ++page) bda::SetCursor(m, page, {});
-    m.Write8(bda::kSegment, bda::kCursorStartLine, mode == 7 ? 11 : 6);
-    m.Write8(bda::kSegment, bda::kCursorEndLine, mode == 7 ? 12 : 7);
+    m.Write8(bda::kSegment, bda::kCursorStartLine, text ? text->cursorStartLine : kGraphicsCursorStartLine);
+    m.Write8(bda::kSegment, bda::kCursorEndLine, text ? text->cursorEndLine : kGraphicsCursorEndLine);
     // The mode's blink comes back with it, unless the machine sets its modes with
     // blinking off.
     const bool blinkOff = machine_.Config().attributeBit7 == AttributeBit7::BackgroundIntensity;
@@ -210,9 +236,9 @@ void Bios::SetVideoMode(Registers& r) {
     WriteModeControl(blinkOff ? WithBits(parameters.modeControl, AttributeController::kBlinkEnable, false)
                               : parameters.modeControl);
 
-    const uint16_t segment = bda::VideoSegment(mode);
-    const uint16_t bytes = mode == 7 ? kMonochromeBufferBytes : kColourBufferBytes;
-    const bool text = bda::IsTextMode(mode);
+    // The graphics modes are the colour adapter's.
+    const uint16_t segment = text ? text->segment : kColourBufferSegment;
+    const uint16_t bytes = monochrome ? kMonochromeBufferBytes : kColourBufferBytes;
     for (uint16_t offset = 0; offset < bytes; offset += 2) {
         m.Write16(segment, offset, text ? 0x0720 : 0x0000);
     }
@@ -253,17 +279,17 @@ void Bios::SetCursorPosition(Registers& r) { bda::SetCursor(machine_.memory, r.b
 
 void Bios::ScrollUp(Registers& r) {
     Memory& m = machine_.memory;
-    const uint8_t mode = bda::VideoMode(m);
-    if (!bda::IsTextMode(mode)) return;  // the run-time always works in a text mode
+    const std::optional<TextMode> mode = TextModeOf(bda::VideoMode(m));
+    if (!mode) return;  // the run-time always works in a text mode
     const int columns = bda::Columns(m);
     const int top = r.ch();
     const int left = r.cl();
-    const int bottom = std::min<int>(r.dh(), kTextRows - 1);
+    const int bottom = std::min<int>(r.dh(), mode->rows - 1);
     const int right = std::min<int>(r.dl(), columns - 1);
     if (top > bottom || left > right) return;
     const int height = bottom - top + 1;
     const int lines = r.al() == 0 || r.al() >= height ? height : r.al();
-    const uint16_t segment = bda::VideoSegment(mode);
+    const uint16_t segment = mode->segment;
     const uint16_t page = bda::PageStart(m);
     const auto cell = [&](int row, int column) { return static_cast<uint16_t>(page + (row * columns + column) * 2); };
     for (int row = top; row <= bottom; ++row) {
@@ -278,11 +304,11 @@ void Bios::ScrollUp(Registers& r) {
 
 void Bios::WriteCharacterAndAttribute(Registers& r) {
     Memory& m = machine_.memory;
-    const uint8_t mode = bda::VideoMode(m);
-    if (!bda::IsTextMode(mode)) return;  // the run-time always works in a text mode
+    const std::optional<TextMode> mode = TextModeOf(bda::VideoMode(m));
+    if (!mode) return;  // the run-time always works in a text mode
     const uint8_t page = r.bh() & 7;
     const bda::CursorPosition cursor = bda::Cursor(m, page);
-    const uint16_t segment = bda::VideoSegment(mode);
+    const uint16_t segment = mode->segment;
     uint16_t offset = static_cast<uint16_t>(page * bda::PageSize(m) +
                                             (cursor.row * bda::Columns(m) + cursor.column) * 2);
     for (uint16_t count = r.cx; count > 0; --count, offset += 2) {
@@ -308,27 +334,26 @@ void Bios::KeyboardServices(Registers& r) {
 void Bios::ReadKey(Registers& r) {
     keyAwaited_ = false;
     machine_.EnableInterrupts();  // keys arrive by interrupt while the BIOS waits
-    while (KeyBufferEmpty()) {
+    KeyRing ring = ReadKeyRing();
+    while (ring.Empty()) {
         keyAwaited_ = true;
         machine_.Halt();
+        ring = ReadKeyRing();
     }
     keyAwaited_ = false;
     Memory& m = machine_.memory;
-    const uint16_t head = m.Read16(bda::kSegment, bda::kKeyBufferHead);
-    r.ax = m.Read16(bda::kSegment, head);
-    uint16_t next = static_cast<uint16_t>(head + 2);
-    if (next == bda::kKeyBufferEnd) next = bda::kKeyBuffer;
-    m.Write16(bda::kSegment, bda::kKeyBufferHead, next);
+    r.ax = m.Read16(bda::kSegment, ring.head);
+    m.Write16(bda::kSegment, bda::kKeyBufferHead, bda::NextKeySlot(ring.head));
 }
 
 void Bios::PeekKey(Registers& r) {
-    if (KeyBufferEmpty()) {
+    const KeyRing ring = ReadKeyRing();
+    if (ring.Empty()) {
         keyAwaited_ = true;
         r.zero = true;
         return;
     }
-    const Memory& m = machine_.memory;
-    r.ax = m.Read16(bda::kSegment, m.Read16(bda::kSegment, bda::kKeyBufferHead));
+    r.ax = machine_.memory.Read16(bda::kSegment, ring.head);
     r.zero = false;
 }
 

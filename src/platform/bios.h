@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/bios_data_area.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 
@@ -43,6 +44,7 @@ public:
     // True while the program polls an empty key buffer: the last INT 16h call was
     // function 01h and found nothing, and no key has come since.
     [[nodiscard]] bool KeyAwaited() const { return keyAwaited_; }
+    // A platform fault when the ring's head or tail lies outside it (KeyRing).
     [[nodiscard]] bool KeyBufferEmpty() const;
     [[nodiscard]] int PrinterInitialisations() const { return printerInitialisations_; }
 
@@ -94,6 +96,17 @@ private:
     // INT 17h AH=01h: initialise printer DX (0-2). Returns AH status.
     void InitialisePrinter(Registers& r);
     [[nodiscard]] uint8_t PrinterStatus(uint16_t printer) const;
+
+    // The key ring's head and tail, the words at 0040:001A and 0040:001C. Either one
+    // outside the ring (bda::InKeyBuffer) is a platform fault: a program wrote
+    // over it, and the ring it makes is never empty nor full, so that the BIOS would
+    // hand out words of its data area as keys nobody typed, for good.
+    struct KeyRing {
+        uint16_t head = bda::kKeyBuffer;
+        uint16_t tail = bda::kKeyBuffer;
+        [[nodiscard]] bool Empty() const { return head == tail; }
+    };
+    [[nodiscard]] KeyRing ReadKeyRing() const;
 
     void StoreKey(uint8_t character, uint8_t scan);
     void EndOfInterrupt();

@@ -93,6 +93,7 @@ namespace int16 {
 BiosKey ReadKey(Machine& m) {
     Registers r = Function(kReadKey);
     m.Interrupt(vector::kKeyboardServices, r);
+    m.KeyTaken();
     return {r.al(), r.ah()};
 }
 

@@ -41,7 +41,7 @@ struct BiosKey {
     uint8_t character = 0;
     uint8_t scan = 0;
 };
-// AH=00h: the next key, waiting for one.
+// AH=00h: the next key, waiting for one; counted as taken (Machine::KeyTaken).
 [[nodiscard]] BiosKey ReadKey(Machine& m);
 // AH=01h: the key that waits in the buffer, left there, or none.
 [[nodiscard]] std::optional<BiosKey> PeekKey(Machine& m);

@@ -34,6 +34,15 @@ inline constexpr uint16_t kTickCount = 0x006C;        // dword: ticks since midn
 inline constexpr uint16_t kMidnightFlag = 0x0070;     // byte: set when the count passed midnight
 inline constexpr uint16_t kBreakFlag = 0x0071;        // byte: bit 7 set by Ctrl-Break
 static_assert(kKeyBufferEnd == kKeyBuffer + 16 * 2 && kKeyBufferHead + 2 == kKeyBufferTail);
+
+// Whether `offset`, a key ring's head or tail, lies in the ring. Nothing but a program
+// that wrote over the words puts one anywhere else.
+[[nodiscard]] constexpr bool InKeyBuffer(uint16_t offset) { return offset >= kKeyBuffer && offset < kKeyBufferEnd; }
+// The word after `slot`, round the ring.
+[[nodiscard]] constexpr uint16_t NextKeySlot(uint16_t slot) {
+    return slot + 2 == kKeyBufferEnd ? kKeyBuffer : static_cast<uint16_t>(slot + 2);
+}
+static_assert(InKeyBuffer(0x003D) && !InKeyBuffer(0x003E) && !InKeyBuffer(0x001D) && NextKeySlot(0x003C) == kKeyBuffer);
 static_assert(kCursorPositions + 8 * 2 == kCursorEndLine && kCursorEndLine + 1 == kCursorStartLine);
 static_assert(kPrinterPorts + 3 * 2 <= kEquipment && kMidnightFlag == kTickCount + 4);
 static_assert(kCrtcPort + 2 == kModeSelect);
@@ -147,11 +156,6 @@ inline void SetTickCount(Memory& m, uint32_t ticks) {
     m.Write16(kSegment, kTickCount, static_cast<uint16_t>(ticks));
     m.Write16(kSegment, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
 }
-
-// The video buffer of a mode: B000h for the monochrome adapter's mode 7, B800h for
-// the colour adapter's modes.
-[[nodiscard]] inline constexpr uint16_t VideoSegment(uint8_t mode) { return mode == 7 ? 0xB000 : 0xB800; }
-[[nodiscard]] inline constexpr bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 }  // namespace bda
 }  // namespace platform

@@ -20,9 +20,8 @@ namespace platform {
 
 class Machine;
 
-// The file control block, by byte offset: what the program fills in before a call and
-// what DOS keeps in it while the file is open.
-// The file control block, 37 bytes in the caller's memory:
+// The file control block, 37 bytes in the caller's memory, by byte offset: what the
+// program fills in before a call and what DOS keeps in it while the file is open.
 //
 //   byte | size  | field
 //   -----+-------+-----------------------------------------------------------

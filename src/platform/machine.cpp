@@ -294,7 +294,22 @@ bool Machine::TicksPassUnseen() const {
 
 void Machine::PressKey(KeyStroke key) {
     KeyArrived();
+    // A Ctrl-Break reaches INT 1Bh, never the key buffer.
+    if (key.kind != KeyStroke::Kind::CtrlBreak) ++keysPressedNotTaken_;
     if (keyboard.Press(key)) pic.Request(1);
+}
+
+void Machine::KeyTaken() {
+    if (keysPressedNotTaken_ > 0) {
+        --keysPressedNotTaken_;
+        untypedKeysSince_.reset();
+        return;
+    }
+    const uint64_t now = Now() + work_;
+    if (!untypedKeysSince_) untypedKeysSince_ = now;
+    if (now - *untypedKeysSince_ <= kLongestUntypedKeys) return;
+    throw PlatformFault("the program took keys nobody typed for more than " +
+                        std::to_string(kLongestUntypedKeys / kPitHz) + " s of machine time");
 }
 
 void Machine::HoldBounds() {

@@ -189,6 +189,16 @@ public:
     // The host presses a key on the keyboard.
     void PressKey(KeyStroke key);
 
+    // A program that goes on taking keys nobody typed for this long is a platform
+    // fault: a key ring refilled behind the BIOS's back, or an INT 16h vector pointed
+    // at code that hands out whatever its registers hold, feeds it keys for good. A
+    // few such keys once (a picture loaded over a ring that holds some) are let pass.
+    static constexpr uint64_t kLongestUntypedKeys = kPitHz;  // a second of machine time
+
+    // The program took a key from INT 16h AH=00h: counted against the keys pressed,
+    // and a platform fault past kLongestUntypedKeys.
+    void KeyTaken();
+
     [[nodiscard]] uint64_t Now() const { return clock_.Now(); }
     [[nodiscard]] Clock& GetClock() { return clock_; }
     [[nodiscard]] const MachineConfig& Config() const { return config_; }
@@ -253,6 +263,12 @@ private:
     int nestedInterrupts_ = 0;
     uint64_t work_ = 0;
     MachineTime lastKey_;
+    // Keys pressed that the program has not taken yet. Keys a full buffer lost, or a
+    // program threw away, stay counted: they excuse as many taken later.
+    uint64_t keysPressedNotTaken_ = 0;
+    // Machine time (clock and work) at the first key taken that nobody typed since a
+    // pressed one was last taken.
+    std::optional<uint64_t> untypedKeysSince_;
     // Work between two looks: a millisecond of machine time.
     static constexpr uint64_t kLookCycles = kPitHz / 1000;
     uint64_t nextLook_ = kLookCycles;

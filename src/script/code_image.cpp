@@ -1,4 +1,4 @@
-#include "script/code_image.h"
+#include "script/private/code_image.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,8 +6,8 @@
 
 #include "runtime/code_layout.h"
 #include "runtime/script_header.h"
-#include "script/executor.h"
 #include "script/lines.h"
+#include "script/private/executor.h"
 
 namespace script {
 namespace {

@@ -1,4 +1,4 @@
-#include "script/executor.h"
+#include "script/private/executor.h"
 
 #include <cstdio>
 #include <iterator>

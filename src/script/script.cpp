@@ -2,8 +2,8 @@
 
 #include "frame/routines.h"
 #include "platform/machine.h"
-#include "script/code_image.h"
-#include "script/executor.h"
+#include "script/private/code_image.h"
+#include "script/private/executor.h"
 
 namespace script {
 

@@ -14,6 +14,7 @@ namespace sdl {
     X(SDL_FreeSurface)                \
     X(SDL_GetCurrentVideoDriver)      \
     X(SDL_GetDisplayBounds)           \
+    X(SDL_GetDisplayUsableBounds)     \
     X(SDL_GetError)                   \
     X(SDL_GetModState)                \
     X(SDL_GetWindowDisplayIndex)      \

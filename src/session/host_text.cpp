@@ -1,4 +1,4 @@
-#include "session/host_text.h"
+#include "session/private/host_text.h"
 
 #include <cstdint>
 #include <cstdio>

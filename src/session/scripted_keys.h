@@ -10,7 +10,7 @@
 namespace session {
 
 // Keys given beforehand (--keys, the page's address), handed out one at a time as
-// the headless front end asks for them; none once they are used up.
+// the scripted host asks for them; none once they are used up.
 class ScriptedKeys {
 public:
     explicit ScriptedKeys(std::vector<platform::KeyStroke> keys) : keys_(std::move(keys)) {}

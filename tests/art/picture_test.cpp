@@ -206,6 +206,8 @@ TEST(PictureTest, MonochromeAttributes) {
         {"white on blue", 0x1F, false, 0x0F},
         {"black on grey is reverse", 0x70, false, 0x70},
         {"blue on cyan is reverse", 0x31, false, 0x70},
+        {"brown on green is reverse: the green looks lighter", 0x26, false, 0x70},
+        {"green on brown is normal", 0x62, false, 0x07},
         {"black on black is nothing", 0x00, false, 0x00},
         {"blink stays", 0x8F, false, 0x8F},
         {"blinking black on grey", 0xF0, false, 0xF0},

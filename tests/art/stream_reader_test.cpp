@@ -179,6 +179,12 @@ TEST(StreamReaderTest, ColoursBeyondSixteen) {
          {{0, 0, 'X', 0x97}},
          nullptr,
          IceColorsOption(false)},
+        {"ESC[?33h turns iCE colours on", Format::Ansi, kEsc + "?33h" + kEsc + "5;41mX", 80, 1, {{0, 0, 'X', 0xC7}},
+         nullptr, {}, true},
+        {"ESC[?33h or not as the options say", Format::Ansi, kEsc + "?33hX", 80, 1, {{0, 0, 'X', 0x07}}, nullptr,
+         IceColorsOption(false)},
+        {"another private mode is passed over", Format::Ansi, kEsc + "?7hX", 80, 1, {{0, 0, 'X', 0x07}},
+         "passed over 1 escape sequences"},
     };
     for (const StreamCase& c : cases) Check(c);
 }

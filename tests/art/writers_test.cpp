@@ -185,24 +185,36 @@ TEST(TerminalTextTest, ColoursAndGlyphs) {
         const char* name;
         Piece piece;
         bool iceColors;
+        uint8_t mode;
         std::string text;
     };
     const TerminalCase cases[] = {
-        {"grey on black, then bright", PieceOf(80, {Join({Text("a"), Text("b", 0x0E)})}), false,
+        {"grey on black, then bright", PieceOf(80, {Join({Text("a"), Text("b", 0x0E)})}), false, 3,
          "\x1B[37;40ma\x1B[93mb\x1B[0m\n"},
-        {"glyphs in UTF-8", PieceOf(80, {Text("\xC9\xB0\x01")}), false,
+        {"glyphs in UTF-8", PieceOf(80, {Text("\xC9\xB0\x01")}), false, 3,
          "\x1B[37;40m\xE2\x95\x94\xE2\x96\x91\xE2\x98\xBA\x1B[0m\n"},
-        {"bit 7 blinks", PieceOf(80, {Join({Text("a", 0x9F), Text("b", 0x1F)})}), false,
+        {"bit 7 blinks", PieceOf(80, {Join({Text("a", 0x9F), Text("b", 0x1F)})}), false, 3,
          "\x1B[97;44;5ma\x1B[25mb\x1B[0m\n"},
-        {"bit 7 with iCE colours", PieceOf(80, {Join({Text("a", 0x9F), Text("b", 0x1F)})}), true,
+        {"bit 7 with iCE colours", PieceOf(80, {Join({Text("a", 0x9F), Text("b", 0x1F)})}), true, 3,
          "\x1B[97;104ma\x1B[44mb\x1B[0m\n"},
-        {"blank rows and trailing blanks", PieceOf(80, {{}, Join({Text("x"), Text("   ")})}), false,
+        {"blank rows and trailing blanks", PieceOf(80, {{}, Join({Text("x"), Text("   ")})}), false, 3,
          "\x1B[0m\n\x1B[37;40mx\x1B[0m\n"},
+        // The monochrome adapter's looks: no colour but black, light grey and white.
+        {"mode 7: colours are grey on black, or white", PieceOf(80, {Join({Text("a", 0x1E), Text("b", 0x42)})}),
+         false, 7, "\x1B[97;40ma\x1B[37mb\x1B[0m\n"},
+        {"mode 7: one look, one sequence", PieceOf(80, {Join({Text("a", 0x47), Text("b", 0x27)})}), false, 7,
+         "\x1B[37;40mab\x1B[0m\n"},
+        {"mode 7: reverse, underline, blink", PieceOf(80, {Join({Text("a", 0x70), Text("b", 0x09), Text("c", 0xF8)})}),
+         false, 7, "\x1B[30;47ma\x1B[97;40;4mb\x1B[47;5;24mc\x1B[0m\n"},
+        {"mode 7: reverse on white with iCE colours", PieceOf(80, {Text("a", 0xF0)}), true, 7,
+         "\x1B[30;107ma\x1B[0m\n"},
+        {"mode 7: an invisible cell is a blank", PieceOf(80, {Join({Text("a", 0x08), Text("b", 0x07)})}), false, 7,
+         "\x1B[30;40m \x1B[37mb\x1B[0m\n"},
     };
     for (TerminalCase c : cases) {
         SCOPED_TRACE(c.name);
         c.piece.iceColors = c.iceColors;
-        EXPECT_EQ(WriteTerminalText(c.piece), c.text);
+        EXPECT_EQ(WriteTerminalText(c.piece, c.mode), c.text);
     }
 }
 

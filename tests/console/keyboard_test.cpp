@@ -1,4 +1,4 @@
-#include "console/keyboard.h"
+#include "console/private/keyboard.h"
 
 #include <cstdint>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "keys/key_forms.h"
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "platform/keystroke.h"
 #include "support/test_machine.h"
 

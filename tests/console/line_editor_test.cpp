@@ -1,4 +1,4 @@
-#include "console/line_editor.h"
+#include "console/private/line_editor.h"
 
 #include <cstdint>
 #include <string>

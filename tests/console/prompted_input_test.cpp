@@ -9,7 +9,7 @@
 
 #include "console/prompt_machine.h"
 #include "console/screen.h"
-#include "frame/errors.h"
+#include "frame/private/errors.h"
 #include "platform/fault.h"
 #include "runtime/low_memory.h"
 #include "runtime/service_scope.h"

@@ -11,6 +11,7 @@
 #include "files/file_layer.h"
 #include "files/file_names.h"
 #include "platform/bios_data_area.h"
+#include "platform/text_modes.h"
 #include "support/started_runtime.h"
 #include "support/temp_directory.h"
 
@@ -239,7 +240,7 @@ TEST(ScreenTest, ScrollingSelectsThePageThroughTheBiosPageStartWord) {
     for (const Row& row : rows) {
         StartedRuntime t(WithMode(row.mode));
         platform::Memory& m = t.machine.memory;
-        const uint16_t segment = bda::VideoSegment(row.mode);
+        const uint16_t segment = platform::TextModeOf(row.mode)->segment;
         const uint16_t rowBytes = static_cast<uint16_t>(t.rt.console.width * 2);
         t.rt.console.activePage = row.activePage;
         t.rt.console.visualPage = row.visualPage;

@@ -15,7 +15,7 @@
 
 #include "art/editor_pieces.h"
 #include "end_to_end/run_program.h"
-#include "frontend/web/chosen_pictures.h"
+#include "frontend/web/private/chosen_pictures.h"
 #include "support/temp_directory.h"
 
 namespace end_to_end {
@@ -45,21 +45,20 @@ std::optional<std::string> Refusal(const Finished& finished, const std::string& 
     return finished.errors.substr(prefix.size(), finished.errors.size() - prefix.size() - 1);
 }
 
-// The page's sentence of a file it was given alone: "NAME is left out: MESSAGE."
-// for one it refused.
+// What the page tells of a file chosen alone: "NAME is left out: MESSAGE." for one
+// it refused, before the sentences of the bundled pictures that it takes instead.
 std::optional<std::string> PageRefusal(const std::filesystem::path& folder, const std::string& name) {
     platform::MachineConfig machine;
     machine.drives[machine.defaultDrive] = folder;
-    const std::string told = web::ChoosePictures(folder, {name}, machine);
+    const web::ChosenPictures chosen = web::ChoosePictures(folder, {name}, PICTURES_DIR, machine);
+    if (chosen.shown == std::vector<std::string>{name}) return std::nullopt;
+    EXPECT_TRUE(chosen.shown.empty());
     const std::string leftOut = name + " is left out: ";
-    if (!told.starts_with(leftOut)) {
-        EXPECT_TRUE(told.starts_with(name + " is C:\\DEMO1.PIC")) << told;
-        EXPECT_EQ(machine.memoryFiles.size(), 1u);
-        return std::nullopt;
-    }
-    EXPECT_TRUE(told.ends_with(".")) << told;
-    EXPECT_TRUE(machine.memoryFiles.empty());
-    return told.substr(leftOut.size(), told.size() - leftOut.size() - 1);
+    const std::string bundled = ". C:\\DEMO1.PIC is the bundled picture.";
+    const std::size_t end = chosen.told.find(bundled);
+    EXPECT_TRUE(chosen.told.starts_with(leftOut) && end != std::string::npos) << chosen.told;
+    if (!chosen.told.starts_with(leftOut) || end == std::string::npos) return chosen.told;
+    return chosen.told.substr(leftOut.size(), end - leftOut.size());
 }
 
 TEST(ArtIntakeEndToEnd, TheShowThePageImportAndInfoGiveOneVerdict) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "art/pieces.h"
 #include "art/readers.h"
 #include "art/sauce.h"
+#include "display/ansi_color.h"
 #include "display/cp437.h"
+#include "display/palette.h"
 #include "display/psf_font.h"
 #include "end_to_end/run_program.h"
 #include "support/png_chunks.h"
@@ -105,6 +109,54 @@ TEST(PictureToolEndToEnd, ExportWritesEachFormat) {
             EXPECT_NE(text.find("picture 1 of 2"), std::string::npos);
             EXPECT_NE(text.find("\x1B[0m\n"), std::string::npos) << "each row ends with the colours reset";
         }
+    }
+}
+
+// The colours that the SGR sequences of `text` select, as the adapter shows them.
+std::set<std::vector<uint8_t>> TextColours(const std::string& text) {
+    std::set<std::vector<uint8_t>> colours;
+    for (std::size_t at = text.find("\x1B["); at != std::string::npos; at = text.find("\x1B[", at + 1)) {
+        std::istringstream parameters(text.substr(at + 2, text.find('m', at) - at - 2));
+        for (std::string parameter; std::getline(parameters, parameter, ';');) {
+            if (const auto selected = display::SgrSelectionOf(std::stoi(parameter))) {
+                const display::Rgb rgb = display::PaletteColor(selected->color);
+                colours.insert({rgb.red, rgb.green, rgb.blue});
+            }
+        }
+    }
+    return colours;
+}
+
+std::set<std::vector<uint8_t>> ImageColours(const PngImage& image) {
+    std::set<std::vector<uint8_t>> colours;
+    for (std::size_t at = 0; at < image.rgb.size(); at += 3) colours.insert({&image.rgb[at], &image.rgb[at + 3]});
+    return colours;
+}
+
+// A picture of the monochrome adapter's buffer, whose cells hold the colour
+// attributes of its source, shows in its text in the colours of its image: black,
+// light grey and white, with and without --ice.
+TEST(PictureToolEndToEnd, TheTextOfAMonochromePictureHasTheColoursOfItsImage) {
+    const TempDirectory dir;
+    const std::filesystem::path picture = dir / "mono.pic";
+    ASSERT_EQ(Tool({"make", "--video-mode", "7", (kPictures / "demo1.txt").string(), "-o", picture.string()}).exitStatus,
+              0);
+    const std::set<std::vector<uint8_t>> monochrome = {{0, 0, 0}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--ice"}}) {
+        SCOPED_TRACE(options.empty() ? "blink" : "--ice");
+        std::vector<std::string> text{"export", picture.string(), "-o", (dir / "mono.txt").string()};
+        std::vector<std::string> image{"export", picture.string(), "-o", (dir / "mono.png").string()};
+        text.insert(text.end(), options.begin(), options.end());
+        image.insert(image.end(), options.begin(), options.end());
+        ASSERT_EQ(Tool(text).exitStatus, 0);
+        ASSERT_EQ(Tool(image).exitStatus, 0);
+        const Bytes bytes = FileBytes(dir / "mono.txt");
+        const std::set<std::vector<uint8_t>> textColours = TextColours({bytes.begin(), bytes.end()});
+        const std::optional<PngImage> png = PngImage::Read((dir / "mono.png").string());
+        ASSERT_TRUE(png);
+        EXPECT_EQ(ImageColours(*png), monochrome);
+        EXPECT_TRUE(std::includes(monochrome.begin(), monochrome.end(), textColours.begin(), textColours.end()));
+        EXPECT_EQ(textColours.size(), 3u) << "the source has grey and bright text and black fields";
     }
 }
 
@@ -222,6 +274,185 @@ TEST(PictureToolEndToEnd, TheShowShowsAnImportedPiece) {
     }
 }
 
+// A piece of art given to render is drawn whole, 16 pixels a row and 9 dots a
+// column, or 8 where its SAUCE record's letter spacing or a font of its own says
+// so; the legacy aspect stretches it to the 4:3 monitor's tall pixels; --screen
+// draws only the first screen, as the show shows it.
+TEST(PictureToolEndToEnd, RenderDrawsTheWholePiece) {
+    const auto withFlags = [](uint16_t width, uint16_t height, uint8_t flags) {
+        std::string text;
+        for (int row = 0; row < height; ++row) text += art_pieces::Csi(std::to_string(31 + row % 7), 'm') + "row\r\n";
+        return art_pieces::Sauced(art_pieces::Of(text), art_pieces::AnsiRecord(width, height, flags));
+    };
+    const auto binary = [](uint8_t flags) {
+        art::Sauce sauce = art_pieces::AnsiRecord(160, 0, flags);
+        sauce.dataType = art::sauce::kBinaryText;
+        sauce.fileType = 80;
+        return art_pieces::Sauced(art_pieces::PatternCells(160, 30, false), sauce);
+    };
+    constexpr uint8_t kEightDots = 1 << 1, kNineDots = 2 << 1, kLegacyAspect = 1 << 3;
+    art_pieces::XBinParts withFont{80, 25, art_pieces::PatternCells(80, 25, false)};
+    withFont.font = art_pieces::CodeFont(16);
+    struct Row {
+        const char* name;
+        std::string file;
+        Bytes piece;
+        std::vector<std::string> options;
+        uint32_t width;
+        uint32_t height;
+    };
+    const Row rows[] = {
+        {"70 rows", "tall.ans", withFlags(80, 70, 0), {}, 720, 1120},
+        {"70 rows, the first screen", "tall.ans", withFlags(80, 70, 0), {"--screen"}, 720, 400},
+        {"160 columns of BIN, 9 dots", "wide.bin", art_pieces::WideBinary(), {}, 1440, 480},
+        {"160 columns, 8 dots by SAUCE", "eight.bin", binary(kEightDots), {}, 1280, 480},
+        {"160 columns, 9 dots by SAUCE", "nine.bin", binary(kNineDots), {}, 1440, 480},
+        {"160 columns, the first screen", "wide.bin", art_pieces::WideBinary(), {"--screen"}, 720, 400},
+        {"a font of its own, 8 dots", "font.xb", art_pieces::XBinFile(withFont), {}, 640, 400},
+        {"the legacy aspect at 9 dots", "aspect.ans", withFlags(80, 25, kLegacyAspect), {}, 720, 540},
+        {"the legacy aspect at 8 dots", "aspect8.ans", withFlags(80, 25, kLegacyAspect | kEightDots), {}, 640, 480},
+        {"a piece of no rows is a blank row", "empty.ans", art_pieces::Of("\x1B[0m"), {}, 720, 16},
+    };
+    const TempDirectory dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(dir / row.file, row.piece);
+        const std::string png = (dir / "drawn.png").string();
+        std::vector<std::string> arguments{"render", (dir / row.file).string(), "-o", png};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const Finished finished = Tool(arguments);
+        ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
+        const std::optional<PngImage> image = PngImage::Read(png);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, row.width);
+        EXPECT_EQ(image->height, row.height);
+        // The whole piece's image begins with its first screen's.
+        if (row.options.empty() && row.width % 720 == 0 && row.height >= 400 && row.height % 16 == 0) {
+            ASSERT_EQ(Tool({"render", "--screen", (dir / row.file).string(), "-o", (dir / "screen.png").string()})
+                          .exitStatus,
+                      0);
+            const std::optional<PngImage> screen = PngImage::Read((dir / "screen.png").string());
+            ASSERT_TRUE(screen);
+            for (uint32_t y = 0; y < 400; y += 37) {
+                const auto line = image->Rows(y, 1);
+                EXPECT_EQ(std::vector<uint8_t>(line.begin(), line.begin() + 720 * 3), screen->Rows(y, 1)) << y;
+            }
+        }
+    }
+}
+
+// A piece that asks for iCE colours, by its SAUCE record or by ESC[?33h, is drawn
+// with them without --ice, whole or its first screen, and as ANSI says so.
+TEST(PictureToolEndToEnd, APieceThatAsksForIceColoursHasThem) {
+    const std::string brightOnBlink = art_pieces::Csi("5;44;33", 'm') + "bright blue ground";
+    const struct Row {
+        const char* name;
+        Bytes piece;
+    } rows[] = {
+        {"the SAUCE flag", art_pieces::Sauced(art_pieces::Of(brightOnBlink),
+                                              art_pieces::AnsiRecord(80, 1, art::sauce::kIceColorsFlag))},
+        {"ESC[?33h", art_pieces::Of("\x1B[?33h" + brightOnBlink)},
+    };
+    const TempDirectory dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(dir / "ice.ans", row.piece);
+        for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--screen"}}) {
+            std::vector<std::string> plain{"render", (dir / "ice.ans").string(), "-o", (dir / "plain.png").string()};
+            std::vector<std::string> ice{"render", "--ice", (dir / "ice.ans").string(), "-o",
+                                         (dir / "ice.png").string()};
+            plain.insert(plain.end(), extra.begin(), extra.end());
+            ice.insert(ice.end(), extra.begin(), extra.end());
+            ASSERT_EQ(Tool(plain).exitStatus, 0);
+            ASSERT_EQ(Tool(ice).exitStatus, 0);
+            const std::optional<PngImage> drawn = PngImage::Read((dir / "plain.png").string());
+            ASSERT_TRUE(drawn);
+            EXPECT_TRUE(drawn == PngImage::Read((dir / "ice.png").string()));
+            EXPECT_EQ(std::vector<uint8_t>(drawn->rgb.begin(), drawn->rgb.begin() + 3),
+                      (std::vector<uint8_t>{0x55, 0x55, 0xFF}))
+                << "the bright blue background";
+        }
+        ASSERT_EQ(Tool({"export", (dir / "ice.ans").string(), "-o", (dir / "again.ans").string()}).exitStatus, 0);
+        EXPECT_TRUE(art::ReadPiece(FileBytes(dir / "again.ans"), art::Format::Ansi).iceColors);
+    }
+}
+
+// Export converts a piece whole: its ANSI and BIN read back as the piece's cells,
+// every row of them.
+TEST(PictureToolEndToEnd, ExportConvertsThePieceWhole) {
+    const TempDirectory dir;
+    WriteBytes(dir / "tall.ans", art_pieces::TallAnsi());
+    const art::Piece piece = art::ReadPiece(art_pieces::TallAnsi(), art::Format::Ansi);
+    for (const auto& [extension, format] : {std::pair{".ans", art::Format::Ansi}, std::pair{".bin", art::Format::Binary}}) {
+        SCOPED_TRACE(extension);
+        const std::filesystem::path out = dir / (std::string("out") + extension);
+        const Finished finished = Tool({"export", (dir / "tall.ans").string(), "-o", out.string()});
+        ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
+        EXPECT_TRUE(art::ReadPiece(FileBytes(out), format).cells == piece.cells);
+    }
+    const Finished text = Tool({"export", "--format", "txt", (dir / "tall.ans").string(), "-o", "-"});
+    EXPECT_EQ(std::count(text.output.begin(), text.output.end(), '\n'), 40);
+}
+
+// Outputs of a batch: two inputs of one stem keep their extensions in their
+// outputs' names; -o - writes to standard output; an output that is an input is
+// refused; a bad input, even one that stops the machine, is refused with its
+// reason and the others are converted.
+TEST(PictureToolEndToEnd, TheOutputsOfABatch) {
+    const TempDirectory dir;
+    WriteBytes(dir / "A.ANS", art_pieces::FramedScreenAnsi());
+    WriteBytes(dir / "A.PCB", art_pieces::PcBoardScreen());
+    WriteBytes(dir / "b.ans", art_pieces::NarrowAnsi());
+    const Finished imported = Tool({"import", (dir / "A.ANS").string(), (dir / "A.PCB").string(),
+                                    (dir / "b.ans").string(), "-o", (dir / "pack/").string()});
+    EXPECT_EQ(imported.exitStatus, 0) << imported.errors;
+    EXPECT_EQ(Listing(dir / "pack"), (std::vector<std::string>{"A.ANS.pic", "A.PCB.pic", "b.pic"}));
+
+    struct ToStandardOutput {
+        std::vector<std::string> arguments;
+        std::string begins;
+    };
+    const std::string piece = (dir / "b.ans").string();
+    const ToStandardOutput streams[] = {
+        {{"render", piece, "-o", "-"}, "\x89PNG"},
+        {{"export", "--format", "apng", piece, "-o", "-"}, "\x89PNG"},
+        {{"export", "--format", "ans", piece, "-o", "-"}, " narrow"},
+        {{"export", "--format", "bin", piece, "-o", "-"}, std::string(" \x07n\x07", 4)},
+        {{"export", "--format", "txt", piece, "-o", "-"}, "\x1B["},
+        {{"import", piece, "-o", "-"}, "\xFD"},
+    };
+    for (const ToStandardOutput& stream : streams) {
+        SCOPED_TRACE(stream.arguments[0] + " " + stream.arguments[1] + " " + stream.arguments[2]);
+        const Finished finished = Tool(stream.arguments);
+        EXPECT_EQ(finished.exitStatus, 0) << finished.errors;
+        EXPECT_TRUE(finished.output.starts_with(stream.begins)) << finished.output.substr(0, 16);
+    }
+    const Bytes picture = FileBytes(dir / "pack" / "b.pic");
+    EXPECT_EQ(Tool({"import", piece, "-o", "-"}).output, std::string(picture.begin(), picture.end()));
+
+    const Finished overwrite = Tool({"export", (dir / "b.ans").string(), "-o", (dir / "b.ans").string()});
+    EXPECT_EQ(overwrite.exitStatus, 2);
+    EXPECT_TRUE(Says(overwrite, "b.ans: not converted: its output " + (dir / "b.ans").string() + " is one of the inputs"))
+        << overwrite.errors;
+    EXPECT_EQ(FileBytes(dir / "b.ans"), art_pieces::NarrowAnsi());
+
+    // A picture over the vector table, between two good ones.
+    dir.Write("vectors.pic", PictureFile(0x0000, 0x0000, 1024, std::string(1024, '\0')));
+    for (const char* command : {"render", "export"}) {
+        SCOPED_TRACE(command);
+        const std::filesystem::path out = dir / (std::string(command) + "/");
+        std::vector<std::string> arguments{command, (kPictures / "demo1.pic").string(), (dir / "vectors.pic").string(),
+                                           (dir / "b.ans").string(), "-o", out.string()};
+        if (std::string(command) == "export") arguments.insert(arguments.begin() + 1, {"--format", "png"});
+        const Finished finished = Tool(arguments);
+        EXPECT_EQ(finished.exitStatus, 2);
+        EXPECT_TRUE(Says(finished, "vectors.pic: it is no picture the show loads: it stops the machine: "))
+            << finished.errors;
+        EXPECT_FALSE(Says(finished, "internal error")) << finished.errors;
+        EXPECT_EQ(Listing(out), (std::vector<std::string>{"b.png", "demo1.png"}));
+    }
+}
+
 // A piece taller than the screen: a page a picture, or the screen from a row; what
 // is cut or padded is told.
 TEST(PictureToolEndToEnd, ImportPagesAndRows) {
@@ -258,8 +489,7 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     const Finished withFont = Tool({"import", (dir / "font.xb").string(), "-o", (dir / "font.pic").string()});
     EXPECT_EQ(withFont.exitStatus, 0) << withFont.errors;
     EXPECT_TRUE(Says(withFont, "its font is written to " + (dir / "font.psf").string())) << withFont.errors;
-    EXPECT_TRUE(
-        Says(withFont, ": it needs iCE colours: the show's --ice shows its bright backgrounds instead of blinking"))
+    EXPECT_TRUE(Says(withFont, ": it needs iCE colours: the show's --ice shows its bright backgrounds instead of blinking"))
         << withFont.errors;
     const display::Font written = display::ParsePsf(FileBytes(dir / "font.psf"));
     for (int code = 0; code < 256; ++code) {
@@ -389,7 +619,7 @@ TEST(PictureToolEndToEnd, BadInputLeavesNoFile) {
     };
     const std::string old = (dir / "old.png").string();
     const Case cases[] = {
-        {{"render", (dir / "empty.pic").string(), "-o", old}, "it is no picture: a picture file begins with FDh"},
+        {{"render", (dir / "empty.pic").string(), "-o", old}, "empty.pic: it is empty: no picture or piece of art"},
         {{"render", (dir / "cut.pic").string(), "-o", old}, "Input past end"},
         {{"render", (dir / "missing.pic").string(), "-o", old}, "missing.pic: no such file"},
         {{"render", dir.Path().string(), "-o", old}, ": it is a directory"},

@@ -91,20 +91,6 @@ program_pid() {
 program_running() { program_pid > /dev/null; }
 pane_dead() { [[ $(t display -p '#{pane_dead}' 2>/dev/null) == 1 ]] || ! t has-session 2>/dev/null; }
 program_running_or_ended() { program_running || ended; }
-# The processor time of process PID in clock ticks, into `ticks`, read without a fork.
-cpu_ticks() {
-  local -a stat
-  read -ra stat < "/proc/$1/stat" || stat=()
-  ticks=$((${stat[13]:-0} + ${stat[14]:-0}))
-}
-# Reads the processor time of process PID as fast as it can until it reaches TICKS,
-# for up to 20 seconds.
-until_cpu_ticks() {
-  local until=$((SECONDS + 20))
-  while cpu_ticks "$1" && ((ticks < $2)); do
-    ((SECONDS < until)) || fail "process $1 never reached $2 ticks of processor time"
-  done
-}
 bell_rang() { [[ $(t display -p '#{window_bell_flag}') == 1 ]]; }
 
 # The SGR parameters that select a colour (30-38, 40-48, 90-97, 100-107) anywhere
@@ -258,13 +244,29 @@ case $scenario in
     ;;
 
   small_terminal)
-    # Narrower than the screen: the notice alone, in as many words as fit.
-    start 70 20
-    wait_until "the size notice" row_starts_with 1 "The show goes on out of view; it needs 80x25; Ctrl-C stops it"
-    t resize-window -x 60 -y 20
-    wait_until "the shorter notice" row_starts_with 1 "The show goes on; it needs 80x25"
+    # Smaller than the screen both ways: the part of the screen around the cursor,
+    # from its left edge, with the notice below in as many words as fit.
+    start 60 20
+    wait_until "the prompt above the notice" row_starts_with 19 "press any key? "
+    row_starts_with 20 "The show goes on in 60x19 of its 80x25; 80x25 shows it all" || fail "no notice on the last row"
+    row_starts_with 2 "╔════╗" || fail "the rows above the prompt are not the screen's"
+    expect_colours 2 "╔════╗" "231 124"
+    t send-keys -l '12'
+    wait_until "the typed keys to echo" row_starts_with 19 "press any key? 12"
+    # An answer past the right edge takes the view along, and back.
+    t send-keys -l "$(printf '3%.0s' {1..48})"
+    wait_until "the view to follow the cursor" row_starts_with 19 "any key? 1233"
+    [[ $(t display -p '#{cursor_y},#{cursor_x}') == 18,59 ]] ||
+      fail "the cursor is at $(t display -p '#{cursor_y},#{cursor_x}') (from 0), not after the echo"
+    t send-keys -N 48 BSpace
+    only_12_typed() { [[ $(row 19) =~ ^"press any key? 12"\ *$ ]]; }
+    wait_until "the view back at the left" only_12_typed
     t resize-window -x 30 -y 10
-    wait_until "the shortest notice" row_starts_with 1 "Needs 80x25"
+    wait_until "the shortest notice" row_starts_with 10 "30x9 of its 80x25"
+    row_starts_with 9 "press any key? 12" || fail "the prompt is not above the notice at 30x10"
+    t send-keys -N 2 BSpace
+    t resize-window -x 80 -y 25
+    wait_until "the whole screen" at_first_prompt
     # 80x24, the size of most terminals: the screen's rows around the prompt, and
     # the notice on the last row, in the terminal's own colours.
     t resize-window -x 80 -y 24
@@ -362,6 +364,21 @@ case $scenario in
     grep -qx 'press any key? 12' <<<"$history" || fail "the second answer is not on its prompt's line"
     expect_no_colours
     expect_terminal_restored
+    # The show's own pictures, drawn to their first row: every row of the second is
+    # written after the first answer, as the picture holds them.
+    pictures=$(realpath "$here/../../pictures")
+    start 80 60
+    wait_until "the first prompt" pane_shows "press any key?"
+    t send-keys Enter
+    at_second_prompt() { (($(t capture-pane -p | grep -c 'press any key?') == 2)); }
+    wait_until "the second prompt" at_second_prompt
+    t send-keys Enter
+    expect_status 0
+    "$(dirname "$binary")/slideshow-picture" export "$pictures/demo2.pic" -o "$work/second.txt"
+    sed -e $'s/\e\\[[0-9;]*m//g' -e 's/ *$//' "$work/second.txt" | sed -n '1,23p' > "$work/picture.txt"
+    t capture-pane -p -S -200 | grep -A23 -xF 'press any key?' | sed -n '2,24p' > "$work/written.txt"
+    diff "$work/picture.txt" "$work/written.txt" > "$work/differences" ||
+      fail "the second picture as written differs from the picture:$(echo; cat "$work/differences")"
     ;;
 
   vt100)
@@ -601,9 +618,10 @@ case $scenario in
 
   hostile_pictures)
     # Each ends by itself as a platform fault, at once (a wedged line a second after
-    # the key that wedges it), with the terminal restored and the fault told below
-    # the last screen.
-    for kind in keyboard_loop timer_loop failing_report endless_keys keyboard_wedge timer_wedge; do
+    # the key that wedges it, keys nobody typed after a second of them), with the
+    # terminal restored and the fault told below the last screen.
+    for kind in keyboard_loop timer_loop failing_report endless_keys key_ring_outside keys_from_nowhere \
+                keyboard_wedge timer_wedge; do
       pictures=$work/$kind
       MakeHostilePicture "$pictures/demo1.pic" "$kind"
       began=$(date +%s%N)
@@ -613,21 +631,19 @@ case $scenario in
         timer_wedge) t send-keys Up ;;
       esac
       expect_status 70
-      echo "$kind: ended $(((($(date +%s%N) - began) / 1000000))) ms after the start"
+      elapsed=$((($(date +%s%N) - began) / 1000000))
+      echo "$kind: ended $elapsed ms after the start"
+      ((elapsed < 5000)) || fail "$kind ended $elapsed ms after the start"
       expect_terminal_restored
       wait_until "the fault's message" pane_shows "slideshow: platform fault: "
     done
     ;;
 
-  signals_at_prompt | signals_working)
+  signals_at_prompt)
     # Every signal whose default would end the process, sent from outside to the
-    # show at its first prompt, or to a show that works for good without waiting:
-    # its second picture makes a key ring whose head and tail never meet. That show
-    # is stopped as soon as it is seen working, before the machine's own bound can
-    # end it, and the signal sent while it is stopped. The terminal comes back every
-    # time, with the status the README gives.
+    # show at its first prompt. The terminal comes back every time, with the status
+    # the README gives.
     MakeTestPictures "$pictures"
-    [[ $scenario == signals_at_prompt ]] || MakeHostilePicture "$pictures/demo2.pic" endless_keys
     for name in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT XCPU XFSZ VTALRM \
                 PROF IO PWR SYS RTMIN RTMAX; do
       number=$(kill -l "$name")
@@ -639,27 +655,14 @@ case $scenario in
       start 80 25
       wait_until "the first prompt" at_first_prompt
       pid=$(program_pid)
-      if [[ $scenario == signals_at_prompt ]]; then
-        kill "-$name" "$pid"
-        if [[ $expected == ignored ]]; then
-          t send-keys -l '9'
-          wait_until "the key after SIG$name" row_starts_with 24 "press any key? 9"
-          t send-keys Enter
-          wait_until "the second picture" pane_shows "SECOND PICTURE"
-          t send-keys Enter
-          expected=0
-        fi
-      else
-        cpu_ticks "$pid"
-        idle=$ticks
+      kill "-$name" "$pid"
+      if [[ $expected == ignored ]]; then
+        t send-keys -l '9'
+        wait_until "the key after SIG$name" row_starts_with 24 "press any key? 9"
         t send-keys Enter
-        until_cpu_ticks "$pid" $((idle + 2))
-        kill -STOP "$pid"
-        ! ended || fail "the working show ended before SIG$name was sent"
-        kill "-$name" "$pid"
-        kill -CONT "$pid"
-        # Ignored, it leaves the show to the bound on a machine working without waiting.
-        [[ $expected != ignored ]] || expected=70
+        wait_until "the second picture" pane_shows "SECOND PICTURE"
+        t send-keys Enter
+        expected=0
       fi
       expect_status "$expected"
       expect_terminal_restored

@@ -50,7 +50,12 @@ MakeTestPictures() {
 #   failing_report  INT 10h pointed at the run-time's overflow hook: the report of
 #                   the error it raises raises again
 #   endless_keys    the key ring's head at 001Eh and its tail at 001Fh, which never
-#                   meet: Esc is typed for good, and the program never waits
+#                   meet: Esc would be typed for good, and the program never waits
+#   key_ring_outside  the key ring's head at 001Eh and its tail at 0001h, outside
+#                   it: never empty nor full, it would give blank words for good,
+#                   each refused with two tones
+#   keys_from_nowhere  INT 16h pointed at the BIOS's lone IRET: every call hands
+#                   back its registers as a key
 #   keyboard_wedge  INT EFh pointed at the BIOS's lone IRET: the first key's IRQ 1
 #                   never ends, and no key comes after it
 #   timer_wedge     INT F0h pointed at the BIOS's lone IRET: the first system tick
@@ -66,6 +71,8 @@ MakeHostilePicture() {
     keyboard_wedge) bytes='\375\000\000\274\003\004\000\123\377\000\360' ;;
     timer_wedge) bytes='\375\000\000\300\003\004\000\123\377\000\360' ;;
     break_ignored) bytes='\375\000\000\154\000\004\000\123\377\000\360' ;;
+    key_ring_outside) bytes='\375\100\000\032\000\004\000\036\000\001\000' ;;
+    keys_from_nowhere) bytes='\375\000\000\130\000\004\000\123\377\000\360' ;;
     endless_keys)
       bytes='\375\100\000\032\000\044\000\036\000\037\000'
       local slot

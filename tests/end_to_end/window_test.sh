@@ -202,6 +202,29 @@ case $scenario in
     grep -q '"stop": "break"' "$work/report.json" || fail "the report does not say the break ended the run"
     ;;
 
+  keys_nobody_typed)
+    # A key ring outside its buffer, and INT 16h handing out keys from nowhere: each
+    # run ends as a platform fault within seconds, its sound bounded, and leaves its
+    # last screen in the window until a key is pressed.
+    source "$here/test_pictures.sh"
+    for kind in key_ring_outside keys_from_nowhere; do
+      rm -f "$work/status"
+      MakeHostilePicture "$work/$kind/demo1.pic" "$kind"
+      pictures=$work/$kind
+      began=$(date +%s%N)
+      start --sound off --report "$work/report.json" --wav "$work/sound.wav"
+      wait_until "the fault's end of the show" show_ended
+      elapsed=$((($(date +%s%N) - began) / 1000000))
+      echo "$kind: ended $elapsed ms after the start"
+      ((elapsed < 5000)) || fail "$kind ended $elapsed ms after the start"
+      xdotool key space
+      expect_status 70
+      grep -q '"stop": "fault"' "$work/report.json" || fail "$kind: the report names no fault"
+      grep -qF "slideshow: platform fault: " "$work/stderr" || fail "$kind: no word of the fault"
+      (($(stat -c %s "$work/sound.wav") < 2000000)) || fail "$kind: a WAV of $(stat -c %s "$work/sound.wav") bytes"
+    done
+    ;;
+
   sigterm)
     start --sound off
     shows "$pictures/demo1.png" $((23 * 16))
@@ -267,6 +290,21 @@ case $scenario in
     back() { [[ $(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ') == "$before" ]]; }
     wait_until "the window as it was" back
     shows "$pictures/demo1.png" $((23 * 16))
+    kill -TERM "$program"
+    expect_status 143
+    ;;
+
+  small_display)
+    # A display with no room for the scale asked: the window opens at the largest
+    # that fits, and standard error says so.
+    stop_x_server
+    start_x_server "$work/xvfb.log" 800x600
+    start --sound off --scale 8
+    [[ $(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ') == "WIDTH=720 HEIGHT=400 " ]] ||
+      fail "the window is $(xdotool getwindowgeometry "$window" | grep Geometry)"
+    shows "$pictures/demo1.png" $((23 * 16))
+    grep -qxF "slideshow: a window of 5760x3200 (--scale 8) is larger than the display's usable area, 800x600: it opens at 720x400 (--scale 1)" \
+      "$work/stderr" || fail "no word of the lower scale"
     kill -TERM "$program"
     expect_status 143
     ;;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "keys/key_forms.h"
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "support/modified_function_keys.h"
 
 namespace keys {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
 #include "support/test_machine.h"

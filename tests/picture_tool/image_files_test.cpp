@@ -1,4 +1,4 @@
-#include "picture_tool/image_files.h"
+#include "picture_tool/private/image_files.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,10 @@ Framebuffer Striped(int colours, int seed) {
 TEST(ImageFilesTest, AnAnimationOfTwoFramesDecodesBack) {
     const Framebuffer shown = Striped(16, 0);
     const Framebuffer hidden = Striped(16, 5);
-    const std::array<AnimationFrame, 2> frames = {AnimationFrame{&shown, 16, 70}, AnimationFrame{&hidden, 16, 70}};
+    const Framebuffer* const pixels[] = {&shown, &hidden};
+    std::vector<FrameLines> images = FrameLines::Of(pixels);
+    const std::array<AnimationFrame, 2> frames = {AnimationFrame{&images[0], 16, 70},
+                                                  AnimationFrame{&images[1], 16, 70}};
     const std::vector<Chunk> chunks = Chunks(EncodeAnimatedPng(frames));
 
     std::vector<std::string> types;
@@ -117,6 +120,45 @@ TEST(ImageFilesTest, AStillImageIsTheFrameAsLibpngReadsIt) {
             (directory / "frame.png").string());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->rgb, Rgb(frame));
+    }
+}
+
+// An image of cells of any size, handed over a line at a time: its width and
+// height are the cells', its palette the drawing's sixteen colours, and libpng reads
+// back each pixel as the colour its number stands for, at widths odd and even.
+TEST(ImageFilesTest, AnImageOfCellsOfAnySize) {
+    struct Case {
+        int columns;
+        int rows;
+        int cellWidth;
+    };
+    for (const Case& c : {Case{1, 1, 9}, Case{3, 70, 9}, Case{160, 2, 8}, Case{7, 3, 8}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " cells of " +
+                     std::to_string(c.cellWidth) + " dots");
+        std::vector<display::Cell> cells;
+        for (int i = 0; i < c.columns * c.rows; ++i) {
+            cells.push_back({static_cast<uint8_t>('A' + i % 26), static_cast<uint8_t>(i * 7 % 128)});
+        }
+        display::CellDrawing drawing;
+        drawing.cellWidth = c.cellWidth;
+        display::CellImage expected(cells, c.columns, c.rows, drawing);
+        CellImageLines image(display::CellImage(cells, c.columns, c.rows, drawing));
+        const std::vector<uint8_t> file = EncodePng(image);
+        const testing_support::TempDirectory directory;
+        directory.Write("cells.png", std::string(file.begin(), file.end()));
+        const std::optional<testing_support::PngImage> decoded = testing_support::PngImage::Read(
+            (directory / "cells.png").string());
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->width, static_cast<uint32_t>(c.columns * c.cellWidth));
+        ASSERT_EQ(decoded->height, static_cast<uint32_t>(c.rows * 16));
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < expected.Height(); ++y) {
+            for (const uint8_t colour : expected.Line(y)) {
+                const display::Rgb shade = drawing.colors[colour];
+                rgb.insert(rgb.end(), {shade.red, shade.green, shade.blue});
+            }
+        }
+        EXPECT_EQ(decoded->rgb, rgb);
     }
 }
 

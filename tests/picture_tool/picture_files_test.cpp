@@ -1,4 +1,4 @@
-#include "picture_tool/picture_files.h"
+#include "picture_tool/private/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "picture_tool/host_files.h"
+#include "picture_file/picture_file.h"
+#include "picture_tool/private/host_files.h"
 
 namespace picture_tool {
 namespace {
@@ -31,7 +32,7 @@ constexpr std::size_t kFirstRecordStart = 121;
 TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
     for (const int mode : {3, 1, 7}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
-        const TextScreen screen = *TextScreenOf(mode);
+        const platform::TextMode screen = *platform::TextModeOf(static_cast<uint8_t>(mode));
         PictureDrive drive;
         std::vector<uint8_t> cells = Cells(screen.columns);
         cells[kFirstRecordStart] = 0x1A;
@@ -39,7 +40,7 @@ TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
         EXPECT_EQ(saved.notes.size(), 1u);
         const std::optional<picture_file::Header> header = picture_file::ParseHeader(saved.file);
         ASSERT_TRUE(header);
-        EXPECT_EQ(*header, (picture_file::Header{screen.segment, 0, screen.Bytes()}));
+        EXPECT_EQ(*header, (picture_file::Header{screen.segment, 0, screen.ScreenBytes()}));
         EXPECT_EQ(saved.file.size() % 128, 0u) << "whole records";
 
         const display::ShownScreen shown = drive.Load(saved.file, static_cast<uint8_t>(mode));
@@ -74,12 +75,6 @@ TEST(PictureFilesTest, AFileThatIsNoPictureIsRefusedWithTheLoadersWords) {
             e.what(),
             "it is no picture the show loads: Input past end; it ends after 3 of the 4000 bytes of its picture");
     }
-}
-
-TEST(PictureFilesTest, TheTextModes) {
-    for (const int mode : {4, 5, 6, 8, -1}) EXPECT_FALSE(TextScreenOf(mode)) << mode;
-    EXPECT_EQ(VideoModeFor({0xB000, 0, 4000}), 7);
-    EXPECT_EQ(VideoModeFor({0xB800, 0, 2000}), 3);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "picture_tool/psf_writer.h"
+#include "picture_tool/private/psf_writer.h"
 
 #include <gtest/gtest.h>
 

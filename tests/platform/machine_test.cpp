@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/bios_calls.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/vectors.h"
@@ -489,6 +490,59 @@ TEST(MachineTest, AFullKeyBufferLosesTheSixteenthKey) {
         typed += static_cast<char>(r.al());
     }
     EXPECT_EQ(typed, "abcdefghijklmno");
+}
+
+TEST(MachineTest, AProgramThatTakesKeysNobodyTypedEndsInAPlatformFault) {
+    using bda::kKeyBufferHead, bda::kKeyBufferTail, bda::kSegment;
+    constexpr char kUntyped[] = "the program took keys nobody typed for more than 1 s of machine time";
+    struct Row {
+        const char* name;
+        uint16_t head, tail;        // as a program leaves them
+        int refills;                // how many times the ring is given 15 keys again as they run out
+        bool keysFromNowhere;       // INT 16h points at a routine that always has a key
+        std::string fault;          // none: the program takes what the ring holds, then finds it empty
+    };
+    const Row rows[] = {
+        {"a tail below the ring", 0x001E, 0x0001, 0, false,
+         "the BIOS key buffer's tail at 0040:001C is 0001h, outside the buffer (001Eh to 003Dh): it would give keys "
+         "nobody typed"},
+        {"a head past the ring", 0x003E, 0x001E, 0, false,
+         "the BIOS key buffer's head at 0040:001A is 003Eh, outside the buffer (001Eh to 003Dh): it would give keys "
+         "nobody typed"},
+        {"a tail between two slots, which the head never meets", 0x001E, 0x001F, 0, false, kUntyped},
+        {"a ring given 15 keys once", 0x0020, 0x001E, 0, false, ""},
+        {"a ring given 15 keys again and again", 0x0020, 0x001E, 1'000'000, false, kUntyped},
+        {"INT 16h pointed at a routine that always has a key", 0x001E, 0x001E, 0, true, kUntyped},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestMachine t;
+        Machine& m = t.machine;
+        GiveStack(m);
+        m.memory.Write16(kSegment, kKeyBufferHead, row.head);
+        m.memory.Write16(kSegment, kKeyBufferTail, row.tail);
+        if (row.keysFromNowhere) {
+            m.RegisterRoutine(kTestRoutine, "always a key", [](Registers& r) {
+                r.ax = 0x1E61;
+                r.zero = false;
+            });
+            m.SetVector(0x16, kTestRoutine);
+        }
+        int refills = row.refills;
+        try {
+            for (;;) {
+                if (!int16::PeekKey(m)) {
+                    if (refills-- == 0) break;
+                    m.memory.Write16(kSegment, kKeyBufferHead, row.head);
+                }
+                (void)int16::ReadKey(m);
+                m.Work(kPitHz / 1000);  // what the program does with each key
+            }
+            EXPECT_EQ(row.fault, "") << "no fault";
+        } catch (const PlatformFault& fault) {
+            EXPECT_EQ(fault.what(), row.fault);
+        }
+    }
 }
 
 // A front end that only counts: waits move the clock to the next tick, and each look

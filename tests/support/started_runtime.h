@@ -9,6 +9,7 @@
 #include "frame/routines.h"
 #include "platform/bios_data_area.h"
 #include "platform/dos.h"
+#include "platform/text_modes.h"
 #include "runtime/code_layout.h"
 #include "runtime/low_memory.h"
 #include "runtime/service_scope.h"
@@ -62,7 +63,7 @@ struct StartedRuntime : TestRuntime {
     [[nodiscard]] uint16_t Cell(int row, int column) const {
         const uint8_t mode = platform::bda::VideoMode(machine.memory);
         const auto columns = platform::bda::Columns(machine.memory);
-        return machine.memory.Read16(platform::bda::VideoSegment(mode),
+        return machine.memory.Read16(platform::TextModeOf(mode)->segment,
                                      static_cast<uint16_t>(((row - 1) * columns + (column - 1)) * 2));
     }
     [[nodiscard]] platform::bda::CursorPosition BiosCursor() const { return platform::bda::Cursor(machine.memory, 0); }

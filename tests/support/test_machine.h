@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 #include "session/show.h"
 
 namespace testing_support {
@@ -30,7 +30,7 @@ struct TestMachine {
     platform::VirtualClock clock;
     std::deque<platform::KeyStroke> keys;  // pressed one by one as the program waits for a key
     std::function<void()> onKeyWait;       // called each time the program waits for a key
-    session::HeadlessHost host;
+    session::ScriptedHost host;
     platform::Machine machine;
 };
 

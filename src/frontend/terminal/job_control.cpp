@@ -1,4 +1,4 @@
-#include "frontend/terminal/job_control.h"
+#include "frontend/terminal/private/job_control.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -21,12 +21,15 @@ std::vector<std::string> RowsOf(const display::ShownScreen& screen, const displa
 }
 
 // How many rows the screen scrolled by since `written`, whose rows above
-// `openRow` it still shows, moved up; none when it shows them nowhere, as after a
-// picture was loaded over them.
+// `openRow` it still shows, moved up, with the open row's text up to where the
+// answer was typed, `openText`, at the start of its row; none when it shows them
+// nowhere, as after a picture was loaded over them. A screen that shares nothing
+// with what was written (every row gone, nothing written on the open row) is one
+// drawn afresh, not one scrolled, so its first row is new too.
 std::optional<int> ScrolledBy(const std::vector<std::string>& rows, const std::vector<std::string>& written,
-                              int openRow) {
-    for (int by = 0; by <= openRow; ++by) {
-        bool same = true;
+                              int openRow, std::string_view openText) {
+    for (int by = 0; by < openRow || (by == openRow && !openText.empty()); ++by) {
+        bool same = rows[static_cast<std::size_t>(openRow - by)].starts_with(openText);
         for (int row = 0; row + by < openRow && same; ++row) same = rows[row] == written[row + by];
         if (same) return by;
     }
@@ -36,7 +39,7 @@ std::optional<int> ScrolledBy(const std::vector<std::string>& rows, const std::v
 }  // namespace
 
 LineModeHost::LineModeHost(platform::VirtualClock& clock, display::GlyphSet glyphs, int inputFd, int outputFd)
-    : glyphs_(std::move(glyphs)), input_(inputFd), output_(outputFd), headless_(clock, [this] { return NextKey(); }) {}
+    : glyphs_(std::move(glyphs)), input_(inputFd), output_(outputFd), scripted_(clock, [this] { return NextKey(); }) {}
 
 std::optional<platform::KeyStroke> LineModeHost::NextKey() {
     if (typed_.empty()) {
@@ -63,9 +66,13 @@ void LineModeHost::WriteNewRows(const platform::Machine& machine, bool closing) 
     // The answer typed on the open row is on the terminal already, echoed by it.
     int from = 0;
     if (!written_.empty()) {
-        const std::optional<int> scrolled = ScrolledBy(rows, written_, openRow_);
+        const std::optional<int> scrolled = ScrolledBy(rows, written_, openRow_, openText_);
         if (scrolled) from = openRow_ - *scrolled + 1;
     }
+    // Up to the cursor, the prompt's blank before the answer with it.
+    std::string openText;
+    const int columns = std::min<int>(screen.cursor.column, screen.width);
+    for (int column = 0; column < columns; ++column) openText += glyphs_[screen.At(cursorRow, column).character];
     std::string out;
     if (closing) {
         // Blank rows where the cursor went down at the end would only push the
@@ -75,12 +82,12 @@ void LineModeHost::WriteNewRows(const platform::Machine& machine, bool closing) 
         for (int row = from; row <= last; ++row) out += rows[static_cast<std::size_t>(row)] + "\n";
     } else if (from <= cursorRow) {
         for (int row = from; row < cursorRow; ++row) out += rows[static_cast<std::size_t>(row)] + "\n";
-        // Up to the cursor, the prompt's blank before the answer with it.
-        const int columns = std::min<int>(screen.cursor.column, screen.width);
-        for (int column = 0; column < columns; ++column) out += glyphs_[screen.At(cursorRow, column).character];
+        out += openText;
     }
     written_ = rows;
     openRow_ = cursorRow;
+    // Compared without its blanks: the row read back ends where the answer does.
+    openText_ = openText.substr(0, openText.find_last_not_of(' ') + 1);
     for (std::string_view left = out; !left.empty();) {
         const ssize_t count = write(output_, left.data(), left.size());
         if (count < 0 && errno == EINTR) continue;

@@ -10,7 +10,7 @@
 #include "display/glyph_set.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 namespace terminal {
 
@@ -29,7 +29,7 @@ public:
                  int outputFd = STDOUT_FILENO);
 
     void Present(const platform::Machine& machine) override { machine_ = &machine; }
-    void Wait(platform::Machine& machine, uint64_t deadline) override { headless_.Wait(machine, deadline); }
+    void Wait(platform::Machine& machine, uint64_t deadline) override { scripted_.Wait(machine, deadline); }
 
     // The end: what came since the last look, the cursor's row whole, and a new line.
     void Close(const platform::Machine& machine);
@@ -44,12 +44,13 @@ private:
     display::GlyphSet glyphs_;
     int input_;
     int output_;
-    session::HeadlessHost headless_;
+    session::ScriptedHost scripted_;
     const platform::Machine* machine_ = nullptr;  // the one last presented
     std::deque<uint8_t> typed_;                   // read, not yet pressed
 
     std::vector<std::string> written_;  // the screen's rows as they were last written
     int openRow_ = -1;                  // the row written up to the cursor, where the answer was typed
+    std::string openText_;              // what was written of it, without the blanks that end it
 };
 
 }  // namespace terminal

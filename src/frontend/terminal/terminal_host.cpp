@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "frontend/terminal/job_control.h"
+#include "frontend/terminal/private/job_control.h"
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
@@ -166,21 +166,27 @@ TerminalSize NeededSize(uint8_t width) {
 bool Fits(TerminalSize needed, TerminalSize has) { return has.columns >= needed.columns && has.rows >= needed.rows; }
 
 // The rows of the screen that a terminal of `has` shows with a notice below them;
-// none when it is narrower than the screen or has room for the notice alone.
+// none when it has room for the notice alone.
 int RowsShownWithANotice(TerminalSize needed, TerminalSize has) {
-    if (has.columns < needed.columns || has.rows < 2) return 0;
-    return std::min<int>(has.rows - 1, needed.rows);
+    return has.rows < 2 ? 0 : std::min<int>(has.rows - 1, needed.rows);
 }
 
 std::string SizeNotice(TerminalSize needed, TerminalSize has) {
     const std::string size = std::to_string(needed.columns) + "x" + std::to_string(needed.rows);
     const std::string hasSize = std::to_string(has.columns) + "x" + std::to_string(has.rows);
     if (const int rows = RowsShownWithANotice(needed, has); rows > 0) {
-        const std::string part = std::to_string(rows) + " of its " + std::to_string(needed.rows) + " rows";
-        return FitWording(
-            {"The show goes on in " + part + ", around the cursor; " + size + " shows them all",
-             "The show goes on in " + part + "; " + size + " shows them all", "The show goes on in " + part, part},
-            has.columns);
+        const int columns = std::min<int>(has.columns, needed.columns);
+        std::string part = std::to_string(columns) + "x" + std::to_string(rows) + " of its " + size;
+        std::string showsAll = size + " shows it all";
+        if (columns == needed.columns || rows == needed.rows) {
+            part = columns == needed.columns
+                       ? std::to_string(rows) + " of its " + std::to_string(needed.rows) + " rows"
+                       : std::to_string(columns) + " of its " + std::to_string(needed.columns) + " columns";
+            showsAll = size + " shows them all";
+        }
+        return FitWording({"The show goes on in " + part + ", around the cursor; " + showsAll,
+                           "The show goes on in " + part + "; " + showsAll, "The show goes on in " + part, part},
+                          has.columns);
     }
     return FitWording({"The show goes on out of view: it needs " + size + ", this is " + hasSize + "; Ctrl-C stops it",
                        "The show goes on out of view; it needs " + size + "; Ctrl-C stops it",
@@ -188,16 +194,20 @@ std::string SizeNotice(TerminalSize needed, TerminalSize has) {
                       has.columns);
 }
 
-Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, int firstRowBefore,
+Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const Viewport& before,
                         const std::string& notice) {
     const TerminalSize needed = NeededSize(frame.width);
     if (Fits(needed, has) && notice.empty()) return {};
-    Viewport view{0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
+    Viewport view{0, 0, 0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
     view.rows = RowsShownWithANotice(needed, has);
     if (view.rows == 0) return view;
+    view.columns = std::min<int>(has.columns, needed.columns);
     const int cursorRow = std::min<int>(frame.cursor.row, display::kScreenRows - 1);
-    view.firstRow = std::clamp(std::clamp(firstRowBefore, cursorRow - view.rows + 1, cursorRow), 0,
+    const int cursorColumn = std::min<int>(frame.cursor.column, needed.columns - 1);
+    view.firstRow = std::clamp(std::clamp(before.firstRow, cursorRow - view.rows + 1, cursorRow), 0,
                                display::kScreenRows - view.rows);
+    // Rows of text start at the left, so the columns do too as far as they hold the cursor.
+    view.firstColumn = std::clamp(cursorColumn - view.columns + 1, 0, needed.columns - view.columns);
     return view;
 }
 
@@ -283,7 +293,7 @@ void TerminalHost::Write(const std::string& bytes) const {
 }
 
 std::string TerminalHost::Draw(const display::ShownScreen& frame) {
-    viewport_ = ChooseViewport(size_, frame, viewport_.firstRow, NoticeShown());
+    viewport_ = ChooseViewport(size_, frame, viewport_, NoticeShown());
     return renderer_.Render(frame, viewport_);
 }
 

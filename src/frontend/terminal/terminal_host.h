@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +45,12 @@ struct TerminalSize {
 
 // What a terminal of size `has` shows of `frame`: the whole screen when it fits and
 // there is no `notice` to show. Otherwise `notice`, or the size notice when there
-// is none, on the row below as many rows of the screen as the terminal has room
-// for, placed to keep the program's cursor in view and moved as little as it can
-// from `firstRowBefore`; and when it is narrower than the screen, or has a single
-// row, the notice alone.
-[[nodiscard]] Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, int firstRowBefore,
+// is none, on the row below as many rows and columns of the screen as the terminal
+// has room for, placed to keep the program's cursor in view: the rows moved as
+// little as they can from those `before` showed, the columns from the screen's
+// left edge on where they hold the cursor; and when it has a single row, the
+// notice alone.
+[[nodiscard]] Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const Viewport& before,
                                       const std::string& notice = {});
 
 // Lets the terminal's bell ring at most once in a while, however often the

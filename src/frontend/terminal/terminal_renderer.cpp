@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "display/ansi_color.h"
 #include "display/attribute_look.h"
 #include "display/cursor_shape.h"
 #include "display/palette.h"
@@ -34,17 +35,22 @@ void AppendNumber(std::string& out, int value) {
 
 // The screen rows past the view's first that it shows.
 int ShownRows(const Viewport& view) { return std::clamp(view.rows, 0, display::kScreenRows - view.firstRow); }
+// The screen columns past the view's first that it shows of `frame`.
+int ShownColumns(const display::ShownScreen& frame, const Viewport& view) {
+    return std::clamp(view.columns, 0, std::max(display::ShownColumns(frame) - view.firstColumn, 0));
+}
+// Whether the view shows the screen's cell at `row`, `column`.
+bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int column) {
+    return row >= view.firstRow && row < view.firstRow + ShownRows(view) && column >= view.firstColumn &&
+           column < view.firstColumn + ShownColumns(frame, view);
+}
 
-enum class Layer { Foreground, Background };
-
-// The terminal's own eight colours count red, green, blue from bit 0; the
-// adapter counts blue, green, red.
-int AnsiColor(uint8_t color) { return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2); }
+using display::ColorLayer;
 
 // The SGR parameters that select palette colour `color` on a terminal of `depth`.
 // With eight colours the intensity is left to bold (LookOf).
-std::string ColorParameters(ColorDepth depth, uint8_t color, Layer layer) {
-    const bool foreground = layer == Layer::Foreground;
+std::string ColorParameters(ColorDepth depth, uint8_t color, ColorLayer layer) {
+    const bool foreground = layer == ColorLayer::Foreground;
     std::string parameters;
     switch (depth) {
         case ColorDepth::TrueColor: {
@@ -61,24 +67,18 @@ std::string ColorParameters(ColorDepth depth, uint8_t color, Layer layer) {
             parameters = foreground ? "38;5;" : "48;5;";
             AppendNumber(parameters, display::PaletteXterm256(color));
             break;
-        case ColorDepth::Palette16:
-            AppendNumber(parameters, (foreground ? 30 : 40) + (display::IsBright(color) ? 60 : 0) + AnsiColor(color));
-            break;
-        case ColorDepth::Palette8: AppendNumber(parameters, (foreground ? 30 : 40) + AnsiColor(color)); break;
+        case ColorDepth::Palette16: AppendNumber(parameters, display::SgrColor(color, layer)); break;
+        case ColorDepth::Palette8: AppendNumber(parameters, display::SgrDarkColor(color, layer)); break;
         case ColorDepth::Monochrome: break;  // no colour is ever sent
     }
     return parameters;
 }
 
-// How bright a palette colour looks, in the weights of the eye for red, green and blue.
-int Luminance(uint8_t color) {
-    const display::Rgb rgb = display::PaletteColor(color);
-    return 2126 * rgb.red + 7152 * rgb.green + 722 * rgb.blue;
-}
-
 // A background lighter than half of white (light grey and cyan, of the eight), which
 // a terminal without colours shows in reverse video: its own background is dark.
-bool IsLight(uint8_t color) { return 2 * Luminance(color) > Luminance(15); }
+bool IsLight(uint8_t color) {
+    return 2 * display::Luminance(display::PaletteColor(color)) > display::Luminance(display::PaletteColor(15));
+}
 
 // The emulated cursor's lines that make a block rather than an underline: half the
 // cell, as in insert mode (8-15), and more.
@@ -90,8 +90,8 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, display::G
     : capabilities_(capabilities), glyphs_(std::move(glyphs)) {
     for (std::size_t index = 0; index < foregroundParameters_.size(); ++index) {
         const auto color = static_cast<uint8_t>(index);
-        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, Layer::Foreground);
-        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, Layer::Background);
+        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, ColorLayer::Foreground);
+        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, ColorLayer::Background);
     }
 }
 
@@ -180,8 +180,7 @@ TerminalRenderer::CellLook TerminalRenderer::LookOf(const display::ShownScreen& 
 
 std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const display::ShownScreen& frame,
                                                                        const Viewport& view) {
-    const int row = frame.cursor.row;
-    if (row < view.firstRow || row >= view.firstRow + ShownRows(view)) return std::nullopt;
+    if (!Shows(frame, view, frame.cursor.row, frame.cursor.column)) return std::nullopt;
     // The lines the adapter shows; a terminal's nearest shape to them, as a VGA
     // cursor is never a bar.
     const std::optional<display::CursorLines> lines = display::CursorLinesOf(frame);
@@ -191,7 +190,7 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const dis
 
 void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view,
                                  CellSelection selection) {
-    const int columns = display::ShownColumns(frame);
+    const int columns = ShownColumns(frame, view);
     const int rows = ShownRows(view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
     std::optional<display::ScreenChanges> changes;
@@ -199,12 +198,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
         changes.emplace(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
     const auto changed = [&](int row, int column) { return !changes || changes->CellChanged(row, column); };
     // Writing the terminal's last column may wrap, and at the bottom row scroll,
-    // on some terminals; the screen's last column may be that column, so
-    // a frame that writes it does so with auto-wrap off.
+    // on some terminals; the view's last column may be that column, so a frame
+    // that writes it does so with auto-wrap off.
     bool lastColumnChanged = false;
     for (int shown = 0; shown < rows && columns > 0 && !lastColumnChanged; ++shown) {
-        const int row = view.firstRow + shown;
-        lastColumnChanged = changed(row, columns - 1);
+        lastColumnChanged = changed(view.firstRow + shown, view.firstColumn + columns - 1);
     }
     if (lastColumnChanged) {
         out += kAutoWrapOff;
@@ -214,18 +212,19 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
         if (changes && !changes->RowChanged(row)) {
             continue;
         }
-        for (int column = 0; column < columns; ++column) {
+        for (int shownColumn = 0; shownColumn < columns; ++shownColumn) {
+            const int column = view.firstColumn + shownColumn;
             if (!changed(row, column)) {
                 continue;
             }
-            MoveTo(out, {shown, column});
+            MoveTo(out, {shown, shownColumn});
             const CellLook look = LookOf(frame, frame.At(row, column));
             ApplyStyle(out, look.style);
             out += look.glyph;
             // After the last column the terminal may hold a pending wrap, so
             // its cursor is not known until it is placed again.
-            if (column + 1 < columns) {
-                terminalCursor_ = Position{shown, column + 1};
+            if (shownColumn + 1 < columns) {
+                terminalCursor_ = Position{shown, shownColumn + 1};
             } else {
                 terminalCursor_.reset();
             }
@@ -258,7 +257,7 @@ void TerminalRenderer::DrawCursor(std::string& out, const display::ShownScreen& 
         }
         return;
     }
-    MoveTo(out, {frame.cursor.row - view.firstRow, frame.cursor.column});
+    MoveTo(out, {frame.cursor.row - view.firstRow, frame.cursor.column - view.firstColumn});
     if (capabilities_.cursorShape && cursorShape_ != shape) {
         out += *shape == CursorShape::Underline ? kUnderlineCursor : kBlockCursor;
         cursorShape_ = shape;

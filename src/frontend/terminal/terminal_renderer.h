@@ -12,11 +12,14 @@
 
 namespace terminal {
 
-// The rows of the screen that the terminal shows, from its first row down, and a
-// notice on the terminal's row after them (none when empty).
+// The part of the screen that the terminal shows from its top left corner: rows
+// from `firstRow` down, columns from `firstColumn` on, and a notice on the
+// terminal's row after them (none when empty).
 struct Viewport {
     int firstRow = 0;
     int rows = display::kScreenRows;
+    int firstColumn = 0;
+    int columns = display::kMaxColumns;
     std::string notice;
 
     friend bool operator==(const Viewport&, const Viewport&) = default;
@@ -36,12 +39,12 @@ class TerminalRenderer {
 public:
     explicit TerminalRenderer(TerminalCapabilities capabilities, display::GlyphSet glyphs = {});
 
-    // The bytes to write for the rows of `frame` that `view` shows, which then
-    // count as presented. The first frame, the first after a forced redraw and
+    // The bytes to write for the part of `frame` that `view` shows, which then
+    // counts as presented. The first frame, the first after a forced redraw and
     // the first in another viewport clear the terminal and draw every cell;
     // later ones draw only the cells that changed and the cursor state that
-    // changed, so an unchanged frame gives "". The cursor shows only on a shown
-    // row.
+    // changed, so an unchanged frame gives "". The cursor shows only in a shown
+    // cell.
     [[nodiscard]] std::string Render(const display::ShownScreen& frame, const Viewport& view = {});
 
     // The next Render draws everything again and sends the cursor's state

@@ -21,6 +21,7 @@ const bundledButton = document.getElementById('bundled');
 const dropZone = document.getElementById('drop-zone');
 const picturesNote = document.getElementById('pictures-note');
 const typing = document.getElementById('typing');
+const touchKeys = document.getElementById('touch-keys');
 const screenRows = document.getElementById('screen-rows');
 const screenNews = document.getElementById('screen-news');
 const shareButton = document.getElementById('share');
@@ -35,19 +36,16 @@ const address = new URLSearchParams(location.search);
 // takes no longer a request, and a link's pictures are held to it as well.
 const kLongestAddress = 16 * 1024;
 
-// The most of a picture file that the loader reads: the 7-byte header and a payload
-// of at most 65,536 bytes. The rest of a larger file is never looked at.
+// The most of a picture of a link that the page inflates: what the loader reads of a
+// picture file, the 7-byte header and a payload of at most 65,536 bytes.
 const kPictureExtent = 7 + 65536;
-// The most of a chosen file that the page reads: a piece of art is read whole, and
-// the bridge refuses one larger than 64 MiB.
-const kChosenExtent = 64 * 1024 * 1024 + 1;
 
 // Drive C: is a folder of the module's file system. The bundled pictures are built
 // in; the person's own are written to a folder of their own.
 const kBundledDrive = '/bundled';
 const kOwnDrive = '/own';
 let drive = kBundledDrive;
-let ownPictures = [];  // { name, bytes } of each picture on the own drive
+let ownPictures = [];  // { name, data } of each of the person's files that is a picture now
 
 let slideshow = null;   // the module, once it has loaded
 let running = null;     // the promise of the run in progress
@@ -154,7 +152,7 @@ new ResizeObserver(() => {
 const kSettleMilliseconds = 300;
 const kLoggedRows = 50;  // the log keeps the last of them
 let textRows = [];       // the rows of the screen, their trailing blanks cut
-let loggedRows = [];     // the rows as they stood when the log last grew
+let loggedRows = [];     // the rows as the log read them when it last grew
 let logTimer = null;
 
 function showText(rows) {
@@ -181,11 +179,18 @@ function newRows(before, after) {
   return after.filter((row, i) => row !== '' && row !== before[i + scroll]);
 }
 
+// What a row says, as the log reads it out: its words, without the lines, blocks and
+// shades that draw frames and pictures around them, each run of blanks one.
+function spokenRow(row) {
+  return row.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+/g, ' ').trim();
+}
+
 function logNewRows() {
   clearTimeout(logTimer);
   logTimer = null;
-  const added = newRows(loggedRows, textRows);
-  loggedRows = textRows;
+  const spoken = textRows.map(spokenRow);
+  const added = newRows(loggedRows, spoken);
+  loggedRows = spoken;
   for (const row of added) {
     const line = document.createElement('p');
     line.textContent = row;
@@ -338,7 +343,7 @@ function onKey(event) {
   if (event.type === 'keydown') blinkAfresh();
   if (event.type === 'keydown' && event.ctrlKey && event.altKey && /^(Numpad)?Enter$/.test(event.code)) {
     event.preventDefault();
-    breakButton.focus();
+    document.querySelector('.controls button:not([hidden])').focus();
     return;
   }
   // AltGr reports Ctrl and Alt as well; the character it types is what counts.
@@ -403,13 +408,21 @@ function ended(report, trouble, note) {
   }
   window.slideshowScreenshot = frame.toDataURL('image/png');
   statusLine.textContent = 'The show has ended.';
-  againButton.hidden = false;
+  showRunControls(false);
+}
+
+// The controls that act on a run show only while one runs: Ctrl-Break and the keys of
+// a touch screen; Run again only after.
+function showRunControls(shown) {
+  breakButton.hidden = !shown;
+  touchKeys.hidden = !shown;
+  againButton.hidden = shown;
 }
 
 function run() {
   window.slideshowReport = undefined;
   window.slideshowScreenshot = undefined;
-  againButton.hidden = true;
+  showRunControls(true);
   showProblem('');
   showRunning();
   running = slideshow.ccall('slideshow_run', null, ['string', 'string', 'string', 'string'],
@@ -434,49 +447,71 @@ function restart() {
   return restarting;
 }
 
-// A name the person's pictures may have on drive C: a name, not a path.
+// A name the person's pictures may have on drive C: a name, not a path, on one line.
 function isFileName(name) {
-  return name !== '' && name !== '.' && name !== '..' && !name.includes('/');
+  return name !== '' && name !== '.' && name !== '..' && !/[/\n]/.test(name);
 }
 
-// Makes the files `names` of the own drive the show's pictures and returns what became
-// of each: the bridge converts art into pictures. Straight through the export, as a
-// run may be waiting.
-function choosePictures(names) {
-  const texts = [kOwnDrive, names.join('\n'), address.get('ice') ?? '0'].map(textInModule);
-  const told = slideshow.UTF8ToString(slideshow._slideshow_choose(...texts));
-  texts.forEach((text) => slideshow._free(text));
+// Calls the module's export `name` with `texts`, which returns a text. Straight
+// through the export, as a run may be waiting.
+function askModule(name, texts) {
+  const arguments_ = texts.map(textInModule);
+  const told = slideshow.UTF8ToString(slideshow[name](...arguments_));
+  arguments_.forEach((text) => slideshow._free(text));
   return told;
 }
 
-// The person's pictures, under their own names: the program opens demo1.pic and
-// demo2.pic on drive C:, which the chosen files become, and the loader checks them as
-// it would any file there.
-async function showPictures(pictures, whose) {
-  await restarting;
-  const fs = slideshow.FS;
-  if (fs.analyzePath(kOwnDrive).exists) {
-    for (const name of fs.readdir(kOwnDrive)) if (name !== '.' && name !== '..') fs.unlink(`${kOwnDrive}/${name}`);
-  } else {
-    fs.mkdir(kOwnDrive);
-  }
-  for (const { name, bytes } of pictures) fs.writeFile(`${kOwnDrive}/${name}`, bytes);
-  picturesNote.textContent = `${whose}: ${choosePictures(pictures.map(({ name }) => name))}`;
-  ownPictures = pictures;
-  drive = kOwnDrive;
-  bundledButton.hidden = false;
-  await restart();
+// Which of the files `names` the show reads as its pictures, at most one for each, and
+// how much of each: [{ chosen, mostBytes }], `chosen` its place among the names. The
+// rest are never read.
+function filesToRead(names) {
+  return askModule('_slideshow_files_to_read', [names.join('\n')]).split('\n').filter((line) => line !== '')
+    .map((line) => {
+      const [chosen, mostBytes] = line.split(' ').map(Number);
+      return { chosen, mostBytes };
+    });
 }
 
-// The pictures chosen or dropped, each read as far as the loader or the art's reader
-// could read it.
+// The person's files `names`, of which `pictures` ({ name, data }, the data a Blob)
+// are those the show reads, made the show's pictures: the program opens demo1.pic
+// and demo2.pic on drive C:, which the files become, and the bundled ones where none
+// does. Each file is read into the drive's folder, which keeps the bytes read rather
+// than a copy of them, and the folder is emptied again once the bridge has made what
+// it keeps of them. Choices come one after another, so that two drops at once do
+// not share the folder.
+let choosing = Promise.resolve();
+function showPictures(names, pictures, whose) {
+  choosing = choosing.catch(() => {}).then(async () => {
+    const fs = slideshow.FS;
+    if (!fs.analyzePath(kOwnDrive).exists) fs.mkdir(kOwnDrive);
+    for (const { name, data } of pictures) {
+      fs.writeFile(`${kOwnDrive}/${name}`, new Uint8Array(await data.arrayBuffer()), { canOwn: true });
+    }
+    await restarting;
+    const [told, ...shown] = askModule('_slideshow_choose', [kOwnDrive, kBundledDrive, names.join('\n'),
+                                                             address.get('ice') ?? '0']).split('\n');
+    for (const { name } of pictures) fs.unlink(`${kOwnDrive}/${name}`);
+    picturesNote.textContent = `${whose}: ${told}`;
+    ownPictures = pictures.filter(({ name }) => shown.includes(name));
+    drive = kOwnDrive;
+    bundledButton.hidden = false;
+    await restart();
+  });
+  return choosing;
+}
+
+// The pictures chosen or dropped: only those the show reads are read, each only as
+// far as the loader or the art's reader would read it.
 async function usePictures(files) {
+  // Taken before the wait: the picker's list empties as soon as it has been handed over.
   const chosen = [...files].filter((file) => isFileName(file.name));
   if (chosen.length === 0) return;
-  const pictures = await Promise.all(chosen.map(async (file) => (
-    { name: file.name, bytes: new Uint8Array(await file.slice(0, kChosenExtent).arrayBuffer()) })));
+  await moduleLoaded;
+  const names = chosen.map((file) => file.name);
+  const pictures = filesToRead(names).map(({ chosen: at, mostBytes }) => (
+    { name: names[at], data: chosen[at].slice(0, mostBytes) }));
   forgetLinkedPictures();
-  await showPictures(pictures, 'Your pictures');
+  await showPictures(names, pictures, 'Your pictures');
 }
 
 picker.addEventListener('change', () => {
@@ -515,8 +550,8 @@ againButton.addEventListener('click', () => {
 // Links that carry pictures: the fragment holds each picture as name=data, the data
 // its bytes compressed (raw deflate) in base64url. A picture of a text screen (4,007
 // bytes) takes a kilobyte or two. The fragment never goes to the server.
-async function throughStream(bytes, transform) {
-  return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
+async function throughStream(blob, transform) {
+  return new Uint8Array(await new Response(blob.stream().pipeThrough(transform)).arrayBuffer());
 }
 
 function toBase64Url(bytes) {
@@ -550,18 +585,22 @@ async function inflateUpTo(compressed, limit) {
 async function linkTo(pictures) {
   const base = location.origin + location.pathname;
   if (pictures.length === 0) return base;
-  const fields = await Promise.all(pictures.map(async ({ name, bytes }) => (
-    [name, toBase64Url(await throughStream(bytes, new CompressionStream('deflate-raw')))])));
+  const fields = await Promise.all(pictures.map(async ({ name, data }) => (
+    [name, toBase64Url(await throughStream(data, new CompressionStream('deflate-raw')))])));
   return `${base}#${new URLSearchParams(fields)}`;
 }
 
-// The pictures of the address's fragment; none when it has none.
+// The names of the address's fragment and, of them, the pictures the show reads;
+// none when it has none.
 async function linkedPictures() {
   const fields = [...new URLSearchParams(location.hash.slice(1))];
-  return Promise.all(fields.map(async ([name, data]) => {
-    if (!isFileName(name)) throw new Error(`"${name}" is no file name`);
-    return { name, bytes: await inflateUpTo(fromBase64Url(data), kPictureExtent) };
+  const names = fields.map(([name]) => name);
+  for (const name of names) if (!isFileName(name)) throw new Error(`"${name}" is no file name`);
+  const pictures = await Promise.all(filesToRead(names).map(async ({ chosen }) => {
+    const [name, data] = fields[chosen];
+    return { name, data: new Blob([await inflateUpTo(fromBase64Url(data), kPictureExtent)]) };
   }));
+  return { names, pictures };
 }
 
 // Pictures chosen afresh make the fragment's stale.
@@ -620,21 +659,25 @@ function addressProblem() {
 
 screen.focus();
 const unfit = addressProblem();
+// The module, once loaded; the page's pictures wait for it.
+const moduleLoaded = unfit !== '' ? new Promise(() => {}) : createSlideshow(
+  { page: { waitForKeys, showFrame, showText, showsBlink, playSamples, ended } }).then((module) => {
+  slideshow = module;
+});
 if (unfit !== '') {
   showProblem(unfit);
   statusLine.textContent = 'The show has not started.';
 } else {
-  createSlideshow({ page: { waitForKeys, showFrame, showText, showsBlink, playSamples, ended } }).then(
-    async (module) => {
-      slideshow = module;
-      let pictures = [];
+  moduleLoaded.then(
+    async () => {
+      let linked = { names: [], pictures: [] };
       let unreadable = '';
       try {
-        pictures = await linkedPictures();
+        linked = await linkedPictures();
       } catch (error) {
         unreadable = `The pictures of this link cannot be read (${error.message}): the bundled ones take their place.`;
       }
-      if (pictures.length > 0) await showPictures(pictures, 'The pictures of the link');
+      if (linked.names.length > 0) await showPictures(linked.names, linked.pictures, 'The pictures of the link');
       else run();
       if (unreadable !== '') showProblem(unreadable);
     },

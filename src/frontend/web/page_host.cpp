@@ -1,4 +1,4 @@
-#include "frontend/web/page_host.h"
+#include "frontend/web/private/page_host.h"
 
 #include <algorithm>
 #include <chrono>

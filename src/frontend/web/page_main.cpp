@@ -16,12 +16,12 @@
 #include "display/font.h"
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
-#include "frontend/web/chosen_pictures.h"
-#include "frontend/web/page_host.h"
+#include "frontend/web/private/chosen_pictures.h"
+#include "frontend/web/private/page_host.h"
 #include "keys/key_notation.h"
 #include "platform/clock.h"
-#include "session/headless.h"
 #include "session/results.h"
+#include "session/scripted_host.h"
 #include "session/scripted_keys.h"
 #include "session/show.h"
 
@@ -50,7 +50,7 @@ EM_JS(int, PageShowsBlink, (), { return Module.page.showsBlink() ? 1 : 0; });
 // The run has ended: the report as JSON text (null when the run could not start),
 // what went wrong that stopped it (empty when nothing did), to be shown under the
 // canvas, and the note on a picture that ended it (empty when none did), such as
-// "C:\DEMO1.PIC is /chosen/demo1.pic: it does not start with FDh: it is no picture".
+// "C:\DEMO1.PIC is demo1.pic: it does not start with FDh: it is no picture".
 EM_JS(void, PageEnded, (const char* report, const char* problem, const char* note),
       { Module.page.ended(report ? UTF8ToString(report) : null, UTF8ToString(problem), UTF8ToString(note)); });
 
@@ -100,11 +100,11 @@ BrowserPage gBrowserPage;
 
 // The person's pictures as slideshow_choose last made them: the folder they were
 // written to and the memory files made of them, for every run on that folder.
-struct ChosenPictures {
+struct ChosenDrive {
     std::filesystem::path folder;
     std::vector<platform::MemoryFile> memoryFiles;
 };
-ChosenPictures gChosen;
+ChosenDrive gChosen;
 
 // What the address's ?ice= asks of bit 7 of an attribute: "1" is --ice, "0" or none
 // (null) the machine's blink; nothing for any other value.
@@ -137,8 +137,18 @@ void RunAndPublish(const session::ShowOptions& options, platform::Clock& clock, 
     if (ending.stop == session::Ending::Stop::Abandoned) return;
     close(show.Machine());
     ShowOnCanvas(results.LastFrame(), display::kWholeFrame);
-    const std::optional<session::PictureNote> note = results.NoteOnPictures();
+    std::optional<session::PictureNote> note = results.NoteOnPictures();
+    // The page's folders are its own: a person knows a file by its name.
+    if (note) note->hostPath = std::filesystem::path(note->hostPath).filename().string();
     PageEnded(results.Report().c_str(), ending.fault.c_str(), note ? note->Text(display::GlyphSet()).c_str() : "");
+}
+
+// The lines of `text`, as the page's script hands over a list of names.
+std::vector<std::string> Lines(const char* text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace
@@ -168,7 +178,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_run(const char* drive, const char
     }
     if (scripted) {
         platform::VirtualClock clock;
-        session::HeadlessHost host(clock, session::ScriptedKeys(std::move(*scripted)));
+        session::ScriptedHost host(clock, session::ScriptedKeys(std::move(*scripted)));
         RunAndPublish(options, clock, host, [](const platform::Machine&) {});
     } else {
         platform::RealClock clock;
@@ -184,19 +194,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int slideshow_key(const char* code, int down, co
     return gBrowserPage.Keys().Event(code, down != 0, text, modifiers) ? 1 : 0;
 }
 
-// The person chose the files `names` (one a line, in the order chosen), which the
-// page's script has written to `folder`: makes them the show's pictures for the runs
-// on that folder (web::ChoosePictures), for the screen that the address's `ice` asks
-// for, and returns what became of each, for the page to show. The text stays until
+// The person chose the files `names` (one a line, in the order chosen): which of them
+// the page's script reads, and how far (web::FilesToRead), a line each: the file's
+// place among the names and the most bytes to read, "0 65543". The text stays until
 // the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_choose(const char* folder, const char* names, const char* ice) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_files_to_read(const char* names) {
     static std::string told;
-    std::vector<std::string> chosen;
-    std::istringstream lines(names);
-    for (std::string name; std::getline(lines, name);) chosen.push_back(name);
+    told.clear();
+    for (const web::FileToRead& file : web::FilesToRead(Lines(names)))
+        told += std::to_string(file.chosen) + " " + std::to_string(file.mostBytes) + "\n";
+    return told.c_str();
+}
+
+// The person chose the files `names` (one a line, in the order chosen), of which the
+// page's script has written those it reads to `folder`: makes them the show's
+// pictures for the runs on that folder, with the pictures of `bundled` for those no
+// file became (web::ChoosePictures), for the screen that the address's `ice` asks
+// for. Returns what became of each, for the page to show, on the first line, and the
+// names of the files that are pictures now on the lines after. The text stays until
+// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_choose(const char* folder, const char* bundled,
+                                                             const char* names, const char* ice) {
+    static std::string told;
     gChosen = {};
     platform::MachineConfig machine = PageMachine(folder, AddressIce(ice).value_or(platform::AttributeBit7::Blink));
-    told = web::ChoosePictures(folder, chosen, machine);
+    const web::ChosenPictures chosen = web::ChoosePictures(folder, Lines(names), bundled, machine);
+    told = chosen.told;
+    for (const std::string& name : chosen.shown) told += "\n" + name;
     gChosen = {folder, std::move(machine.memoryFiles)};
     return told.c_str();
 }

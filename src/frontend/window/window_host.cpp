@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "display/png_writer.h"
-#include "frontend/window/sdl_key_codes.h"
-#include "frontend/window/x_errors.h"
-#include "frontend/window/x_window_manager.h"
+#include "frontend/window/private/sdl_key_codes.h"
+#include "frontend/window/private/window_size.h"
+#include "frontend/window/private/x_errors.h"
+#include "frontend/window/private/x_window_manager.h"
 #include "platform/machine.h"
 #include "session/ending.h"
 #include "session/ending_signals.h"
@@ -30,8 +31,6 @@ namespace {
 
 using platform::KeyStroke;
 using SteadyClock = std::chrono::steady_clock;
-
-constexpr int kMonitorHeight = display::kFrameWidth * 3 / 4;  // 540
 
 // The signal that tells the watching thread to stop; any real one that comes while
 // the run ends changes nothing.
@@ -136,15 +135,21 @@ WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : cloc
     } else if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SdlFailure(sdl_, std::string("cannot open a window with SDL_VIDEODRIVER=") + asked);
     }
-    const int scale = std::max(options_.scale, 1);
-    const bool square = options_.shape == display::FrameShape::SquarePixels;
-    window_ = sdl_.SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    display::kFrameWidth * scale,
-                                    (square ? display::kFrameHeight : kMonitorHeight) * scale, SDL_WINDOW_RESIZABLE);
+    // The window opens in the middle of the first display, and never larger than
+    // what of it the panels leave, where the prompt would be out of sight.
+    std::optional<WindowSize> usable;
+    if (SDL_Rect bounds{}; sdl_.SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = {bounds.w, bounds.h};
+    const FirstSize first = FirstWindowSize(options_.shape, options_.scale, usable);
+    if (!first.note.empty()) std::cerr << "slideshow: " << first.note << '\n';
+    window_ = sdl_.SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.size.width,
+                                    first.size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) SdlFailure(sdl_, "cannot open a window");
     ForgiveWakeupsToClosedWindows();
     OutliveTheDisplayOf(window_);
-    if (square) sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
+    const bool square = options_.shape == display::FrameShape::SquarePixels;
+    if (square && first.size.width >= display::kFrameWidth && first.size.height >= display::kFrameHeight) {
+        sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
+    }
     sdl_.SDL_StartTextInput();
 }
 

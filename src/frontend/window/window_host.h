@@ -24,7 +24,8 @@ namespace window {
 
 struct WindowOptions {
     display::FrameShape shape = display::FrameShape::Monitor;
-    int scale = 1;  // the window's first size, in multiples of 720x540 or, with square pixels, 720x400
+    int scale = 1;  // the window's first size, in multiples of 720x540 or, with square pixels, 720x400,
+                    // lowered where the display has no room for it (FirstWindowSize)
     sound::SpeakerOutput* speaker = nullptr;  // none: silence
     display::Font font = display::kVgaFont;   // the glyphs the window draws with
 };

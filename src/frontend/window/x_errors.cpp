@@ -1,4 +1,4 @@
-#include "frontend/window/x_errors.h"
+#include "frontend/window/private/x_errors.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "frontend/window/x_window_manager.h"
+#include "frontend/window/private/x_window_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

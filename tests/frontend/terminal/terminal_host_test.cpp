@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/terminal/job_control.h"
+#include "frontend/terminal/private/job_control.h"
 #include "keys/key_forms.h"
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "platform/bios_data_area.h"
 #include "platform/machine.h"
 #include "session/ending.h"
@@ -162,13 +162,17 @@ const SizeCase kSizeCases[] = {
      {80, 24},
      false,
      "The show goes on in 23 of its 25 rows, around the cursor; 80x25 shows them all"},
-    {"a column short: the show out of view",
+    {"a column short: the part shown in both directions",
      80,
      {79, 25},
      false,
-     "The show goes on out of view: it needs 80x25, this is 79x25; Ctrl-C stops it"},
-    {"60 columns: a shorter wording", 80, {60, 20}, false, "The show goes on; it needs 80x25"},
-    {"30 columns: the shortest", 80, {30, 10}, false, "Needs 80x25"},
+     "The show goes on in 79x24 of its 80x25, around the cursor; 80x25 shows it all"},
+    {"60x20: a shorter wording", 80, {60, 20}, false, "The show goes on in 60x19 of its 80x25; 80x25 shows it all"},
+    {"columns short, rows to spare", 80, {70, 40}, false, "The show goes on in 70 of its 80 columns; 80x25 shows them all"},
+    {"30x10: the part alone", 80, {30, 10}, false, "30x9 of its 80x25"},
+    {"a single row: out of view", 80, {80, 1}, false,
+     "The show goes on out of view: it needs 80x25, this is 80x1; Ctrl-C stops it"},
+    {"a single row of 30 columns: the shortest", 80, {30, 1}, false, "Needs 80x25"},
     {"40 columns fit a narrower terminal", 40, {40, 25}, true, ""},
     {"40 columns in 40x24: the rows shown, in 39 columns",
      40,
@@ -195,28 +199,35 @@ struct ViewportCase {
     TerminalSize has;
     uint8_t width;
     uint8_t cursorRow;
+    uint8_t cursorColumn;
     int firstRowBefore;
-    int firstRow;
-    int rows;
-    bool sizeNotice;
+    struct Part {
+        int firstRow, rows, firstColumn, columns;
+    } shown;
     std::string notice = {};  // given to show
 };
 
 const ViewportCase kViewportCases[] = {
-    {"a terminal that fits shows everything", {80, 25}, 80, 23, 4, 0, 25, false},
-    {"80x24: the prompt's row and the rows above it", {80, 24}, 80, 23, 0, 1, 23, true},
-    {"the cursor at the top", {80, 24}, 80, 0, 0, 0, 23, true},
-    {"the cursor in view: the view stays", {80, 10}, 80, 12, 5, 5, 9, true},
-    {"the cursor below: the view moves just enough", {80, 10}, 80, 20, 5, 12, 9, true},
-    {"the cursor above: the view moves just enough", {80, 10}, 80, 2, 5, 2, 9, true},
-    {"the view never passes the screen's end", {80, 10}, 80, 24, 20, 16, 9, true},
-    {"two rows: the cursor's row and the notice", {80, 2}, 80, 23, 0, 23, 1, true},
-    {"one row: the notice alone", {80, 1}, 80, 23, 0, 0, 0, true},
-    {"too narrow: the notice alone", {79, 40}, 80, 23, 0, 0, 0, true},
-    {"40 columns in 40x24", {40, 24}, 40, 23, 0, 1, 23, true},
-    {"a notice given takes the last row of a terminal that fits", {80, 25}, 80, 23, 0, 0, 24, false, "Hello"},
-    {"and the row below the screen where there is one", {80, 30}, 80, 23, 0, 0, 25, false, "Hello"},
-    {"and the size notice's place in a small one", {80, 24}, 80, 23, 0, 1, 23, false, "Hello"},
+    {"a terminal that fits shows everything", {80, 25}, 80, 23, 0, 4, {0, 25, 0, 80}},
+    {"80x24: the prompt's row and the rows above it", {80, 24}, 80, 23, 15, 0, {1, 23, 0, 80}},
+    {"the cursor at the top", {80, 24}, 80, 0, 0, 0, {0, 23, 0, 80}},
+    {"the cursor in view: the view stays", {80, 10}, 80, 12, 0, 5, {5, 9, 0, 80}},
+    {"the cursor below: the view moves just enough", {80, 10}, 80, 20, 0, 5, {12, 9, 0, 80}},
+    {"the cursor above: the view moves just enough", {80, 10}, 80, 2, 0, 5, {2, 9, 0, 80}},
+    {"the view never passes the screen's end", {80, 10}, 80, 24, 0, 20, {16, 9, 0, 80}},
+    {"two rows: the cursor's row and the notice", {80, 2}, 80, 23, 0, 0, {23, 1, 0, 80}},
+    {"one row: the notice alone", {80, 1}, 80, 23, 0, 0, {0, 0, 0, 0}},
+    {"a column short: the cursor's columns and rows", {79, 40}, 80, 23, 15, 0, {0, 25, 0, 79}},
+    {"60x20 at the prompt: its start in view", {60, 20}, 80, 23, 15, 0, {5, 19, 0, 60}},
+    {"60x20: the answer past the edge moves the view just enough", {60, 20}, 80, 23, 70, 5, {5, 19, 11, 60}},
+    {"60x20: back from the edge, the columns from the left again", {60, 20}, 80, 23, 40, 5, {5, 19, 0, 60}},
+    {"the view never passes the screen's last column", {60, 20}, 80, 23, 79, 5, {5, 19, 20, 60}},
+    {"one column: the cursor's", {1, 5}, 80, 23, 42, 0, {20, 4, 42, 1}},
+    {"40 columns in 40x24", {40, 24}, 40, 23, 0, 0, {1, 23, 0, 40}},
+    {"40 columns in 30x24", {30, 24}, 40, 23, 39, 0, {1, 23, 10, 30}},
+    {"a notice given takes the last row of a terminal that fits", {80, 25}, 80, 23, 0, 0, {0, 24, 0, 80}, "Hello"},
+    {"and the row below the screen where there is one", {80, 30}, 80, 23, 0, 0, {0, 25, 0, 80}, "Hello"},
+    {"and the size notice's place in a small one", {80, 24}, 80, 23, 0, 0, {1, 23, 0, 80}, "Hello"},
 };
 
 TEST(TerminalHostTest, ViewportKeepsTheCursorInView) {
@@ -225,10 +236,17 @@ TEST(TerminalHostTest, ViewportKeepsTheCursorInView) {
         display::ShownScreen frame;
         frame.width = c.width;
         frame.cursor.row = c.cursorRow;
-        const Viewport view = ChooseViewport(c.has, frame, c.firstRowBefore, c.notice);
-        EXPECT_EQ(view.firstRow, c.firstRow);
-        EXPECT_EQ(view.rows, c.rows);
-        EXPECT_EQ(view.notice, c.sizeNotice ? SizeNotice(NeededSize(c.width), c.has) : c.notice);
+        frame.cursor.column = c.cursorColumn;
+        Viewport before;
+        before.firstRow = c.firstRowBefore;
+        before.firstColumn = 7;  // not kept: the columns start at the left where they can
+        const Viewport view = ChooseViewport(c.has, frame, before, c.notice);
+        EXPECT_EQ(view.firstRow, c.shown.firstRow);
+        EXPECT_EQ(view.rows, c.shown.rows);
+        EXPECT_EQ(view.firstColumn, c.shown.firstColumn);
+        EXPECT_EQ(view.columns, c.shown.columns);
+        const bool fits = Fits(NeededSize(c.width), c.has);
+        EXPECT_EQ(view.notice, !c.notice.empty() ? c.notice : fits ? "" : SizeNotice(NeededSize(c.width), c.has));
     }
 }
 

@@ -676,5 +676,66 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
     }
 }
 
+// A terminal smaller than the screen both ways shows the view's part of it, cell
+// for cell, with the notice below, and changes drawn later add up to a fresh draw
+// of that part; the cursor shows only where the view shows its cell.
+TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
+    constexpr int kRows = 19;
+    constexpr int kColumns = 60;
+    Viewport view;
+    view.firstRow = 5;
+    view.rows = kRows;
+    view.firstColumn = 11;
+    view.columns = kColumns;
+    view.notice = "Hello";
+    std::mt19937 random(11);
+    display::ShownScreen frame = RandomFrame(random, 3);
+    frame.cursor = Shown(23, 70, 6, 7);
+    TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
+    ModelTerminal terminal(kRows + 1, kColumns);
+    terminal.Feed(renderer.Render(frame, view));
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+            EXPECT_EQ(terminal.At(row, column).codePoint,
+                      display::Cp437ToUnicode(frame.At(view.firstRow + row, view.firstColumn + column).character));
+        }
+    }
+    std::u32string notice;
+    for (int column = 0; column < 5; ++column) notice += terminal.At(kRows, column).codePoint;
+    EXPECT_EQ(notice, U"Hello");
+    EXPECT_TRUE(terminal.CursorShown());
+    EXPECT_EQ(terminal.Row(), 23 - view.firstRow);
+    EXPECT_EQ(terminal.Column(), 70 - view.firstColumn);
+
+    for (int step = 0; step < 20; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        for (int i = 0; i < 30; ++i) {
+            // Favour the view's last column, where wrapping matters, and the cells
+            // around the view, which must stay out of it.
+            const int row = static_cast<int>(random() % display::kScreenRows);
+            const int column = random() % 3 == 0 ? view.firstColumn + kColumns - 1
+                                                 : static_cast<int>(random() % display::kMaxColumns);
+            frame.At(row, column) = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+        }
+        // Out of view by a column on either side, or in it.
+        frame.cursor.column = static_cast<uint8_t>(step % 3 == 0 ? view.firstColumn - 1
+                                                   : step % 3 == 1 ? view.firstColumn + kColumns
+                                                                   : view.firstColumn + step);
+        terminal.Feed(renderer.Render(frame, view));
+        TerminalRenderer fresh({.colorDepth = ColorDepth::TrueColor});
+        ModelTerminal reference(kRows + 1, kColumns);
+        reference.Feed(fresh.Render(frame, view));
+        ASSERT_TRUE(terminal.Cells() == reference.Cells());
+        ASSERT_EQ(terminal.CursorShown(), step % 3 == 2);
+        if (terminal.CursorShown()) {
+            ASSERT_EQ(terminal.Column(), step);
+        }
+        ASSERT_EQ(terminal.Scrolls(), 0);
+        ASSERT_EQ(terminal.EagerWrapRisks(), 0);
+        ASSERT_TRUE(terminal.AutoWrap());
+    }
+}
+
 }  // namespace
 }  // namespace terminal

@@ -1,4 +1,4 @@
-#include "frontend/web/page_host.h"
+#include "frontend/web/private/page_host.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "keys/text_keys.h"
+#include "keys/private/text_keys.h"
 #include "platform/clock.h"
 #include "platform/pc_keys.h"
 #include "session/report.h"

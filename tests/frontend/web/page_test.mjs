@@ -6,7 +6,7 @@
 //   SLIDESHOW_SITE=build-web/site SLIDESHOW_BINARY=build/slideshow node --test tests/frontend/web/
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -117,15 +117,26 @@ describe('a run with keys from the address gives the native report', () => {
 });
 
 describe('pictures of your own', () => {
-  test('a missing picture ends the show with the loader\'s report', async () => {
-    const folder = pictureFolder('first-only', { 'demo1.pic': path.join(bundled, 'demo1.pic') });
-    const page = await openPage(session, '?keys={Enter}{Enter}');
-    await waitForEnd(page);
-    await choosePictures(page, folder, ['demo1.pic']);
-    const run = await waitForEnd(page);
-    await assertSameAsNative(page, run, nativeRun('{Enter}{Enter}', folder));
-    assert.match(run.report.text.join('\n'), /File not found in line 20/);
-    await page.close();
+  test('with one picture chosen the bundled one is the other, and the page says so', async () => {
+    // The bundled second picture first, so that the run shows which is which.
+    const cases = [
+      { chosen: 'demo1.pic', note: 'demo1.pic is C:\\DEMO1.PIC. C:\\DEMO2.PIC is the bundled picture.',
+        native: { 'demo1.pic': path.join(bundled, 'demo2.pic'), 'demo2.pic': path.join(bundled, 'demo2.pic') } },
+      { chosen: 'DEMO2.PIC', note: 'DEMO2.PIC is C:\\DEMO2.PIC. C:\\DEMO1.PIC is the bundled picture.',
+        native: { 'demo1.pic': path.join(bundled, 'demo1.pic'), 'demo2.pic': path.join(bundled, 'demo1.pic') } },
+    ];
+    for (const { chosen, note, native } of cases) {
+      const folder = pictureFolder(`one-${chosen}`, { [chosen]: path.join(bundled, chosen === 'demo1.pic' ? 'demo2.pic' : 'demo1.pic') });
+      const page = await openPage(session, '?keys=1{Enter}2{Enter}');
+      await waitForEnd(page);
+      await choosePictures(page, folder, [chosen]);
+      const run = await waitForEnd(page);
+      await assertSameAsNative(page, run, nativeRun('1{Enter}2{Enter}', pictureFolder(`native-${chosen}`, native)));
+      assert.equal(run.report.endStatus, 0);
+      assert.equal(run.problem, '');
+      assert.equal(await page.$eval('#pictures-note', (line) => line.textContent), `Your pictures: ${note}`);
+      await page.close();
+    }
   });
 
   test('chosen pictures are shown in their order', async () => {
@@ -149,9 +160,9 @@ describe('pictures of your own', () => {
     const run = await waitForEnd(page);
     await assertSameAsNative(page, run, nativeRun('{Enter}{Enter}', folder));
     assert.ok(run.report.text.some((row) => row.startsWith('Bad file mode in line 10')), run.report.text.join('\n'));
-    // Under the screen, what is wrong with which file, as the native program tells it.
+    // Under the screen, what is wrong with which file, by the name the person knows it by.
     const note = await page.$eval('#problem', (element) => (element.hidden ? '' : element.textContent));
-    assert.match(note, /^C:\\DEMO1\.PIC is .*demo1\.pic: it does not start with FDh/);
+    assert.equal(note, 'C:\\DEMO1.PIC is demo1.pic: it does not start with FDh: it is no picture');
     await page.close();
   });
 
@@ -159,7 +170,9 @@ describe('pictures of your own', () => {
     // A whole screen of cells, then a megabyte the loader never reaches.
     const header = Buffer.from([0xfd, 0x00, 0xb8, 0x00, 0x00, 0xa0, 0x0f]);
     const cells = Buffer.alloc(4000, Buffer.from([0xb1, 0x1e]));
-    const folder = pictureFolder('long', { 'demo1.pic': Buffer.concat([header, cells, Buffer.alloc(1 << 20, 0x41)]) });
+    // The native run's second picture is the bundled one the page takes.
+    const folder = pictureFolder('long', { 'demo1.pic': Buffer.concat([header, cells, Buffer.alloc(1 << 20, 0x41)]),
+                                           'demo2.pic': path.join(bundled, 'demo2.pic') });
     const page = await openPage(session, '?keys={Enter}{Enter}');
     await waitForEnd(page);
     await choosePictures(page, folder, ['demo1.pic']);
@@ -171,7 +184,9 @@ describe('pictures of your own', () => {
   // Pictures that stop the machine: 1 KiB of zeros over the vector table (every
   // vector then points at 0000:0000), and INT EFh or INT F0h, the slots the hooks
   // chain to, pointed at the BIOS's lone IRET, so that the keyboard's or the timer's
-  // line stays in service. Each stops with its fault under the screen.
+  // line stays in service; a key buffer whose tail lies outside it, and INT 16h
+  // pointed at that IRET, which hand out keys nobody typed. Each stops with its fault
+  // under the screen.
   const stoppers = [
     ['over the vector table', Buffer.concat([Buffer.from([0xfd, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04]), Buffer.alloc(1024)]),
       /./],
@@ -179,6 +194,10 @@ describe('pictures of your own', () => {
       /^IRQ 1 was in service/],
     ['that wedges the timer', Buffer.from([0xfd, 0x00, 0x00, 0xc0, 0x03, 0x04, 0x00, 0x53, 0xff, 0x00, 0xf0]),
       /^IRQ 0 was in service/],
+    ['that puts the key buffer\'s tail outside it', Buffer.from([0xfd, 0x40, 0x00, 0x1a, 0x00, 0x04, 0x00, 0x1e, 0x00, 0x01, 0x00]),
+      /^the BIOS key buffer's tail at 0040:001C is 0001h/],
+    ['that points INT 16h at the lone IRET', Buffer.from([0xfd, 0x00, 0x00, 0x58, 0x00, 0x04, 0x00, 0x53, 0xff, 0x00, 0xf0]),
+      /^the program took keys nobody typed/],
   ];
   for (const [what, picture, fault] of stoppers) {
     test(`a picture ${what} stops the machine with its fault under the screen`, async () => {
@@ -261,10 +280,44 @@ describe('the address', () => {
     await waitForEnd(page);
     await choosePictures(page, folder, ['broken.xb']);
     const run = await waitForEnd(page);
-    await assertSameAsNative(page, run, nativeRun('{Enter}{Enter}', folder));
-    assert.match(run.report.text.join('\n'), /File not found in line 10/);
+    await assertSameAsNative(page, run, nativeRun('{Enter}{Enter}'));
     assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
-                 'Your pictures: broken.xb is left out: the file ends inside its header.');
+                 'Your pictures: broken.xb is left out: the file ends inside its header. C:\\DEMO1.PIC is the ' +
+                 'bundled picture. C:\\DEMO2.PIC is the bundled picture.');
+    await page.close();
+  });
+
+  test('only the files the show takes are read, each no further than it reads them', async () => {
+    // Eight files of 64 MiB and more, holes that cost the disk nothing: a picture by its
+    // name, of which the loader reads 65,543 bytes, a piece larger than any, read to a
+    // byte past the most, and six the show has no place for.
+    const kPiece = 64 * 1024 * 1024;
+    const folder = pictureFolder('large-files', {});
+    const names = ['a.ans', 'b.ans', 'demo1.pic', 'c.ans', 'd.ans', 'e.ans', 'f.ans', 'g.ans'];
+    for (const name of names) {
+      writeFileSync(path.join(folder, name), '');
+      truncateSync(path.join(folder, name), kPiece + 100);
+    }
+    const page = await openPage(session, '?keys={Enter}{Enter}');
+    await waitForEnd(page);
+    await page.evaluate(() => {
+      window.bytesRead = 0;
+      const arrayBuffer = Blob.prototype.arrayBuffer;
+      Blob.prototype.arrayBuffer = function read() {
+        window.bytesRead += this.size;
+        return arrayBuffer.call(this);
+      };
+    });
+    await choosePictures(page, folder, names);
+    const run = await waitForEnd(page);
+    assert.equal(await page.evaluate(() => window.bytesRead), (7 + 65536) + (kPiece + 1));
+    assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
+                 'Your pictures: a.ans is left out: it is larger than 64 MiB, more than any picture or piece. ' +
+                 'b.ans is left out: the show has two pictures. demo1.pic is C:\\DEMO1.PIC. ' +
+                 ['c.ans', 'd.ans', 'e.ans', 'f.ans', 'g.ans'].map((name) => `${name} is left out: the show has two pictures. `)
+                   .join('') + 'C:\\DEMO2.PIC is the bundled picture.');
+    // The picture of holes is no picture.
+    assert.equal(run.problem, 'C:\\DEMO1.PIC is demo1.pic: it does not start with FDh: it is no picture');
     await page.close();
   });
 
@@ -368,6 +421,8 @@ describe('a person at the page', () => {
   test('Run again starts the show afresh', async () => {
     const page = await openPage(session, '?keys={Enter}{Enter}');
     const first = await waitForEnd(page);
+    assert.equal(await page.$eval('#break', (button) => button.checkVisibility()), false,
+                 'Ctrl-Break goes with the show');
     await page.evaluate(() => { window.slideshowScreenshot = undefined; });
     await page.click('#again');
     const second = await waitForEnd(page);
@@ -480,7 +535,10 @@ describe('a screen reader', () => {
     const first = await accessibleTexts(page, '#screen-news');
     assert.equal(first.role, 'log');
     assert.equal(first.texts.at(-1), 'press any key?');
-    assert.ok(first.texts.some((text) => text.includes('picture 1 of 2')), first.texts.join('\n'));
+    // The frame's row is its words; no line, block or shade is read out, nor a run of blanks.
+    assert.ok(first.texts.includes('picture 1 of 2'), first.texts.join('\n'));
+    assert.ok(first.texts.includes('two pictures · one question each'), first.texts.join('\n'));
+    for (const text of first.texts) assert.doesNotMatch(text, /[\u2500-\u259f]|\s\s|^\s|\s$/);
 
     await page.keyboard.type('abc');
     await page.keyboard.press('Enter');
@@ -522,6 +580,52 @@ describe('a touch screen', () => {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+
+  // The controls a screen reader finds on the page, by role and name.
+  async function accessibleControls(page) {
+    const controls = [];
+    const walk = (node) => {
+      if (['button', 'textbox'].includes(node.role)) controls.push(`${node.role} ${node.name}`);
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(await page.accessibility.snapshot());
+    return controls;
+  }
+
+  const kSides = [
+    // Upright: the screen as wide as the page, its controls below.
+    { name: 'upright', viewport: kPhone, canvas: { width: 390 - 32, height: Math.round((390 - 32) * 3 / 4) } },
+    // On its side: the screen as high as the phone's, the controls a scroll away.
+    { name: 'on its side', viewport: { ...kPhone, width: 844, height: 390, isLandscape: true },
+      canvas: { width: 520, height: 390 } },
+  ];
+  for (const { name, viewport, canvas } of kSides) {
+    test(`on a phone ${name}, the screen is as large as it fits and only the controls that apply are there`, async () => {
+      const page = await openShowingPage('', viewport);
+      const box = await page.$eval('#screen', (screen) => {
+        const { width, height } = screen.getBoundingClientRect();
+        return { width: Math.round(width), height: Math.round(height) };
+      });
+      assert.deepEqual(box, canvas);
+      const running = await accessibleControls(page);
+      for (const control of ['button Ctrl-Break', 'textbox Type to the PC', 'button Enter', 'button Mute']) {
+        assert.ok(running.includes(control), `${control} in ${running.join(', ')}`);
+      }
+      assert.ok(!running.includes('button Run again'), running.join(', '));
+      await page.tap('#typing');
+      await page.type('#typing', '5');
+      await page.tap('#break');
+      const run = await waitForEnd(page);
+      await assertSameAsNative(page, run, nativeRun('5{Ctrl-Break}'));
+      const ended = await accessibleControls(page);
+      for (const gone of ['button Ctrl-Break', 'textbox Type to the PC', 'button Enter']) {
+        assert.ok(!ended.includes(gone), `${gone} in ${ended.join(', ')}`);
+      }
+      assert.ok(ended.includes('button Run again'), ended.join(', '));
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 
   test('is the only one to have it', async () => {
     const page = await openShowingPage();
@@ -588,17 +692,21 @@ describe('links', () => {
   }
 
   test('a shared link carries your own pictures to another page', async () => {
-    const folder = pictureFolder('shared', { 'demo1.pic': noisyPicture(4000), 'demo2.pic': path.join(bundled, 'demo1.pic') });
+    const folder = pictureFolder('shared', {
+      'demo1.pic': noisyPicture(4000), 'demo2.pic': path.join(bundled, 'demo1.pic'), 'third.ans': Buffer.from('left out'),
+    });
     const keys = '1{Enter}2{Enter}';
     const page = await openPage(session, `?keys=${encodeURIComponent(keys)}`);
     await waitForEnd(page);
-    await choosePictures(page, folder, ['demo1.pic', 'demo2.pic']);
+    await choosePictures(page, folder, ['demo1.pic', 'third.ans', 'demo2.pic']);
     await waitForEnd(page);
     await page.click('#share');
     await page.waitForFunction(() => document.getElementById('share-link').value !== '');
     const link = new URL(await page.$eval('#share-link', (field) => field.value));
     assert.ok(link.href.length <= 16 * 1024, `${link.href.length} characters`);
     assert.equal(link.search, '', 'the link carries the pictures, not the keys');
+    assert.deepEqual([...new URLSearchParams(link.hash.slice(1)).keys()], ['demo1.pic', 'demo2.pic'],
+                     'the link carries only what the show shows');
     await page.close();
 
     const shared = await openPage(session, `?keys=${encodeURIComponent(keys)}${link.hash}`);
@@ -606,6 +714,27 @@ describe('links', () => {
     await assertSameAsNative(shared, run, nativeRun(keys, folder));
     assert.match(await shared.$eval('#pictures-note', (note) => note.textContent),
                  /^The pictures of the link: demo1\.pic is C:\\DEMO1\.PIC\. demo2\.pic is C:\\DEMO2\.PIC\.$/);
+    await shared.close();
+  });
+
+  test('one picture of your own makes a link of one, the bundled one the other', async () => {
+    const folder = pictureFolder('shared-one', { 'piece.ans': Buffer.from('\x1b[1;33mone piece\r\n', 'latin1') });
+    const page = await openPage(session, '?keys={Enter}{Enter}');
+    await waitForEnd(page);
+    await choosePictures(page, folder, ['piece.ans']);
+    const chosen = await waitForEnd(page);
+    await page.click('#share');
+    await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+    const link = new URL(await page.$eval('#share-link', (field) => field.value));
+    assert.deepEqual([...new URLSearchParams(link.hash.slice(1)).keys()], ['piece.ans']);
+    await page.close();
+
+    const shared = await openPage(session, `?keys={Enter}{Enter}${link.hash}`);
+    const run = await waitForEnd(shared);
+    assert.deepEqual(run.report, chosen.report);
+    assert.equal(await shared.$eval('#pictures-note', (note) => note.textContent),
+                 'The pictures of the link: piece.ans is C:\\DEMO1.PIC: padded from 1 to 25 rows with blanks. ' +
+                 'C:\\DEMO2.PIC is the bundled picture.');
     await shared.close();
   });
 

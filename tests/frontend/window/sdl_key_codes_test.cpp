@@ -1,4 +1,4 @@
-#include "frontend/window/sdl_key_codes.h"
+#include "frontend/window/private/sdl_key_codes.h"
 
 #include <gtest/gtest.h>
 

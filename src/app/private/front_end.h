@@ -3,15 +3,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/command_line.h"
+#include "app/private/command_line.h"
 #include "display/glyph_set.h"
+#include "frontend/headless/headless_host.h"
 #include "frontend/terminal/line_mode_host.h"
 #include "frontend/terminal/terminal_host.h"
 #include "frontend/window/window_host.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "session/ending.h"
-#include "session/headless.h"
 #include "sound/speaker_audio.h"
 
 namespace app {
@@ -48,7 +48,7 @@ private:
 
     platform::VirtualClock virtualClock_;
     platform::RealClock realClock_;
-    std::optional<session::HeadlessHost> headless_;
+    std::optional<headless::HeadlessHost> headless_;
     std::optional<terminal::TerminalHost> terminal_;
     std::optional<terminal::LineModeHost> lineMode_;
     std::optional<window::WindowHost> window_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "art/piece.h"
 
@@ -10,6 +12,12 @@ namespace art {
 // a character at the cursor at a time: `width` columns and as many rows as have
 // been written to. The cursor stays inside the columns and between row 0 and
 // kMaxHeight; writing a character at row kMaxHeight is an ArtError.
+//
+// No operation costs more than the cells it writes or blanks: the canvas knows
+// which rows hold written cells and between which columns, so that an erase or a
+// clear visits only those, and a clear keeps its rows' storage (blank) for the
+// rows written after it. A file therefore reads in time linear in its bytes,
+// however its erases and moves are laid out.
 class Canvas {
 public:
     explicit Canvas(int width) : grid_(width, 0) {}
@@ -17,6 +25,8 @@ public:
     // Writes the cell at the cursor and moves the cursor on, to the start of the
     // next row from the last column.
     void Put(display::Cell cell);
+    // Put `count` times.
+    void PutRepeated(display::Cell cell, int count);
 
     void CarriageReturn() { column_ = 0; }
     void LineFeed() { MoveTo(row_ + 1, 0); }
@@ -39,16 +49,34 @@ public:
     void SaveCursor() { saved_ = {row_, column_}; }
     void RestoreCursor() { MoveTo(saved_.row, saved_.column); }
 
-    [[nodiscard]] CellGrid Take() && { return std::move(grid_); }
+    [[nodiscard]] CellGrid Take() &&;
 
 private:
     struct Position {
         int row = 0;
         int column = 0;
     };
-    void Blank(int row, int fromColumn, int toColumn);
+    // The columns of a row between which it may hold other than blanks.
+    struct Written {
+        int begin = 0;
+        int end = 0;
+        [[nodiscard]] bool Empty() const { return begin >= end; }
+    };
+    // Makes the canvas `row` + 1 rows high at least.
+    void Reach(int row);
+    // Marks columns [begin, end) of the cursor's row written.
+    void MarkWritten(int begin, int end);
+    // Blanks columns [begin, end) of `row` where it was written.
+    void Blank(int row, int begin, int end);
+    // Blanks the rows [first, last).
+    void BlankRows(int first, int last);
 
+    // Its height is the most rows the canvas has had; the rows from height_ on are
+    // blank.
     CellGrid grid_;
+    int height_ = 0;
+    std::vector<Written> written_;  // a row of grid_ each
+    std::set<int> writtenRows_;     // the rows whose Written is not empty
     int row_ = 0;
     int column_ = 0;
     Position saved_;

@@ -1,4 +1,4 @@
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 #include "platform/fault.h"
 #include "platform/machine.h"
@@ -12,7 +12,7 @@ constexpr int kMaximumBreaks = 100;
 
 }  // namespace
 
-void HeadlessHost::Wait(platform::Machine& machine, uint64_t deadline) {
+void ScriptedHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // The typist waits for a sounding tone to end, so that each sound has its full
     // length whenever the keys come.
     if (machine.bios.KeyAwaited() && machine.bios.KeyBufferEmpty() && machine.keyboard.Idle() &&

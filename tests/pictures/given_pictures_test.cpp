@@ -1,4 +1,4 @@
-#include "session/given_pictures.h"
+#include "pictures/given_pictures.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "art/readers.h"
 #include "support/temp_directory.h"
 
-namespace session {
+namespace pictures {
 namespace {
 
 using art_pieces::Bytes;
@@ -193,4 +193,4 @@ TEST(GivenPicturesTest, ThePictureLineSaysWhatBecameOfTheFile) {
 }
 
 }  // namespace
-}  // namespace session
+}  // namespace pictures

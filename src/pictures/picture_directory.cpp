@@ -1,4 +1,4 @@
-#include "session/picture_directory.h"
+#include "pictures/picture_directory.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "script/script.h"
 
-namespace session {
+namespace pictures {
 namespace {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -51,4 +51,4 @@ std::optional<std::filesystem::path> InstalledPictures(std::string_view relative
     return pictures;
 }
 
-}  // namespace session
+}  // namespace pictures

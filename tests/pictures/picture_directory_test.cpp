@@ -1,4 +1,4 @@
-#include "session/picture_directory.h"
+#include "pictures/picture_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/temp_directory.h"
 
-namespace session {
+namespace pictures {
 namespace {
 
 using testing_support::TempDirectory;
@@ -68,4 +68,4 @@ TEST(PictureDirectory, ChoosesTheCurrentDirectoryFirstThenTheInstalledPictures) 
 }
 
 }  // namespace
-}  // namespace session
+}  // namespace pictures

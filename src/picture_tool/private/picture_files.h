@@ -10,27 +10,9 @@
 #include <vector>
 
 #include "display/shown_screen.h"
-#include "picture_file/picture_file.h"
+#include "platform/text_modes.h"
 
 namespace picture_tool {
-
-// The screen of a BIOS text mode: where its video buffer is, and how wide.
-struct TextScreen {
-    uint8_t mode = 3;
-    uint16_t segment = 0xB800;
-    int columns = display::kMaxColumns;
-
-    [[nodiscard]] uint16_t Bytes() const { return static_cast<uint16_t>(display::kScreenRows * columns * 2); }
-};
-
-// The screen of text mode `mode`: 0 and 1 the colour adapter's 40 columns, 2 and 3
-// its 80 (B800:0000), 7 the monochrome adapter's 80 (B000:0000); none for a
-// graphics mode.
-[[nodiscard]] std::optional<TextScreen> TextScreenOf(int mode);
-
-// The mode whose buffer the header names: 7 for B000h (the monochrome adapter),
-// else 3 (the colour adapter's 80 columns).
-[[nodiscard]] uint8_t VideoModeFor(const picture_file::Header& header);
 
 // A drive C: of the tool's own, a private directory that lasts as long as the
 // object, through which pictures are loaded and saved by the run-time's own
@@ -47,17 +29,18 @@ public:
     // screen of video mode `mode` (0-3 or 7), as the adapter shows it, without the
     // cursor. Throws RefusedInput with the run-time's message (such as "Bad file
     // mode") and what is wrong (picture_file::Reading) for a file that is no
-    // picture or ends inside its payload.
+    // picture or ends inside its payload, and with the fault for one whose payload
+    // stops the machine (written over its vectors).
     [[nodiscard]] display::ShownScreen Load(std::span<const uint8_t> file, uint8_t mode);
 
     // The file that the run-time's SaveMemoryImage writes of `cells` (character and
-    // attribute, row after row, as many as `screen` holds) put in its video buffer,
+    // attribute, row after row, as many as a screen of `mode` holds) put in its video buffer,
     // made loadable first (picture_file::MakeLoadable), with what that changed.
     struct Saved {
         std::vector<uint8_t> file;
         std::vector<std::string> notes;
     };
-    [[nodiscard]] Saved Save(std::vector<uint8_t> cells, const TextScreen& screen);
+    [[nodiscard]] Saved Save(std::vector<uint8_t> cells, const platform::TextMode& mode);
 
 private:
     std::filesystem::path directory_;

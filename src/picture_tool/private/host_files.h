@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -39,5 +40,24 @@ private:
 // beside it, which then takes its name, so that a reader never sees half a file
 // and a failed write leaves what was there. Throws OutputError.
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// The name by which an output goes to standard output.
+inline constexpr const char* kStandardOutput = "-";
+
+// Where a command's outputs go: files, which never replace one of its inputs, or
+// standard output.
+class OutputFiles {
+public:
+    // Notes which files `inputs` are (by device and inode, so that another name of
+    // one is known too).
+    explicit OutputFiles(std::span<const std::filesystem::path> inputs);
+
+    // Standard output for kStandardOutput, else WriteOutputFile. Throws
+    // RefusedInput for a path that is one of the inputs, and OutputError.
+    void Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
+
+private:
+    std::set<std::pair<uint64_t, uint64_t>> inputs_;
+};
 
 }  // namespace picture_tool

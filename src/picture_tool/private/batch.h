@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "picture_tool/private/host_files.h"
+
 namespace picture_tool {
 
 // The exit statuses of the program.
 inline constexpr int kRefused = 2;         // the command line was wrong, or an input was refused
 inline constexpr int kOutputFailed = 74;   // an output could not be written
 inline constexpr int kInternalError = 70;  // a fault of the program
+
 
 // From now on SIGINT, SIGTERM and SIGHUP stop a batch between two inputs rather
 // than in the middle of one, so that each output is whole and no temporary file
@@ -52,9 +55,11 @@ private:
     bool lineShown_ = false;
 };
 
-// Where a command's outputs go: `-o OUT` names the one output of one input, and
-// `-o DIR/` (or a directory that exists) a folder that takes one output an input,
-// named by the input's stem and the command's extension.
+// Where a command's outputs go: `-o OUT` names the one output of one input, `-o -`
+// standard output, and `-o DIR/` (or a directory that exists) a folder that takes
+// one output an input, named by the input's stem and the command's extension, or
+// by its whole name and the extension where two inputs share a stem (A.ANS and
+// A.PCB make A.ANS.pic and A.PCB.pic).
 class Batch {
 public:
     // Throws UsageError for several inputs with an output that is no folder, or for
@@ -62,22 +67,30 @@ public:
     Batch(std::vector<std::filesystem::path> inputs, const std::string& output);
 
     [[nodiscard]] bool IntoFolder() const { return intoFolder_; }
+    [[nodiscard]] bool ToStandardOutput() const { return output_ == kStandardOutput; }
     [[nodiscard]] const std::filesystem::path& Output() const { return output_; }
 
-    // What an input becomes: `messages` takes its notes, `output` is where it goes.
+    // What an input becomes: `messages` takes its notes, `output` is where it goes,
+    // written through `files`.
     using Convert = std::function<void(const std::filesystem::path& input, const std::filesystem::path& output,
-                                       Messages& messages)>;
+                                       const OutputFiles& files, Messages& messages)>;
 
     // Converts each input into its output, the outputs in a folder taking
-    // `extension` (".png"). An input refused (RefusedInput) or an output not written
-    // (OutputError) is told and the rest go on. Returns the exit status: 0, kRefused
-    // or kOutputFailed, the worst met, or 128 + N when signal N stopped it.
+    // `extension` (".png"). An input refused (RefusedInput), an output not written
+    // (OutputError) or a fault of the program met on one input is told and the rest
+    // go on. Returns the exit status: 0, kRefused, kInternalError or kOutputFailed,
+    // the highest met, or 128 + N when signal N stopped it.
     [[nodiscard]] int Run(const std::string& extension, const Convert& convert) const;
 
 private:
+    // The output of input `index` in the folder.
+    [[nodiscard]] std::filesystem::path InFolder(std::size_t index, const std::string& extension) const;
+
     std::vector<std::filesystem::path> inputs_;
     std::filesystem::path output_;
     bool intoFolder_ = false;
+    // Stems (in small letters) that more than one input has.
+    std::set<std::string> sharedStems_;
 };
 
 // `path` with "-N" after its stem: OUT.pic, 2 becomes OUT-2.pic.

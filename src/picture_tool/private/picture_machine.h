@@ -12,9 +12,10 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/text_modes.h"
 #include "runtime/run_error.h"
 #include "runtime/runtime.h"
-#include "session/headless.h"
+#include "session/scripted_host.h"
 
 namespace picture_tool {
 
@@ -31,7 +32,7 @@ public:
         rt_.frame.dataSegment = kDataSegment;
         rt_.frame.stringSpaceStart = kStringSpaceStart;
         rt_.frame.stringSpaceEnd = kStringSpaceEnd;
-        rt_.frame.currentSegment = videoMode == 7 ? 0xB000 : 0xB800;
+        rt_.frame.currentSegment = platform::TextModeOf(videoMode)->segment;
     }
 
     [[nodiscard]] platform::Machine& Machine() { return machine_; }
@@ -73,7 +74,7 @@ private:
     }
 
     platform::VirtualClock clock_;
-    session::HeadlessHost host_;
+    session::ScriptedHost host_;
     platform::Machine machine_;
     runtime::Runtime rt_;
 };

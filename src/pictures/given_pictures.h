@@ -12,7 +12,7 @@
 
 #include "platform/machine.h"
 
-namespace session {
+namespace pictures {
 
 // A file given to the show as one of its pictures that cannot be one: it cannot be
 // read, it is of no format known, or it is no piece of the format it is read as. The
@@ -47,6 +47,11 @@ struct GivenPicture {
 // also for a file that platform::ReadWholeFile cannot read, with its message.
 [[nodiscard]] GivenPicture ReadGivenPicture(const std::filesystem::path& path, const platform::MachineConfig& machine);
 
+// The most of a file named `fileName` that making its picture reads: of a picture
+// of the show by its name, what the loader reads of it (its header and the longest
+// payload); of any other, a byte past the most of a piece, which tells one too large.
+[[nodiscard]] std::size_t MostBytesRead(std::string_view fileName);
+
 // The show loads two pictures, the first and then the second.
 inline constexpr std::size_t kShowPictures = 2;
 
@@ -74,4 +79,4 @@ void PutOnDefaultDrive(platform::MachineConfig& machine, std::size_t index, Give
 [[nodiscard]] std::optional<std::string> IceColoursLine(const GivenPicture& picture, std::string_view givenName,
                                                         std::string_view howToShow);
 
-}  // namespace session
+}  // namespace pictures

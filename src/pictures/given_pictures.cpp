@@ -1,4 +1,4 @@
-#include "session/given_pictures.h"
+#include "pictures/given_pictures.h"
 
 #include <sys/stat.h>
 
@@ -10,14 +10,21 @@
 #include "art/readers.h"
 #include "console/screen.h"
 #include "display/shown_screen.h"
+#include "picture_file/picture_file.h"
 #include "platform/dos_files.h"
 #include "platform/whole_file.h"
 #include "script/lines.h"
 
-namespace session {
+namespace pictures {
+
 platform::FcbName ShowPictureName(std::size_t index) {
     const char* const names[kShowPictures] = {script::kFirstPicture, script::kSecondPicture};
     return *platform::ShortNameOf(names[index]);
+}
+
+std::size_t MostBytesRead(std::string_view fileName) {
+    if (art::IsPictureName(fileName)) return picture_file::kHeaderBytes + picture_file::PayloadBytes(0);
+    return platform::kMostFileBytes + 1;
 }
 
 GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t> bytes,
@@ -80,4 +87,4 @@ std::optional<std::string> IceColoursLine(const GivenPicture& picture, std::stri
     return std::string(givenName) + " " + art::NeedsIceColoursNote(howToShow);
 }
 
-}  // namespace session
+}  // namespace pictures

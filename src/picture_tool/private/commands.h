@@ -8,15 +8,15 @@
 #include <string>
 
 #include "display/font.h"
-#include "picture_tool/batch.h"
-#include "picture_tool/picture_files.h"
-#include "platform/attribute_controller.h"
+#include "picture_tool/private/batch.h"
+#include "picture_tool/private/picture_files.h"
+#include "platform/text_modes.h"
 
 namespace picture_tool {
 
 // make: a picture source into a picture for text mode `screen`.
-void MakePicture(PictureDrive& drive, const TextScreen& screen, const std::filesystem::path& input,
-                 const std::filesystem::path& output, Messages& messages);
+void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std::filesystem::path& input,
+                 const std::filesystem::path& output, const OutputFiles& files, Messages& messages);
 
 // The file types that export writes.
 enum class ExportFormat : uint8_t {
@@ -32,22 +32,29 @@ enum class ExportFormat : uint8_t {
 // The extension of a format's files, such as ".apng".
 [[nodiscard]] const char* ExtensionOf(ExportFormat format);
 
-// How a picture is shown: in the video mode its header means, or the one given,
-// in the VGA's glyphs or a font's.
+// How a picture or a piece is shown.
 struct ShowingOptions {
+    // The mode a picture is shown in, else the one its header means; for a piece,
+    // its first screen in this mode.
     std::optional<uint8_t> videoMode;
-    display::Font font = display::kVgaFont;
+    // --font: the glyphs, else a piece's own 8x16 font, else the VGA's.
+    std::optional<display::Font> font;
     // --ice: bit 7 of an attribute as the background's intensity, as the show's --ice
-    // shows it, instead of blink.
-    platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
+    // shows it, instead of blink; a piece or picture whose SAUCE record (or escapes)
+    // asks for iCE colours has them without it.
+    bool iceColors = false;
+    // --screen: of a piece, only its first screen as the show shows it (25 rows, cut
+    // to the screen's width), instead of the whole piece.
+    bool screenOnly = false;
 };
 
-// render and export: a picture into a file of `format`.
-void ExportPicture(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
-                   const std::filesystem::path& input, const std::filesystem::path& output, Messages& messages);
+// render and export: a picture, or a piece of art whole, into a file of `format`.
+void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
+                const std::filesystem::path& input, const std::filesystem::path& output, const OutputFiles& files,
+                Messages& messages);
 
 struct ImportOptions {
-    TextScreen screen;
+    platform::TextMode mode;
     int firstRow = 0;    // the piece's row at the top of the screen, from 0
     bool pages = false;  // every page, OUT-1.pic, OUT-2.pic and on
     std::optional<int> width;
@@ -56,7 +63,7 @@ struct ImportOptions {
 // import: a piece of art into a picture, or a picture a page; its font, when it
 // has one, beside it as OUT.psf.
 void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::filesystem::path& input,
-               const std::filesystem::path& output, Messages& messages);
+               const std::filesystem::path& output, const OutputFiles& files, Messages& messages);
 
 // info: what a file is, as text for standard output.
 [[nodiscard]] std::string DescribeFile(PictureDrive& drive, const std::filesystem::path& input);

@@ -9,14 +9,15 @@
 
 namespace session {
 
-// The front end for tests, pipes and scripts: keys come from a script, time from a
-// virtual clock, and nothing is shown while the program runs.
-class HeadlessHost final : public platform::Host {
+// A run on a script's keys and a virtual clock, with nothing shown while the program
+// runs: the headless front end's, the terminal's line mode's, a scripted page's and
+// the picture tool's.
+class ScriptedHost final : public platform::Host {
 public:
     // The next scripted key, or none once they are used up.
     using KeySource = std::function<std::optional<platform::KeyStroke>()>;
 
-    HeadlessHost(platform::VirtualClock& clock, KeySource keys) : clock_(clock), keys_(std::move(keys)) {}
+    ScriptedHost(platform::VirtualClock& clock, KeySource keys) : clock_(clock), keys_(std::move(keys)) {}
 
     void Present(const platform::Machine&) override {}
 

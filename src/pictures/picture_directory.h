@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace session {
+namespace pictures {
 
 // The host directory of drive C: when the command line names none.
 struct DefaultDrive {
@@ -27,4 +27,4 @@ struct DefaultDrive {
 // of the running program, when that directory exists.
 [[nodiscard]] std::optional<std::filesystem::path> InstalledPictures(std::string_view relativePath);
 
-}  // namespace session
+}  // namespace pictures

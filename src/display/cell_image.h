@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "display/font.h"
+#include "display/palette.h"
+#include "display/pixel_renderer.h"
+#include "display/shown_screen.h"
+#include "platform/attribute_controller.h"
+
+namespace display {
+
+// How a grid of cells is drawn into an image of its own: the adapter's looks in
+// text mode `mode`, bit 7 doing what `bit7` says, the glyphs of `font`, cells of 9
+// dots across (the VGA's) or 8, and the colours the numbers 0-15 stand for.
+struct CellDrawing {
+    uint8_t mode = 3;
+    platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
+    const Font* font = &kVgaFont;
+    int cellWidth = kCellWidth;  // 8 or 9
+    // The monitor's shape: the 400 lines of the text screen fill the height of a
+    // 4:3 picture, so its pixels are taller than wide (1.35 times at 9 dots, 1.2 at
+    // 8); without it pixels are square.
+    bool legacyAspect = false;
+    std::array<Rgb, 16> colors = AdapterColors();
+
+    [[nodiscard]] static std::array<Rgb, 16> AdapterColors();
+};
+
+// A grid of cells of any size (up to the art floor's bounds) drawn as the adapter
+// draws its text screen, a line of pixels at a time, so that an image of a piece
+// far taller than any screen never has to be held whole: each pixel is the number
+// (0-15) of its colour in the drawing's `colors`. With the legacy aspect each line
+// of the image is the cell line nearest to it, so that every pixel keeps one of
+// the sixteen colours.
+class CellImage {
+public:
+    // `cells` holds `rows` rows of `columns` cells, and must outlive the image.
+    CellImage(std::span<const Cell> cells, int columns, int rows, const CellDrawing& drawing,
+              BlinkPhase phase = kBlinkShown);
+
+    [[nodiscard]] int Width() const { return columns_ * drawing_.cellWidth; }
+    [[nodiscard]] int Height() const;
+    [[nodiscard]] const CellDrawing& Drawing() const { return drawing_; }
+
+    // The Width() colour numbers of line `y` (0 to Height() - 1). Lines asked for
+    // in order cost one cell row's drawing per row.
+    [[nodiscard]] std::span<const uint8_t> Line(int y);
+
+private:
+    void DrawRow(int row);
+
+    std::span<const Cell> cells_;
+    int columns_;
+    int rows_;
+    CellDrawing drawing_;
+    BlinkPhase phase_;
+    int drawnRow_ = -1;
+    std::vector<uint8_t> rowPixels_;  // kCellHeight lines of the drawn row
+};
+
+}  // namespace display
