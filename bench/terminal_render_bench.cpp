@@ -7,20 +7,20 @@
 #include <string>
 
 #include "bench/picture_frame.h"
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 namespace {
 
 // The bytes of the measured frames only, leaving out `unmeasuredBytes` of set-up.
-void SetBytesPerFrame(benchmark::State& state, const terminal::TerminalRenderer& renderer,
+void SetBytesPerFrame(benchmark::State& state, const ansi::TerminalRenderer& renderer,
                       uint64_t unmeasuredBytes = 0) {
     state.counters["bytes_per_frame"] = static_cast<double>(renderer.BytesWritten() - unmeasuredBytes) /
                                         static_cast<double>(state.iterations());
 }
 
 void BM_WholePicture(benchmark::State& state) {
-    const auto depth = static_cast<terminal::ColorDepth>(state.range(0));
-    terminal::TerminalRenderer renderer({.colorDepth = depth});
+    const auto depth = static_cast<ansi::ColorDepth>(state.range(0));
+    ansi::TerminalRenderer renderer({.colorDepth = depth});
     const display::ShownScreen picture = bench::PictureFrame();
     for (auto _ : state) {
         renderer.ForceFullRedraw();
@@ -31,15 +31,15 @@ void BM_WholePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_WholePicture)
     ->ArgName("depth")
-    ->Arg(static_cast<int>(terminal::ColorDepth::TrueColor))
-    ->Arg(static_cast<int>(terminal::ColorDepth::Palette256))
-    ->Arg(static_cast<int>(terminal::ColorDepth::Monochrome));
+    ->Arg(static_cast<int>(ansi::ColorDepth::TrueColor))
+    ->Arg(static_cast<int>(ansi::ColorDepth::Palette256))
+    ->Arg(static_cast<int>(ansi::ColorDepth::Monochrome));
 
 // Typing along the prompt row of a picture with the cursor shown: each frame
 // has one more character on row 24 and the cursor one column on. Before the
 // row is full it is blanked again, outside the measurement.
 void BM_EchoedCharacter(benchmark::State& state) {
-    terminal::TerminalRenderer renderer({.colorDepth = terminal::ColorDepth::TrueColor});
+    ansi::TerminalRenderer renderer({.colorDepth = ansi::ColorDepth::TrueColor});
     display::ShownScreen frame = bench::PictureFrame();
     constexpr int kPromptRow = 23;
     constexpr int kFirstColumn = 15;
@@ -70,7 +70,7 @@ BENCHMARK(BM_EchoedCharacter);
 // One cell away from the hidden cursor changes in every frame: one position
 // and one glyph.
 void BM_OneChangedCell(benchmark::State& state) {
-    terminal::TerminalRenderer renderer({.colorDepth = terminal::ColorDepth::TrueColor});
+    ansi::TerminalRenderer renderer({.colorDepth = ansi::ColorDepth::TrueColor});
     display::ShownScreen frame = bench::PictureFrame();
     const uint64_t unmeasuredBytes = renderer.Render(frame).size();
     display::Cell& cell = frame.At(12, 40);

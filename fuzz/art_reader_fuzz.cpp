@@ -3,11 +3,14 @@
 // that is read must keep to the bounds, make pictures in every kind of text mode,
 // and come back as the same cells when written as ANSI (unless the writer said it
 // blanked characters ANSI cannot carry) and as BIN (where that can say its width).
+// The reading takes time bounded by the bytes read and the cells made: an input
+// that takes longer is a finding, as a crash is.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <span>
 
 #include "art/picture.h"
@@ -23,6 +26,20 @@ void Require(bool holds, const char* what) {
     std::fprintf(stderr, "art reader fuzz (%s): %s\n", art::FormatName(kFormat), what);
     std::abort();
 }
+
+// The processor time this thread has taken, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The most a reading may take under the fuzzing's instrumentation: the largest
+// canvas made and blanked once, and a share for each byte, each many times what
+// the readers take; a reader that sweeps the canvas for each erase or clear takes
+// many times more.
+constexpr double kSecondsForTheCanvas = 0.2;
+constexpr double kSecondsPerByte = 2e-6;
 
 void CheckPictures(const art::Piece& piece) {
     const int lastPage = art::PageCount(piece) - 1;
@@ -53,17 +70,25 @@ void CheckWritten(const art::Piece& piece) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> file(data, size);
     art::Piece piece;
+    bool read = true;
+    const double start = ThreadSeconds();
     try {
         piece = art::ReadPiece(file, kFormat);
     } catch (const art::ArtError&) {
-        return 0;
+        read = false;
     }
+    Require(ThreadSeconds() - start <= kSecondsForTheCanvas + kSecondsPerByte * static_cast<double>(size),
+            "read, or refused, in time bounded by its bytes");
+    if (!read) return 0;
     const art::CellGrid& cells = piece.cells;
     Require(cells.Width() >= 1 && cells.Width() <= art::kMaxWidth, "the width in bounds");
     Require(cells.Height() >= 0 && cells.Height() <= art::kMaxHeight, "the height in bounds");
     Require(cells.Cells().size() == static_cast<std::size_t>(cells.Width()) * static_cast<std::size_t>(cells.Height()),
             "a cell for each place");
     CheckPictures(piece);
-    CheckWritten(piece);
+    // Every path of the writers is taken by a piece of a million cells; a larger
+    // one, such as a piece of the widest and tallest, only takes them longer.
+    constexpr std::size_t kMostCellsWritten = std::size_t{1} << 20;
+    if (cells.Cells().size() <= kMostCellsWritten) CheckWritten(piece);
     return 0;
 }

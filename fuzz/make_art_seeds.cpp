@@ -1,7 +1,9 @@
 // make_art_seeds DIR: the tests' editor pieces as first inputs for the art fuzz
 // targets, DIR/art_FORMAT/PIECE for each. A fuzzer would take long to grow an
 // input past the palette and font that ADF and IDF files begin with; from a
-// whole piece it mutates the cells at once.
+// whole piece it mutates the cells at once. The pieces that make the stream
+// readers work hardest come too, with a record that makes them the widest, so
+// that a reader grown slow on them is found at once.
 
 #include <cstdio>
 #include <filesystem>
@@ -10,14 +12,29 @@
 #include <vector>
 
 #include "art/editor_pieces.h"
+#include "art/hostile_pieces.h"
 
 namespace {
 
 struct Seed {
     const char* target;
-    const char* name;
+    std::string name;
     art_pieces::Bytes bytes;
 };
+
+// The fuzz target of a stream format, and the extension of its files.
+struct StreamTarget {
+    const char* target;
+    const char* extension;
+};
+
+StreamTarget TargetOf(art::Format format) {
+    switch (format) {
+        case art::Format::PcBoard: return {"art_pcboard", ".pcb"};
+        case art::Format::Tundra: return {"art_tundra", ".tnd"};
+        default: return {"art_ansi", ".ans"};
+    }
+}
 
 art_pieces::Bytes XBinWithFont() {
     art_pieces::XBinParts parts(40, 10, art_pieces::PatternCells(40, 10, false));
@@ -35,7 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const art_pieces::Bytes font = art_pieces::CodeFont(16);
-    const std::vector<Seed> seeds = {
+    std::vector<Seed> seeds = {
         {"art_ansi", "framed.ans", art_pieces::FramedScreenAnsi()},
         {"art_ansi", "ice.ans", art_pieces::IceColorsAnsi()},
         {"art_ansi", "narrow.ans", art_pieces::NarrowAnsi()},
@@ -49,6 +66,15 @@ int main(int argc, char** argv) {
         {"art_icedraw", "screen.idf", art_pieces::IceDrawScreen(font)},
         {"art_tundra", "screen.tnd", art_pieces::TundraScreen()},
     };
+    // Enough repeats that a reader that sweeps its canvas for each takes seconds.
+    constexpr std::size_t kHostileBytes = 2048;
+    const art::Sauce widest = art_pieces::AnsiRecord(art_hostile::kWidth, art::kMaxHeight);
+    int hostile = 0;
+    for (const art_hostile::HostilePattern& pattern : art_hostile::HostilePatterns()) {
+        const StreamTarget target = TargetOf(pattern.format);
+        seeds.push_back({target.target, "hostile-" + std::to_string(++hostile) + target.extension,
+                         art_pieces::Sauced(art_hostile::HostilePieceOfSize(pattern, kHostileBytes), widest)});
+    }
     for (const Seed& seed : seeds) {
         const std::filesystem::path directory = std::filesystem::path(argv[1]) / seed.target;
         std::filesystem::create_directories(directory);

@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const display::GlyphSet utf8;
     static const display::GlyphSet ascii = display::GlyphSet::ForCharset("ANSI_X3.4-1968");
     for (const display::GlyphSet* glyphs : {&utf8, &ascii}) {
-        CheckScreenText(results.ScreenText(*glyphs), *glyphs, display::ShownColumns(screen));
+        CheckScreenText(session::ScreenLines(results.LastScreen(), *glyphs), *glyphs, display::ShownColumns(screen));
         if (const std::optional<session::PictureNote> note = results.NoteOnPictures()) {
             Require(Printable(note->Text(*glyphs), glyphs->IsUtf8(), false), "the note holds what is not printable");
         }

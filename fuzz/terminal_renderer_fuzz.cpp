@@ -19,7 +19,7 @@
 #include "display/glyph_set.h"
 #include "display/shown_screen.h"
 #include "frontend/terminal/terminal_host.h"
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 #include "require.h"
 
 namespace {
@@ -28,15 +28,15 @@ using fuzz_support::Require;
 
 constexpr std::size_t kFrameHeaderBytes = 7;
 constexpr std::size_t kCellBytes = 2 * display::kScreenRows * display::kMaxColumns;
-constexpr terminal::ColorDepth kDepths[] = {terminal::ColorDepth::TrueColor, terminal::ColorDepth::Palette256,
-                                            terminal::ColorDepth::Palette16, terminal::ColorDepth::Palette8,
-                                            terminal::ColorDepth::Monochrome};
+constexpr ansi::ColorDepth kDepths[] = {ansi::ColorDepth::TrueColor, ansi::ColorDepth::Palette256,
+                                            ansi::ColorDepth::Palette16, ansi::ColorDepth::Palette8,
+                                            ansi::ColorDepth::Monochrome};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    terminal::TerminalCapabilities capabilities;
+    ansi::TerminalCapabilities capabilities;
     capabilities.colorDepth = kDepths[(data[0] & 7) % std::size(kDepths)];
     capabilities.cursorShape = (data[0] & 0x08) != 0;
     capabilities.cursorVisibility = (data[0] & 0x10) != 0;
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                            : display::GlyphSet();
     const terminal::TerminalSize terminal{static_cast<uint16_t>(1 + data[1]), static_cast<uint16_t>(1 + data[2] % 64)};
 
-    terminal::TerminalRenderer renderer(capabilities, glyphs);
+    ansi::TerminalRenderer renderer(capabilities, glyphs);
     display::ShownScreen frame;
-    terminal::Viewport view;
+    ansi::Viewport view;
     std::span<const uint8_t> rest(data + 3, size - 3);
     while (rest.size() >= kFrameHeaderBytes) {
         frame.mode = rest[0];
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (std::size_t at = 0; at + 1 < cellBytes; at += 2) frame.cells[at / 2] = {rest[at], rest[at + 1]};
         rest = rest.subspan(cellBytes);
 
-        view = terminal::ChooseViewport(terminal, frame, view.firstRow);
+        view = terminal::ChooseViewport(terminal, frame, view);
         (void)renderer.Render(frame, view);
         Require(renderer.Render(frame, view).empty(), "an unchanged frame cost bytes");
     }

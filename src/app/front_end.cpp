@@ -18,8 +18,8 @@ FrontEnd::FrontEnd(const Options& options) {
         return;
     }
     bool onTerminal = options.frontEnd == FrontEndChoice::ForThePerson && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    const terminal::TerminalChoice terminal = onTerminal ? terminal::ChooseCapabilitiesOfProcess()
-                                                         : terminal::TerminalChoice{};
+    const ansi::TerminalChoice terminal = onTerminal ? ansi::ChooseCapabilitiesOfProcess()
+                                                         : ansi::TerminalChoice{};
     if (onTerminal && !terminal.capabilities) {
         std::cerr << "slideshow: " << terminal.notDrawn << "; the show goes on line by line\n";
         host_ = &lineMode_.emplace(virtualClock_, display::GlyphSet::ForLocale());
@@ -29,7 +29,7 @@ FrontEnd::FrontEnd(const Options& options) {
         clock_ = &realClock_;
         const Sound sound = options.sound.value_or(Sound::Bell);
         OpenAudio(sound);
-        std::vector<terminal::NoticeText> notices;
+        std::vector<ansi::NoticeText> notices;
         if (terminal.notice) notices.push_back(*terminal.notice);
         host_ = &terminal_.emplace(realClock_,
                                    terminal::TerminalOptions{*terminal.capabilities, display::GlyphSet::ForLocale(),
@@ -39,7 +39,7 @@ FrontEnd::FrontEnd(const Options& options) {
     host_ = &headless_.emplace(virtualClock_, options.keys);
 }
 
-std::optional<display::GlyphSet> FrontEnd::ScreenForStandardOutput() const {
+std::optional<session::ScreenWriting> FrontEnd::ScreenForStandardOutput() const {
     if (headless_) return headless_->ScreenForStandardOutput();
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,7 +29,13 @@ struct ReadOptions {
     // iCE colours on or off whatever the piece says.
     std::optional<bool> iceColors;
     TextEncoding encoding = TextEncoding::Detect;
+    // Called now and then while the text of a piece is read (every
+    // kCheckpointBytes), so that a person's stop is taken within a long reading:
+    // what it throws ends the reading and goes on to the caller.
+    std::function<void()> checkpoint;
 };
+
+inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 
 // Reads a whole file, SAUCE and all, as a piece of `format`. Throws ArtError for a
 // file that is not one, or that goes past kMaxWidth or kMaxHeight. The piece's

@@ -65,11 +65,31 @@ struct ControlSequence {
     }
 };
 
+// The reading's checkpoint, called once every kCheckpointBytes of a pass over the
+// text.
+class Checkpoints {
+public:
+    explicit Checkpoints(const std::function<void()>& checkpoint) : checkpoint_(checkpoint) {}
+
+    // The pass has come to `offset`.
+    void At(std::size_t offset) {
+        if (offset < next_ || !checkpoint_) return;
+        checkpoint_();
+        next_ = offset + kCheckpointBytes;
+    }
+
+private:
+    const std::function<void()>& checkpoint_;
+    std::size_t next_ = kCheckpointBytes;
+};
+
 // Whether `text` (up to an 1Ah) is UTF-8 with at least one character beyond ASCII.
-bool IsUtf8Text(std::span<const uint8_t> text) {
+bool IsUtf8Text(std::span<const uint8_t> text, Checkpoints checkpoints) {
     keys::Utf8Decoder decoder;
     bool beyondAscii = false;
-    for (const uint8_t byte : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        checkpoints.At(at);
+        const uint8_t byte = text[at];
         if (byte == sauce::kEndOfFile && !decoder.InCharacter()) break;
         switch (decoder.Step(byte)) {
             case keys::Utf8Decoder::Status::NeedMore: break;
@@ -91,14 +111,19 @@ public:
           escapes_(format != Format::Text),
           pcboardCodes_(format == Format::PcBoard),
           utf8_(options.encoding == TextEncoding::Utf8 ||
-                (options.encoding == TextEncoding::Detect && piece.fontName.empty() && IsUtf8Text(content))),
+                (options.encoding == TextEncoding::Detect && piece.fontName.empty() &&
+                 IsUtf8Text(content, Checkpoints(options.checkpoint)))),
           mayTakeIceColors_(!options.iceColors.has_value()),
+          checkpoints_(options.checkpoint),
           canvas_(width),
           piece_(piece) {}
 
     void Run() {
         std::size_t at = 0;
-        while (at < bytes_.size() && bytes_[at] != sauce::kEndOfFile) at = Step(at);
+        while (at < bytes_.size() && bytes_[at] != sauce::kEndOfFile) {
+            checkpoints_.At(at);
+            at = Step(at);
+        }
         Finish();
     }
 
@@ -382,6 +407,7 @@ private:
     const bool pcboardCodes_;
     const bool utf8_;
     const bool mayTakeIceColors_;
+    Checkpoints checkpoints_;
     Canvas canvas_;
     Piece& piece_;
     Rendition rendition_;

@@ -25,12 +25,18 @@ void NoteStop(int signal) { stopSignal = signal; }
 
 }  // namespace
 
-void StopBetweenInputsOnSignals() {
+void StopOnSignals() {
     struct sigaction action {};
     action.sa_handler = NoteStop;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
 }
+
+void StopIfSignalled() {
+    if (stopSignal != 0) throw Stopped(stopSignal);
+}
+
+bool Stopped::ToBeTold() const { return signal_ != SIGPIPE; }
 
 void Messages::Say(const std::filesystem::path& subject, const std::string& text) {
     ClearProgress();
@@ -92,11 +98,6 @@ int Batch::Run(const std::string& extension, const Convert& convert) const {
     // refused.
     std::map<std::filesystem::path, std::filesystem::path> written;
     for (std::size_t done = 0; done < inputs_.size(); ++done) {
-        if (stopSignal != 0) {
-            messages.Say(inputs_[done], "not converted: stopped by signal " + std::to_string(stopSignal) + " after " +
-                                            std::to_string(done) + " of " + std::to_string(inputs_.size()) + " inputs");
-            return 128 + stopSignal;
-        }
         const std::filesystem::path& input = inputs_[done];
         messages.Progress(done, inputs_.size(), input);
         const std::filesystem::path output = intoFolder_ ? InFolder(done, extension) : output_;
@@ -107,7 +108,14 @@ int Batch::Run(const std::string& extension, const Convert& convert) const {
             continue;
         }
         try {
+            StopIfSignalled();
             convert(input, output, files, messages);
+        } catch (const Stopped& stop) {
+            if (stop.ToBeTold()) {
+                messages.Say(input, "not converted: " + stop.Text() + " after " + std::to_string(done) + " of " +
+                                        std::to_string(inputs_.size()) + " inputs");
+            }
+            return stop.ExitStatus();
         } catch (const RefusedInput& e) {
             messages.Say(input, e.what());
             worst(kRefused);

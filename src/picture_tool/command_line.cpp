@@ -176,7 +176,7 @@ int RunCommandLine(int argc, char** argv) {
         return kRefused;
     }
 
-    StopBetweenInputsOnSignals();
+    StopOnSignals();
     try {
         PictureDrive drive;
         if (makeCommand->parsed()) {
@@ -214,6 +214,7 @@ int RunCommandLine(int argc, char** argv) {
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {
+            StopIfSignalled();
             try {
                 std::cout << DescribeFile(drive, file) << std::flush;
             } catch (const RefusedInput& e) {
@@ -221,11 +222,15 @@ int RunCommandLine(int argc, char** argv) {
                 status = kRefused;
             }
         }
+        StopIfSignalled();  // standard output's reader may have gone at the last write
         if (!std::cout) {
             std::cerr << "slideshow-picture: standard output cannot be written\n";
             return kOutputFailed;
         }
         return status;
+    } catch (const Stopped& stop) {
+        if (stop.ToBeTold()) std::cerr << "slideshow-picture: " << stop.Text() << '\n';
+        return stop.ExitStatus();
     } catch (const UsageError& e) {
         std::cerr << "slideshow-picture: " << e.what() << '\n';
         return kRefused;

@@ -82,8 +82,11 @@ art::Recognised Recognise(const std::filesystem::path& input, std::span<const ui
 
 // The piece of art of `format` that `file` holds. Throws RefusedInput for broken art.
 art::Piece ReadArt(std::span<const uint8_t> file, art::Format format, const art::ReadOptions& options = {}) {
+    // A person's stop is taken within a long reading.
+    art::ReadOptions reading = options;
+    reading.checkpoint = StopIfSignalled;
     try {
-        return art::ReadPiece(file, format, options);
+        return art::ReadPiece(file, format, reading);
     } catch (const art::ArtError& e) {
         throw RefusedInput(e.what());
     }
@@ -393,6 +396,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     for (const std::string& note : piece.notes) messages.Say(input, note);
     bool needsIceColors = false;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
+        StopIfSignalled();
         const art::Picture& picture = pictures[page];
         const std::filesystem::path path = options.pages ? NumberedPath(output, static_cast<int>(page) + 1) : output;
         const std::string where = options.pages ? path.filename().string() + ": " : "";

@@ -35,6 +35,15 @@ std::vector<std::string> ScreenText(const display::ShownScreen& screen, const di
     return rows;
 }
 
+std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs) {
+    std::string text;
+    for (std::string row : ScreenText(screen, glyphs)) {
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row + '\n';
+    }
+    return text;
+}
+
 nlohmann::json BuildReport(const platform::Machine& machine, const Ending& ending) {
     const Memory& m = machine.memory;
     nlohmann::json report;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ namespace session {
 // (code 0 as a space), in UTF-8 or as `glyphs` writes them.
 [[nodiscard]] std::vector<std::string> ScreenText(const display::ShownScreen& screen,
                                                   const display::GlyphSet& glyphs = display::GlyphSet());
+
+// The shown screen in `glyphs`, a line a row, without the blanks that end a row.
+[[nodiscard]] std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs);
+
+// How the last screen is written to standard output: the bytes for it.
+using ScreenWriting = std::function<std::string(const display::ShownScreen&)>;
 
 // The final machine state as one JSON object: endStatus, stop (StopName), fault or
 // signal where the ending has one, videoMode, width, cursor, text, cells, reply, tones

@@ -147,7 +147,7 @@ bool ResultFiles::TakeStandardOutput() const {
            (screenshot_ && screenshot_->IsStandardOutput());
 }
 
-bool ResultFiles::Write(const RunResults& results, const std::optional<display::GlyphSet>& screen) {
+bool ResultFiles::Write(const RunResults& results, const std::optional<ScreenWriting>& screen) {
     bool allWritten = true;
     const auto write = [&](std::optional<OutputFile>& file, const char* what, const std::optional<std::string>& bytes) {
         const std::optional<std::string> failure = bytes ? file->Write(*bytes) : "it cannot be encoded";
@@ -161,13 +161,13 @@ bool ResultFiles::Write(const RunResults& results, const std::optional<display::
     if (screenshot_) write(screenshot_, "screenshot", results.Screenshot());
     if (screen && !TakeStandardOutput()) {
         std::optional<OutputFile> out = OutputFile::Open("the screen", "-");
-        if (out) write(out, "screen", results.ScreenText(*screen));
+        if (out) write(out, "screen", (*screen)(results.LastScreen()));
         allWritten = allWritten && out.has_value();
     }
     return allWritten;
 }
 
-int FinishRun(ResultFiles& files, const RunResults& results, const std::optional<display::GlyphSet>& screen) {
+int FinishRun(ResultFiles& files, const RunResults& results, const std::optional<ScreenWriting>& screen) {
     const int status = files.Write(results, screen) ? results.ExitStatus() : exit_status::kOutputError;
     const Ending& ending = results.HowItEnded();
     if (ending.stop == Ending::Stop::Fault) std::cerr << "slideshow: platform fault: " << ending.fault << '\n';

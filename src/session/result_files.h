@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/glyph_set.h"
+#include "session/report.h"
 #include "session/results.h"
 
 namespace session {
@@ -75,10 +76,10 @@ public:
 
     [[nodiscard]] bool TakeStandardOutput() const;
 
-    // Writes each result where it was asked, and `screen` (the last screen as text)
-    // to standard output unless a result goes there. False after telling on standard
-    // error which could not be written and why.
-    [[nodiscard]] bool Write(const RunResults& results, const std::optional<display::GlyphSet>& screen);
+    // Writes each result where it was asked, and the last screen as `screen` writes
+    // it to standard output unless a result goes there. False after telling on
+    // standard error which could not be written and why.
+    [[nodiscard]] bool Write(const RunResults& results, const std::optional<ScreenWriting>& screen);
 
 private:
     std::optional<OutputFile> report_;
@@ -90,7 +91,6 @@ private:
 // `screen` as ResultFiles::Write has it, what went wrong told on standard error (a
 // platform fault, a picture that ended the run), and the status to exit with: the
 // run's, or 74 when a result could not be written.
-[[nodiscard]] int FinishRun(ResultFiles& files, const RunResults& results,
-                            const std::optional<display::GlyphSet>& screen);
+[[nodiscard]] int FinishRun(ResultFiles& files, const RunResults& results, const std::optional<ScreenWriting>& screen);
 
 }  // namespace session

@@ -43,14 +43,7 @@ std::optional<std::string> RunResults::Sound() const {
     return Encoded([&](std::ostream& out) { return recording->Write(out); });
 }
 
-std::string RunResults::ScreenText(const display::GlyphSet& glyphs) const {
-    std::string text;
-    for (std::string row : session::ScreenText(display::ReadShownScreen(show_.Machine()), glyphs)) {
-        row.erase(row.find_last_not_of(' ') + 1);
-        text += row + '\n';
-    }
-    return text;
-}
+display::ShownScreen RunResults::LastScreen() const { return display::ReadShownScreen(show_.Machine()); }
 
 std::optional<PictureNote> RunResults::NoteOnPictures() const {
     return session::NoteOnPictures(show_.Machine(), ending_);

@@ -35,8 +35,8 @@ public:
     // The speaker's sound as a WAV file, when the show recorded it; none when it did
     // not, or it cannot be encoded.
     [[nodiscard]] std::optional<std::string> Sound() const;
-    // The shown screen in `glyphs`, a line a row, without the blanks that end a row.
-    [[nodiscard]] std::string ScreenText(const display::GlyphSet& glyphs) const;
+    // The shown screen as the run left it.
+    [[nodiscard]] display::ShownScreen LastScreen() const;
     // What a person is told of a picture that ended the run.
     [[nodiscard]] std::optional<PictureNote> NoteOnPictures() const;
 

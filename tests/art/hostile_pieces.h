@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "art/piece.h"
+#include "art/readers.h"
 #include "pieces.h"
 
 namespace art_hostile {

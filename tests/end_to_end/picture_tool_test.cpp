@@ -1,12 +1,14 @@
 // slideshow-picture as a person or a script runs it: each command on real files,
 // many files at once, and the inputs and command lines it refuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -674,6 +676,103 @@ TEST(PictureToolEndToEnd, ASignalStopsBetweenTwoInputs) {
         EXPECT_FALSE(name.starts_with(".")) << "a temporary file is left: " << name;
         EXPECT_EQ(std::filesystem::file_size(dir / "out" / name), 4096u) << name;
     }
+}
+
+// The tool started with `arguments`, its temporary files in `temporary`, its
+// standard output to `output`; the process's id.
+pid_t StartTool(const std::vector<std::string>& arguments, const std::filesystem::path& temporary,
+                const std::filesystem::path& output) {
+    std::vector<std::string> words{PICTURE_TOOL_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"TMPDIR=" + temporary.string()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!std::string_view(*variable).starts_with("TMPDIR=")) variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, PICTURE_TOOL_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    return pid;
+}
+
+// SIGTERM, SIGINT and SIGHUP stop a command within the reading of a large piece
+// (64 MiB of text on one row: each byte read and written on the canvas): at once,
+// with the signal's status, nothing made of the input under way, no temporary
+// file left, and the pictures' drive, the tool's temporary folder, removed.
+TEST(PictureToolEndToEnd, ASignalStopsALongReadingAtOnce) {
+    const TempDirectory dir;
+    std::string piece;
+    piece.reserve(std::size_t{64} << 20);
+    while (piece.size() + 2 < (std::size_t{64} << 20)) piece += "a\r";
+    dir.Write("long1.ans", piece);
+    std::vector<std::string> inputs{(dir / "long1.ans").string()};
+    for (int copy = 2; copy <= 8; ++copy) {
+        const std::filesystem::path name = dir / ("long" + std::to_string(copy) + ".ans");
+        std::filesystem::create_hard_link(dir / "long1.ans", name);
+        inputs.push_back(name.string());
+    }
+    std::filesystem::create_directory(dir / "tmp");
+    struct Case {
+        const char* command;
+        int signal;
+    };
+    for (const Case& c : {Case{"info", SIGTERM}, Case{"import", SIGINT}, Case{"import", SIGHUP}}) {
+        SCOPED_TRACE(std::string(c.command) + ", signal " + std::to_string(c.signal));
+        std::vector<std::string> arguments{c.command};
+        arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+        if (std::string_view(c.command) == "import") arguments.insert(arguments.end(), {"-o", (dir / "out/").string()});
+        const pid_t pid = StartTool(arguments, dir / "tmp", dir / "stdout");
+        // The drive is made before the first input is read, which takes longer than
+        // the 100 ms waited after it.
+        for (int tries = 0; tries < 5000 && std::filesystem::is_empty(dir / "tmp"); ++tries) usleep(1000);
+        ASSERT_FALSE(std::filesystem::is_empty(dir / "tmp")) << "no drive was made";
+        usleep(100'000);
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, c.signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const auto taken = std::chrono::steady_clock::now() - sent;
+        EXPECT_LT(taken, std::chrono::milliseconds(500));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the drive is left";
+        // The first input was under way: nothing is made of it, nor of the others.
+        if (std::filesystem::exists(dir / "out")) {
+            EXPECT_EQ(Listing(dir / "out"), std::vector<std::string>{});
+            std::filesystem::remove_all(dir / "out");
+        }
+    }
+}
+
+// info whose standard output's reader goes after the first line, as in
+// `slideshow-picture info *.pic | head -1`, ends at once with SIGPIPE's status
+// and removes its drive.
+TEST(PictureToolEndToEnd, InfoEndsWhenItsReaderGoes) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "tmp");
+    std::vector<std::string> arguments{"info"};
+    for (int copy = 0; copy < 1000; ++copy) arguments.push_back((kPictures / "demo1.pic").string());
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const pid_t pid = StartTool(arguments, dir / "tmp", "/dev/fd/" + std::to_string(pipeEnds[1]));
+    close(pipeEnds[1]);
+    char first = 0;
+    EXPECT_EQ(read(pipeEnds[0], &first, 1), 1);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the drive is left";
 }
 
 TEST(PictureToolEndToEnd, AnOutputThatCannotBeWritten) {

@@ -134,15 +134,18 @@ reverse_cells_on_row() {
 # the shell's would come. The pane's environment has neither COLORTERM nor
 # NO_COLOR, but what pane_environment adds; TERM is pane_term. With record_output
 # set, the program runs under script(1), which records its output in
-# $work/typescript.
+# $work/typescript. With piped_input set, its standard input is a pipe of those
+# bytes (printf's format) rather than the terminal.
 pane_environment=
 pane_term=xterm-256color
 record_output=
+piped_input=
 start() {
   local columns=$1 rows=$2
   shift 2
   local command="\"$binary\" --dir \"$pictures\" $*"
   [[ -z $record_output ]] || command="script -qfec '$binary --dir $pictures $*' $work/typescript"
+  [[ -z $piped_input ]] || command="printf '$piped_input' | $command"
   t kill-server 2>/dev/null || true
   rm -f "$work/status"
   cat > "$work/run.sh" <<EOF
@@ -379,6 +382,29 @@ case $scenario in
     t capture-pane -p -S -200 | grep -A23 -xF 'press any key?' | sed -n '2,24p' > "$work/written.txt"
     diff "$work/picture.txt" "$work/written.txt" > "$work/differences" ||
       fail "the second picture as written differs from the picture:$(echo; cat "$work/differences")"
+    ;;
+
+  headless_on_terminal)
+    # Headless with its standard output on a terminal, its keys from a pipe or
+    # from --keys: the last screen is written where the cursor was, in its
+    # colours, white on green on the second picture's title.
+    for how in pipe keys; do
+      piped_input=
+      if [[ $how == pipe ]]; then piped_input='\n\n'; set --; else set -- --keys '{Enter}{Enter}'; fi
+      start 80 30 "$@"
+      expect_status 0
+      title=$(t capture-pane -p | grep -n 'SECOND PICTURE' | cut -d: -f1)
+      [[ -n $title ]] || fail "$how: the last screen is not written"
+      expect_colours "$title" "SECOND PICTURE" "231 34"
+      wait_until "$how: the shell's prompt after the screen" row_starts_with 26 'shell$ '
+    done
+    # A terminal that cannot be drawn on gets the screen as text in its charset.
+    pane_term=dumb
+    pane_environment=LC_ALL=C
+    start 80 30 --keys '{Enter}{Enter}'
+    expect_status 0
+    pane_shows "SECOND PICTURE" || fail "TERM=dumb: the last screen is not written"
+    expect_no_colours
     ;;
 
   vt100)

@@ -6,23 +6,14 @@
 #include <optional>
 
 #include "session/ending.h"
+#include "support/ending_of.h"
 
 namespace session {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = BreakRequests::SteadyClock;
-
-// The ending that `act` throws, if it throws one.
-template <typename Act>
-std::optional<Ending> EndingOf(Act act) {
-    try {
-        act();
-    } catch (const Ending& ending) {
-        return ending;
-    }
-    return std::nullopt;
-}
+using testing_support::EndingOf;
 
 TEST(BreakRequestsTest, ABreakNotActedOnWithinASecondEndsTheRun) {
     const Clock::time_point asked{};

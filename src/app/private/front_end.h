@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "session/ending.h"
+#include "session/report.h"
 #include "sound/speaker_audio.h"
 
 namespace app {
@@ -31,11 +32,11 @@ public:
     // The terminal and the window show the show to a person; headless runs are scripts.
     [[nodiscard]] bool ForAPerson() const { return terminal_.has_value() || window_.has_value(); }
 
-    // Where the last screen goes to standard output as text, the glyphs it takes
-    // there: a pipe of a headless run gets it in UTF-8. The terminal has it on its
+    // How a headless run writes the last screen to standard output
+    // (headless::HeadlessHost::ScreenForStandardOutput). The terminal has it on its
     // screen already, a terminal that cannot be drawn on has had it line by line, and
     // the window writes nothing there unless asked.
-    [[nodiscard]] std::optional<display::GlyphSet> ScreenForStandardOutput() const;
+    [[nodiscard]] std::optional<session::ScreenWriting> ScreenForStandardOutput() const;
 
     // Gives the terminal back, with the last screen left on it; leaves the last screen
     // in the window until the person is done with it, when the program ended by itself.

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "ansi/terminal_capabilities.h"
+#include "ansi/terminal_renderer.h"
+#include "display/glyph_set.h"
 #include "keys/key_notation.h"
 #include "session/scripted_keys.h"
 
@@ -28,9 +31,15 @@ session::ScriptedHost::KeySource KeysOf(std::optional<std::vector<platform::KeyS
 HeadlessHost::HeadlessHost(platform::VirtualClock& clock, std::optional<std::vector<platform::KeyStroke>> keys)
     : scripted_(clock, KeysOf(std::move(keys))) {}
 
-std::optional<display::GlyphSet> HeadlessHost::ScreenForStandardOutput() {
-    if (isatty(STDOUT_FILENO)) return std::nullopt;
-    return display::GlyphSet();
+session::ScreenWriting HeadlessHost::ScreenForStandardOutput() {
+    const auto asText = [](display::GlyphSet glyphs) {
+        return [glyphs](const display::ShownScreen& screen) { return session::ScreenLines(screen, glyphs); };
+    };
+    if (!isatty(STDOUT_FILENO)) return asText(display::GlyphSet());
+    const ansi::TerminalChoice terminal = ansi::ChooseCapabilitiesOfProcess();
+    if (!terminal.capabilities) return asText(display::GlyphSet::ForLocale());
+    return [renderer = ansi::TerminalRenderer(*terminal.capabilities, display::GlyphSet::ForLocale())](
+               const display::ShownScreen& screen) mutable { return renderer.Lines(screen); };
 }
 
 }  // namespace headless

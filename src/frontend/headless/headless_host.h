@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "display/glyph_set.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
+#include "session/report.h"
 #include "session/scripted_host.h"
 
 namespace headless {
@@ -22,9 +22,10 @@ public:
     void Present(const platform::Machine& machine) override { scripted_.Present(machine); }
     void Wait(platform::Machine& machine, uint64_t deadline) override { scripted_.Wait(machine, deadline); }
 
-    // The glyphs of the last screen written to standard output as text: a pipe or a
-    // file gets it in UTF-8; a terminal gets none, as a person there watched no screen.
-    [[nodiscard]] static std::optional<display::GlyphSet> ScreenForStandardOutput();
+    // How the last screen is written to standard output: a pipe or a file gets it
+    // as text in UTF-8; a terminal in its colours, as the terminal front end draws
+    // them, or as text in its charset where it cannot be drawn on (TERM=dumb).
+    [[nodiscard]] static session::ScreenWriting ScreenForStandardOutput();
 
 private:
     session::ScriptedHost scripted_;

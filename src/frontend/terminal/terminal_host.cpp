@@ -184,21 +184,21 @@ std::string SizeNotice(TerminalSize needed, TerminalSize has) {
                        : std::to_string(columns) + " of its " + std::to_string(needed.columns) + " columns";
             showsAll = size + " shows them all";
         }
-        return FitWording({"The show goes on in " + part + ", around the cursor; " + showsAll,
+        return ansi::FitWording({"The show goes on in " + part + ", around the cursor; " + showsAll,
                            "The show goes on in " + part + "; " + showsAll, "The show goes on in " + part, part},
                           has.columns);
     }
-    return FitWording({"The show goes on out of view: it needs " + size + ", this is " + hasSize + "; Ctrl-C stops it",
+    return ansi::FitWording({"The show goes on out of view: it needs " + size + ", this is " + hasSize + "; Ctrl-C stops it",
                        "The show goes on out of view; it needs " + size + "; Ctrl-C stops it",
                        "The show goes on; it needs " + size, "Needs " + size},
                       has.columns);
 }
 
-Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const Viewport& before,
+ansi::Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const ansi::Viewport& before,
                         const std::string& notice) {
     const TerminalSize needed = NeededSize(frame.width);
     if (Fits(needed, has) && notice.empty()) return {};
-    Viewport view{0, 0, 0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
+    ansi::Viewport view{0, 0, 0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
     view.rows = RowsShownWithANotice(needed, has);
     if (view.rows == 0) return view;
     view.columns = std::min<int>(has.columns, needed.columns);
@@ -247,7 +247,7 @@ TerminalHost::TerminalHost(platform::RealClock& clock, TerminalOptions options, 
     const stack_t crashStack{gCrashStack.data(), 0, gCrashStack.size()};
     sigaltstack(&crashStack, &gHandlers.previousStack);
     for (const int number : HandledSignals()) Install(number);
-    for (NoticeText& notice : options_.notices) AddNotice(std::move(notice));
+    for (ansi::NoticeText& notice : options_.notices) AddNotice(std::move(notice));
     options_.notices.clear();
     // Woken by a byte that is no signal, since the host may sleep until a key.
     if (options_.speaker) options_.speaker->WhenFailed([] { OnForwardedSignal(kNoSignal); });
@@ -297,7 +297,7 @@ std::string TerminalHost::Draw(const display::ShownScreen& frame) {
     return renderer_.Render(frame, viewport_);
 }
 
-void TerminalHost::AddNotice(NoticeText notice) {
+void TerminalHost::AddNotice(ansi::NoticeText notice) {
     // The same notice again, as for a key pressed twice, is the one queued, for longer
     // if it is on show.
     if (!notices_.empty() && notices_.back() == notice) {
@@ -310,7 +310,7 @@ void TerminalHost::AddNotice(NoticeText notice) {
 }
 
 std::string TerminalHost::NoticeShown() const {
-    return notices_.empty() ? std::string() : FitWording(notices_.front().wordings, size_.columns);
+    return notices_.empty() ? std::string() : ansi::FitWording(notices_.front().wordings, size_.columns);
 }
 
 void TerminalHost::WriteNoticesAfterwards() {
@@ -357,27 +357,23 @@ void TerminalHost::RedrawAll(const platform::Machine& machine) {
 }
 
 void TerminalHost::Wait(platform::Machine& machine, uint64_t deadline) {
-    if (typed_.PressNext(machine)) return;
+    if (person_.PressHeld(machine)) return;
     // With nothing timed due, only input or a signal wakes the process.
-    std::optional<SteadyClock::time_point> until;
-    if (!machine.TicksPassUnseen()) until = clock_.TimeOf(deadline);
+    std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, false);
     const auto wakeBy = [&until](SteadyClock::time_point at) { until = until ? std::min(*until, at) : at; };
     if (decoder_.Pending()) wakeBy(pendingSince_ + kLoneEscapeWait);
     if (resizedAt_) wakeBy(*resizedAt_ + kResizeSettle);
-    if (const auto breakDue = breaks_.Due()) wakeBy(*breakDue);
     if (!notices_.empty()) wakeBy(noticeUntil_);
     timespec timeout{};
     if (until) timeout = TimeLeft(*until);
     TakeWhatCame(machine, until ? &timeout : nullptr);
-    breaks_.Check();
-    (void)typed_.PressNext(machine);
+    person_.Settle(machine);
 }
 
 void TerminalHost::Notice(platform::Machine& machine) {
     constexpr timespec kNoWait{};
     TakeWhatCame(machine, &kNoWait);
-    breaks_.Check();
-    (void)typed_.PressNext(machine);
+    person_.Settle(machine);
 }
 
 void TerminalHost::TakeWhatCame(platform::Machine& machine, const timespec* timeout) {
@@ -396,7 +392,7 @@ void TerminalHost::TakeWhatCame(platform::Machine& machine, const timespec* time
     } else if (decoder_.Pending() && SteadyClock::now() >= pendingSince_ + kLoneEscapeWait) {
         std::vector<KeyStroke> keys;
         decoder_.Flush(keys);
-        for (const KeyStroke key : keys) typed_.Type(machine, key);
+        for (const KeyStroke key : keys) person_.Type(machine, key);
     }
     if (!notices_.empty() && SteadyClock::now() >= noticeUntil_) {
         notices_.pop_front();
@@ -420,12 +416,11 @@ void TerminalHost::ReadInput(platform::Machine& machine) {
     bool suspend = false;
     for (const KeyStroke key : keys) {
         if (key == kTypedBreakKey) {
-            breaks_.Asked(0);
-            typed_.Break(machine);
+            person_.Break(machine, 0);
         } else if (key == kTypedSuspendKey) {
             suspend = true;
         } else {
-            typed_.Type(machine, key);
+            person_.Type(machine, key);
         }
     }
     if (suspend) Suspend(machine);
@@ -439,10 +434,7 @@ void TerminalHost::HandleSignals(platform::Machine& machine) {
         for (ssize_t i = 0; i < count; ++i) {
             switch (const int number = numbers[i]) {
                 // A terminal has no Ctrl-Break key, so the interrupt from outside is it.
-                case SIGINT:
-                    breaks_.Asked(SIGINT);
-                    typed_.Break(machine);
-                    break;
+                case SIGINT: person_.Break(machine, SIGINT); break;
                 case SIGWINCH: resizedAt_ = SteadyClock::now(); break;
                 case SIGTSTP: Suspend(machine); break;
                 case kNoSignal:

@@ -12,17 +12,16 @@
 #include <vector>
 
 #include "display/glyph_set.h"
-#include "frontend/terminal/notice.h"
-#include "frontend/terminal/terminal_capabilities.h"
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/notice.h"
+#include "ansi/terminal_capabilities.h"
+#include "ansi/terminal_renderer.h"
 #include "keys/terminal_keys.h"
-#include "keys/typed_keys.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
-#include "session/break_requests.h"
+#include "session/person_input.h"
 #include "sound/speaker_output.h"
 
 namespace terminal {
@@ -50,7 +49,7 @@ struct TerminalSize {
 // little as they can from those `before` showed, the columns from the screen's
 // left edge on where they hold the cursor; and when it has a single row, the
 // notice alone.
-[[nodiscard]] Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const Viewport& before,
+[[nodiscard]] ansi::Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const ansi::Viewport& before,
                                       const std::string& notice = {});
 
 // Lets the terminal's bell ring at most once in a while, however often the
@@ -76,11 +75,11 @@ private:
 };
 
 struct TerminalOptions {
-    TerminalCapabilities capabilities;
+    ansi::TerminalCapabilities capabilities;
     display::GlyphSet glyphs;                 // in the terminal's charset
     bool mute = false;                        // no bell when a tone starts
     sound::SpeakerOutput* speaker = nullptr;  // the speaker's sound, in place of the bell
-    std::vector<NoticeText> notices;          // shown as the show starts
+    std::vector<ansi::NoticeText> notices;          // shown as the show starts
 };
 
 // The front end for a person at a terminal: the machine's screen drawn from video
@@ -161,7 +160,7 @@ private:
     void HandleSignals(platform::Machine& machine);
     void Suspend(platform::Machine& machine);
     // Queues `notice`, shown from the next frame on once those before it have gone.
-    void AddNotice(NoticeText notice);
+    void AddNotice(ansi::NoticeText notice);
     // The notice on show, fitted to the terminal's width; "" when there is none.
     [[nodiscard]] std::string NoticeShown() const;
     // True when the speaker's output has just been found to fail: a tone then rings
@@ -177,22 +176,21 @@ private:
     termios saved_{};
     bool taken_ = false;
 
-    TerminalRenderer renderer_;
+    ansi::TerminalRenderer renderer_;
     TerminalSize size_;
-    Viewport viewport_;
+    ansi::Viewport viewport_;
     ToneWatch tones_;
     BellLimiter bell_;
 
     std::optional<std::chrono::steady_clock::time_point> resizedAt_;  // the last SIGWINCH, not yet drawn
 
-    std::deque<NoticeText> notices_;                       // the first on show
+    std::deque<ansi::NoticeText> notices_;                       // the first on show
     std::chrono::steady_clock::time_point noticeUntil_{};  // when the first goes
     std::vector<std::string> afterwards_;                  // for standard error
 
     keys::TerminalKeyDecoder decoder_;
     std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending
-    keys::TypedKeys typed_;                                 // decoded, not yet pressed
-    session::BreakRequests breaks_;
+    session::PersonInput person_;                           // the keys decoded and the breaks asked for
 };
 
 }  // namespace terminal

@@ -54,27 +54,21 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // A step of the wave rings over the sample before it and the one after, so the
     // last sample before now may still change with what the program does next.
     PlaySound(machine, std::max<uint64_t>(synthesizer_.SampleAt(machine.Now()), 1) - 1);
-    if (typed_.PressNext(machine)) return;
+    if (person_.PressHeld(machine)) return;
     // While the ticks change nothing the page needs to see, only a key or a blink
-    // wakes it.
+    // wakes it. The page reckons in the machine's time, whatever clock it runs by.
     const uint64_t now = machine.Now();
-    std::optional<uint64_t> until;
-    if (!machine.TicksPassUnseen()) until = deadline;
-    if (frame_.Screen() && Blinks(*frame_.Screen()))
-        until = std::min(until.value_or(UINT64_MAX), display::NextBlinkEdge(now));
+    const std::optional<uint64_t> until = session::PersonInput::WakeCycle(machine, deadline,
+                                                                          frame_.Screen() && Blinks(*frame_.Screen()));
     double milliseconds = std::numeric_limits<double>::infinity();
     if (until) milliseconds = *until > now ? platform::CyclesToMilliseconds(*until - now) : 0.0;
-    if (const auto breakDue = breaks_.Due()) {
-        const std::chrono::duration<double, std::milli> left = *breakDue - session::BreakRequests::SteadyClock::now();
+    if (const auto breakDue = person_.BreakDue()) {
+        const std::chrono::duration<double, std::milli> left = *breakDue - session::PersonInput::SteadyClock::now();
         milliseconds = std::min(milliseconds, std::max(left.count(), 0.0));
     }
     if (!page_.WaitForKeys(milliseconds)) throw session::Ending::Abandoned();
-    for (const platform::KeyStroke key : page_.TakeKeys()) {
-        if (key.kind == platform::KeyStroke::Kind::CtrlBreak) breaks_.Asked(0);
-        typed_.Type(machine, key);
-    }
-    breaks_.Check();
-    (void)typed_.PressNext(machine);
+    for (const platform::KeyStroke key : page_.TakeKeys()) person_.Type(machine, key);
+    person_.Settle(machine);
 }
 
 bool PageHost::Blinks(const display::ShownScreen& screen) const {

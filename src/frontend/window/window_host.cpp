@@ -232,14 +232,9 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // The machine presents before it waits, and nothing but a blink changes the
     // screen while it waits.
     if (blinking_ && display::BlinkPhaseAt(clock_.Now()) != frame_.Phase()) Show(machine);
-    if (typed_.PressNext(machine)) return;
+    if (person_.PressHeld(machine)) return;
     // Ticks nobody looks at need no waking for; a blink does.
-    std::optional<uint64_t> wake;
-    if (!machine.TicksPassUnseen()) wake = deadline;
-    if (blinking_) wake = std::min(wake.value_or(UINT64_MAX), display::NextBlinkEdge(clock_.Now()));
-    std::optional<SteadyClock::time_point> until;
-    if (wake) until = clock_.TimeOf(*wake);
-    if (const auto breakDue = breaks_.Due()) until = std::min(until.value_or(*breakDue), *breakDue);
+    const std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, blinking_);
     int timeoutMs = -1;  // none: until an event comes
     if (until) {
         const auto left = *until - SteadyClock::now();
@@ -253,9 +248,8 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
         while (sdl_.SDL_PollEvent(&event)) Handle(event, machine);
     }
     CheckDisplay();
-    breaks_.Check();
     NoteSpeakerFailure();
-    (void)typed_.PressNext(machine);
+    person_.Settle(machine);
 }
 
 void WindowHost::Close(const platform::Machine& machine) {
@@ -280,14 +274,14 @@ void WindowHost::Notice(platform::Machine& machine) {
     // without asking the display for its events.
     SDL_Event event;
     while (signals_.Take(event)) Handle(event, machine);
-    breaks_.Check();
+    person_.CheckBreaks();
 }
 
 void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
     if (const std::optional<int> number = signals_.SignalOf(event)) {
         if (*number != SIGINT) throw session::Ending::BySignal(*number);
         // SIGINT stands for Ctrl-Break, as in the terminal.
-        Break(machine, SIGINT);
+        person_.Break(machine, SIGINT);
         return;
     }
     switch (event.type) {
@@ -303,7 +297,7 @@ void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
         case SDL_TEXTINPUT:
             for (const KeyStroke key :
                  keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(sdl_.SDL_GetModState())))) {
-                Deliver(key, machine);
+                person_.Type(machine, key);
             }
             break;
         default: break;
@@ -323,7 +317,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& key, platform::Machine& mach
         if (down && !key.repeat) SaveScreenshot();
         return;
     }
-    if (const std::optional<KeyStroke> pc = keys_.Key(event)) Deliver(*pc, machine);
+    if (const std::optional<KeyStroke> pc = keys_.Key(event)) person_.Type(machine, *pc);
 }
 
 void WindowHost::ToggleFullScreen() {
@@ -351,19 +345,6 @@ void WindowHost::ToggleFullScreen() {
     sdl_.SDL_SetWindowBordered(window_, SDL_FALSE);
     sdl_.SDL_SetWindowPosition(window_, display.x, display.y);
     sdl_.SDL_SetWindowSize(window_, display.w, display.h);
-}
-
-void WindowHost::Deliver(KeyStroke key, platform::Machine& machine) {
-    if (key.kind == KeyStroke::Kind::CtrlBreak) {
-        Break(machine, 0);
-        return;
-    }
-    typed_.Type(machine, key);
-}
-
-void WindowHost::Break(platform::Machine& machine, int signal) {
-    breaks_.Asked(signal);
-    typed_.Break(machine);
 }
 
 void WindowHost::SaveScreenshot() const {

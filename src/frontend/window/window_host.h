@@ -12,12 +12,11 @@
 #include "display/screen_changes.h"
 #include "display/shown_screen.h"
 #include "keys/physical_keys.h"
-#include "keys/typed_keys.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
 #include "sdl/sdl_library.h"
-#include "session/break_requests.h"
+#include "session/person_input.h"
 #include "sound/speaker_output.h"
 
 namespace window {
@@ -106,10 +105,6 @@ private:
     // Tells, once, that the speaker's output found no device; the show is then silent.
     void NoteSpeakerFailure();
     void ToggleFullScreen();
-    void Deliver(platform::KeyStroke key, platform::Machine& machine);
-    // The person's Ctrl-Break, by a key (`signal` 0) or SIGINT: pressed at once, ahead
-    // of what was typed before it (keys::TypedKeys).
-    void Break(platform::Machine& machine, int signal);
     // Ends the run when the display has gone away meanwhile.
     void CheckDisplay() const;
     void SaveScreenshot() const;
@@ -127,8 +122,7 @@ private:
     bool blinking_ = false;  // something on the shown screen blinks
 
     keys::KeyEventMapper keys_;
-    keys::TypedKeys typed_;  // not yet pressed
-    session::BreakRequests breaks_;
+    session::PersonInput person_;  // the keys typed and the breaks asked for
 };
 
 }  // namespace window

@@ -21,11 +21,31 @@ inline constexpr int kRefused = 2;         // the command line was wrong, or an 
 inline constexpr int kOutputFailed = 74;   // an output could not be written
 inline constexpr int kInternalError = 70;  // a fault of the program
 
+// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE (standard output's reader gone)
+// stop the command where it is, at the next StopIfSignalled: between two inputs,
+// between two outputs of one, and while a piece is read. No output is cut short
+// by it, and the unwinding removes what the command had made for its own use.
+void StopOnSignals();
 
-// From now on SIGINT, SIGTERM and SIGHUP stop a batch between two inputs rather
-// than in the middle of one, so that each output is whole and no temporary file
-// is left behind; Batch::Run then returns 128 plus the signal's number.
-void StopBetweenInputsOnSignals();
+// A stop by signal `Signal()`, which makes the exit status 128 plus its number.
+class Stopped : public std::exception {
+public:
+    explicit Stopped(int signal) : signal_(signal) {}
+    [[nodiscard]] int Signal() const { return signal_; }
+    [[nodiscard]] int ExitStatus() const { return 128 + signal_; }
+    // Whether a person is to be told of it: not when standard output's reader has
+    // gone (SIGPIPE), as at the end of `info *.ans | head -1`.
+    [[nodiscard]] bool ToBeTold() const;
+    // "stopped by signal N".
+    [[nodiscard]] std::string Text() const { return "stopped by signal " + std::to_string(signal_); }
+    [[nodiscard]] const char* what() const noexcept override { return "stopped by a signal"; }
+
+private:
+    int signal_;
+};
+
+// Throws Stopped when one of the signals of StopOnSignals has come.
+void StopIfSignalled();
 
 // A command line that cannot be carried out; the message says why.
 class UsageError : public std::runtime_error {
@@ -79,7 +99,7 @@ public:
     // `extension` (".png"). An input refused (RefusedInput), an output not written
     // (OutputError) or a fault of the program met on one input is told and the rest
     // go on. Returns the exit status: 0, kRefused, kInternalError or kOutputFailed,
-    // the highest met, or 128 + N when signal N stopped it.
+    // the highest met, or 128 + N when signal N stopped it (Stopped).
     [[nodiscard]] int Run(const std::string& extension, const Convert& convert) const;
 
 private:

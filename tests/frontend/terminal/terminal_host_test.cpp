@@ -123,29 +123,6 @@ TEST(TerminalHostTest, ShownScreenFromVideoMemory) {
     }
 }
 
-struct FitCase {
-    const char* name;
-    uint16_t width;
-    std::string fitted;
-};
-
-const std::vector<std::string> kWordings = {"The show goes on; it needs 80x25", "Needs 80x25"};
-
-const FitCase kFitCases[] = {
-    {"the longest that fits, the last column left free", 33, "The show goes on; it needs 80x25"},
-    {"a column less: the next", 32, "Needs 80x25"},
-    {"none fits: the shortest cut after a whole word", 10, "Needs"},
-    {"not even a word fits: nothing", 5, ""},
-    {"no columns at all", 0, ""},
-};
-
-TEST(TerminalHostTest, NoticesTakeTheLongestWordingThatFitsAndNeverCutAWord) {
-    for (const FitCase& c : kFitCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FitWording(kWordings, c.width), c.fitted);
-    }
-}
-
 struct SizeCase {
     const char* name;
     uint8_t width;
@@ -237,10 +214,10 @@ TEST(TerminalHostTest, ViewportKeepsTheCursorInView) {
         frame.width = c.width;
         frame.cursor.row = c.cursorRow;
         frame.cursor.column = c.cursorColumn;
-        Viewport before;
+        ansi::Viewport before;
         before.firstRow = c.firstRowBefore;
         before.firstColumn = 7;  // not kept: the columns start at the left where they can
-        const Viewport view = ChooseViewport(c.has, frame, before, c.notice);
+        const ansi::Viewport view = ChooseViewport(c.has, frame, before, c.notice);
         EXPECT_EQ(view.firstRow, c.shown.firstRow);
         EXPECT_EQ(view.rows, c.shown.rows);
         EXPECT_EQ(view.firstColumn, c.shown.firstColumn);

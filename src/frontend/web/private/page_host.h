@@ -12,10 +12,9 @@
 #include "display/screen_changes.h"
 #include "display/shown_screen.h"
 #include "keys/physical_keys.h"
-#include "keys/typed_keys.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
-#include "session/break_requests.h"
+#include "session/person_input.h"
 #include "sound/speaker_synthesizer.h"
 
 namespace web {
@@ -114,8 +113,7 @@ private:
     void ShowText(const display::ShownScreen& screen);
 
     Page& page_;
-    keys::TypedKeys typed_;  // taken from the page, not yet pressed
-    session::BreakRequests breaks_;
+    session::PersonInput person_;  // the keys taken from the page and the breaks asked for
 
     display::ShownFrame frame_;      // what the canvas shows
     std::vector<std::string> text_;  // the rows the page has as text

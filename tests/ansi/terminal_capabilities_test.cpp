@@ -1,11 +1,11 @@
-#include "frontend/terminal/terminal_capabilities.h"
+#include "ansi/terminal_capabilities.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 // An entry of a colour terminal of today: 256 colours, every feature.
@@ -137,4 +137,4 @@ TEST(TerminalCapabilitiesTest, ReadFromTheTerminfoDatabase) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace ansi

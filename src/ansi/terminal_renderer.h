@@ -8,9 +8,9 @@
 
 #include "display/glyph_set.h"
 #include "display/shown_screen.h"
-#include "frontend/terminal/terminal_capabilities.h"
+#include "ansi/terminal_capabilities.h"
 
-namespace terminal {
+namespace ansi {
 
 // The part of the screen that the terminal shows from its top left corner: rows
 // from `firstRow` down, columns from `firstColumn` on, and a notice on the
@@ -58,7 +58,13 @@ public:
     // stays as it was; the next Render draws everything.
     [[nodiscard]] std::string Release();
 
-    // All bytes handed out by Render and Release so far.
+    // The screen as lines of a terminal's scrolling output, where the cursor is,
+    // rather than drawn in place: each row's cells in their looks, the attributes
+    // put back at its end, then a new line. Nothing of the cursor or the terminal's
+    // modes is sent; the next Render draws everything.
+    [[nodiscard]] std::string Lines(const display::ShownScreen& frame);
+
+    // All bytes handed out by Render, Release and Lines so far.
     [[nodiscard]] uint64_t BytesWritten() const { return bytesWritten_; }
 
 private:
@@ -115,4 +121,4 @@ private:
     std::optional<CursorShape> cursorShape_;
 };
 
-}  // namespace terminal
+}  // namespace ansi

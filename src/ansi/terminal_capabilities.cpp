@@ -1,9 +1,9 @@
-#include "frontend/terminal/terminal_capabilities.h"
+#include "ansi/terminal_capabilities.h"
 
 #include <cstdlib>
 #include <string_view>
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 std::optional<std::string> Variable(const char* name) {
@@ -60,4 +60,4 @@ TerminalChoice ChooseCapabilitiesOfProcess() {
                               SetAndNotEmpty(environment.term) ? ReadTerminfo(*environment.term) : std::nullopt);
 }
 
-}  // namespace terminal
+}  // namespace ansi

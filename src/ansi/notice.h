@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal {
+namespace ansi {
 
 // A word for the person at the terminal while the show goes on: shown for a few
 // seconds on the terminal's last row, in the longest of its wordings that fits, and,
@@ -23,4 +23,4 @@ struct NoticeText {
 // column a character.
 [[nodiscard]] std::string FitWording(const std::vector<std::string>& wordings, uint16_t width);
 
-}  // namespace terminal
+}  // namespace ansi

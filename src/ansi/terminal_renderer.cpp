@@ -1,4 +1,4 @@
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include "display/pixel_renderer.h"
 #include "display/screen_changes.h"
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 constexpr std::string_view kCsi = "\x1b[";
@@ -147,6 +147,26 @@ std::string TerminalRenderer::Release() {
     AppendNumber(out, std::clamp(cursorRow, 0, std::max(shownRows - 1, 0)) + 1);
     out += ";1H\r\n";
     ForceFullRedraw();
+    bytesWritten_ += out.size();
+    return out;
+}
+
+std::string TerminalRenderer::Lines(const display::ShownScreen& frame) {
+    std::string out(kResetAttributes);
+    style_ = Style{};
+    ForceFullRedraw();
+    terminalCursor_.reset();
+    for (int row = 0; row < display::kScreenRows; ++row) {
+        for (int column = 0; column < display::ShownColumns(frame); ++column) {
+            const CellLook look = LookOf(frame, frame.At(row, column));
+            ApplyStyle(out, look.style);
+            out += look.glyph;
+        }
+        // The terminal's own attributes for what comes after, the next row's start
+        // and the shell's prompt.
+        ApplyStyle(out, Style{});
+        out += '\n';
+    }
     bytesWritten_ += out.size();
     return out;
 }
@@ -321,4 +341,4 @@ void TerminalRenderer::ApplyStyle(std::string& out, const Style& style) {
     style_ = style;
 }
 
-}  // namespace terminal
+}  // namespace ansi

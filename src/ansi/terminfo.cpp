@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frontend/terminal/terminal_capabilities.h"
+#include "ansi/terminal_capabilities.h"
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 // A string capability the entry has: the library answers null when it is absent
@@ -40,4 +40,4 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
     return entry;
 }
 
-}  // namespace terminal
+}  // namespace ansi

@@ -1,4 +1,4 @@
-#include "frontend/terminal/terminal_renderer.h"
+#include "ansi/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "display/palette.h"
 #include "support/cursor_cases.h"
 
-namespace terminal {
+namespace ansi {
 namespace {
 
 // Expected output is written with \e for ESC, so that rows stay readable.
@@ -676,6 +676,47 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
     }
 }
 
+// The screen as lines where the cursor is, as a terminal's output scrolls: the
+// same cells as a draw in place, on rows a new line apart (the terminal's line
+// discipline makes each a carriage return and a line feed), the terminal's own
+// attributes after each, and not a sequence that moves the cursor or sets a mode.
+TEST(TerminalRendererTest, LinesWriteTheScreenWhereTheCursorIs) {
+    std::mt19937 random(13);
+    for (const ColorDepth depth : {ColorDepth::TrueColor, ColorDepth::Palette256, ColorDepth::Monochrome}) {
+        SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(depth));
+        const display::ShownScreen frame = RandomFrame(random, 3);
+        TerminalRenderer renderer({.colorDepth = depth});
+        const std::string lines = renderer.Lines(frame);
+        std::string onTheTerminal;
+        for (const char c : lines) onTheTerminal += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        ModelTerminal terminal(display::kScreenRows + 1, display::kMaxColumns);
+        terminal.Feed(onTheTerminal);
+        TerminalRenderer inPlace({.colorDepth = depth});
+        ModelTerminal reference(display::kScreenRows + 1, display::kMaxColumns);
+        reference.Feed(inPlace.Render(frame));
+        const std::size_t screenCells = std::size_t{display::kScreenRows} * display::kMaxColumns;
+        ASSERT_TRUE(std::equal(terminal.Cells().begin(), terminal.Cells().begin() + screenCells,
+                               reference.Cells().begin()));
+        EXPECT_EQ(terminal.Row(), display::kScreenRows);
+        EXPECT_EQ(terminal.Column(), 0);
+        EXPECT_EQ(terminal.Scrolls(), 0);
+        std::size_t rowEnd = 0;
+        while ((rowEnd = lines.find('\n', rowEnd + 1)) != std::string::npos) {
+            const std::string_view before = std::string_view(lines).substr(0, rowEnd);
+            const std::size_t lastSgr = before.rfind("\x1b[");
+            ASSERT_NE(lastSgr, std::string_view::npos);
+            EXPECT_TRUE(depth == ColorDepth::Monochrome || before.substr(lastSgr).find("39;49m") != std::string::npos)
+                << "the row's colours go on after it: " << Notation(before.substr(lastSgr));
+        }
+        // Every sequence is an SGR: nothing moves the cursor, clears or sets a mode.
+        for (std::size_t at = lines.find("\x1b["); at != std::string::npos; at = lines.find("\x1b[", at + 1)) {
+            const std::size_t end = lines.find_first_not_of("0123456789;", at + 2);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_EQ(lines[end], 'm') << Notation(lines.substr(at, end + 1 - at));
+        }
+    }
+}
+
 // A terminal smaller than the screen both ways shows the view's part of it, cell
 // for cell, with the notice below, and changes drawn later add up to a fresh draw
 // of that part; the cursor shows only where the view shows its cell.
@@ -738,4 +779,4 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace ansi

@@ -1,8 +1,8 @@
-#include "frontend/terminal/notice.h"
+#include "ansi/notice.h"
 
 #include <algorithm>
 
-namespace terminal {
+namespace ansi {
 
 std::string FitWording(const std::vector<std::string>& wordings, uint16_t width) {
     const std::size_t room = std::max<std::size_t>(width, 1) - 1;
@@ -16,4 +16,4 @@ std::string FitWording(const std::vector<std::string>& wordings, uint16_t width)
     return cut == std::string::npos ? std::string() : shortest.substr(0, shortest.find_last_not_of(" ;:,.", cut) + 1);
 }
 
-}  // namespace terminal
+}  // namespace ansi

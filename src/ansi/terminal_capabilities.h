@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "frontend/terminal/notice.h"
+#include "ansi/notice.h"
 
-namespace terminal {
+namespace ansi {
 
 // The colours a terminal shows.
 enum class ColorDepth {
@@ -80,4 +80,4 @@ struct TerminalChoice {
 // The choice for this process's terminal: its environment and its terminfo entry.
 [[nodiscard]] TerminalChoice ChooseCapabilitiesOfProcess();
 
-}  // namespace terminal
+}  // namespace ansi
