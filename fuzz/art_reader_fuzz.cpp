@@ -13,6 +13,7 @@
 #include <ctime>
 #include <span>
 
+#include "art/formats.h"
 #include "art/picture.h"
 #include "art/readers.h"
 #include "art/writers.h"
