@@ -312,7 +312,8 @@ describe('the address', () => {
     const run = await waitForEnd(page);
     assert.equal(await page.evaluate(() => window.bytesRead), (7 + 65536) + (kPiece + 1));
     assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
-                 'Your pictures: a.ans is left out: it is larger than 64 MiB, more than any picture or piece. ' +
+                 'Your pictures: a.ans is left out: it is larger than 64 MiB, which no picture, piece of art or font ' +
+                 'comes near. ' +
                  'b.ans is left out: the show has two pictures. demo1.pic is C:\\DEMO1.PIC. ' +
                  ['c.ans', 'd.ans', 'e.ans', 'f.ans', 'g.ans'].map((name) => `${name} is left out: the show has two pictures. `)
                    .join('') + 'C:\\DEMO2.PIC is the bundled picture.');
