@@ -31,7 +31,7 @@
 #include "display/shown_screen.h"
 #include "hostile_show.h"
 #include "keys/key_notation.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 #include "platform/clock.h"
 #include "require.h"
 #include "session/ending.h"
@@ -111,20 +111,20 @@ void CheckPng(std::string_view png) {
 // Whether `text` shows as it is on a terminal of its charset: well-formed UTF-8 or
 // ASCII, without controls (C0, DEL, C1) but the line ends of `lineEnds`.
 bool Printable(std::string_view text, bool utf8, bool lineEnds) {
-    keys::Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     for (const char byte : text) {
         if (byte == '\n' && lineEnds) continue;
         if (!utf8 && (static_cast<uint8_t>(byte) < 0x20 || static_cast<uint8_t>(byte) >= 0x7F)) return false;
         if (!utf8) continue;
         switch (decoder.Step(static_cast<uint8_t>(byte))) {
-            case keys::Utf8Decoder::Status::NeedMore: break;
-            case keys::Utf8Decoder::Status::Complete: {
+            case text::Utf8Decoder::Status::NeedMore: break;
+            case text::Utf8Decoder::Status::Complete: {
                 const char32_t character = decoder.CodePoint();
                 if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return false;
                 break;
             }
-            case keys::Utf8Decoder::Status::Invalid:
-            case keys::Utf8Decoder::Status::Interrupted: return false;
+            case text::Utf8Decoder::Status::Invalid:
+            case text::Utf8Decoder::Status::Interrupted: return false;
         }
     }
     return !decoder.InCharacter();

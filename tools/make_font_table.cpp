@@ -13,7 +13,7 @@
 #include <iterator>
 #include <vector>
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "display/font.h"
 #include "display/psf_font.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         }
         char comment[32];
         std::snprintf(comment, sizeof comment, "}},  // %02Xh U+%04X\n", static_cast<unsigned>(code),
-                      static_cast<unsigned>(display::Cp437ToUnicode(static_cast<uint8_t>(code))));
+                      static_cast<unsigned>(text::Cp437ToUnicode(static_cast<uint8_t>(code))));
         out << comment;
     }
     out << "}}};\n\n}  // namespace display\n";

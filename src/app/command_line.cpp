@@ -21,6 +21,7 @@
 #include "pictures/picture_directory.h"
 #include "script/script.h"
 #include "session/ending.h"
+#include "session/host_text.h"
 
 namespace app {
 namespace {
@@ -218,7 +219,7 @@ bool TakePictures(const std::vector<std::string>& files, platform::MachineConfig
         try {
             picture = pictures::ReadGivenPicture(files[i], machine);
         } catch (const pictures::GivenPictureError& e) {
-            std::cerr << "slideshow: " << files[i] << ": " << e.what() << '\n';
+            std::cerr << session::MessageLine("slideshow", files[i] + ": " + e.what());
             return false;
         }
         if (!picture.notes.empty()) {
@@ -242,9 +243,7 @@ std::string_view OptionsThatDoNotGo(const CLI::App& app) {
     if (app.count("--font") > 0 && !window && app.count("--screenshot") == 0) {
         return "--font is for the window and the screenshot: add --window or --screenshot";
     }
-    if (window && (app.count("--headless") > 0 || app.count("--keys") > 0)) {
-        return "--window shows the show to a person: it takes no --headless or --keys";
-    }
+    if (window && app.count("--headless") > 0) return "--window shows the show to a person: it takes no --headless";
     return {};
 }
 
@@ -309,16 +308,17 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "slideshow: " << Explain(e, app, argc, argv) << '\n';
+        std::cerr << session::MessageLine("slideshow", Explain(e, app, argc, argv));
         return {std::nullopt, session::exit_status::kUsageError};
     }
     // Only options are left over: every other argument is a picture.
     if (!app.remaining().empty()) {
-        std::cerr << "slideshow: " << app.remaining().front() << ": no such option; --help lists the options\n";
+        std::cerr << session::MessageLine("slideshow",
+                                          app.remaining().front() + ": no such option; --help lists the options");
         return {std::nullopt, session::exit_status::kUsageError};
     }
     if (const std::string problem = ExplainPictureCount(pictureFiles); !problem.empty()) {
-        std::cerr << "slideshow: " << problem << '\n';
+        std::cerr << session::MessageLine("slideshow", problem);
         return {std::nullopt, session::exit_status::kUsageError};
     }
     if (const std::string_view problem = OptionsThatDoNotGo(app); !problem.empty()) {
@@ -345,8 +345,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     }
     parsed.show.recordSound = parsed.results.sound.has_value();
     if (mute) parsed.sound = Sound::Off;
-    if (window) parsed.frontEnd = FrontEndChoice::Window;
     if (headless || parsed.keys) parsed.frontEnd = FrontEndChoice::Headless;
+    // A window's keys may come from a script as well as from the person at it.
+    if (window) parsed.frontEnd = FrontEndChoice::Window;
     if (squarePixels) parsed.shape = display::FrameShape::SquarePixels;
     machine.videoMode = static_cast<uint8_t>(videoMode);
     machine.memoryKb = static_cast<uint16_t>(memoryKb);

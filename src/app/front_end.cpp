@@ -14,7 +14,8 @@ FrontEnd::FrontEnd(const Options& options) {
         const Sound sound = options.sound.value_or(Sound::Speaker);
         OpenAudio(sound);
         host_ = &window_.emplace(realClock_,
-                                 window::WindowOptions{options.shape, options.scale, audio_.get(), options.font});
+                                 window::WindowOptions{options.shape, options.scale, audio_.get(), options.font,
+                                                       options.keys.value_or(std::vector<platform::KeyStroke>{})});
         return;
     }
     bool onTerminal = options.frontEnd == FrontEndChoice::ForThePerson && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);

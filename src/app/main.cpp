@@ -11,6 +11,7 @@
 #include "app/private/front_end.h"
 #include "pictures/picture_directory.h"
 #include "session/ending.h"
+#include "session/host_text.h"
 #include "session/result_files.h"
 #include "session/results.h"
 #include "session/show.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     std::optional<session::ResultFiles> files = session::ResultFiles::Open(commandLine.options->results);
     if (!files) return session::exit_status::kUsageError;
 
-    for (const std::string& note : commandLine.options->pictureNotes) std::cerr << "slideshow: " << note << '\n';
+    for (const std::string& note : commandLine.options->pictureNotes) std::cerr << session::MessageLine("slideshow", note);
     std::optional<app::FrontEnd> frontEnd;
     try {
         frontEnd.emplace(*commandLine.options);

@@ -5,8 +5,8 @@
 
 #include "art/piece.h"
 #include "art/private/bytes.h"
-#include "display/cp437.h"
-#include "keys/utf8_decoder.h"
+#include "text/cp437.h"
+#include "text/utf8_decoder.h"
 
 namespace art {
 namespace {
@@ -39,22 +39,22 @@ std::string ReadText(std::span<const uint8_t> field) {
     auto last = end;
     while (last != field.begin() && *(last - 1) == ' ') --last;
     std::string text;
-    for (auto byte = field.begin(); byte != last; ++byte) text += display::Cp437ToUtf8(*byte);
+    for (auto byte = field.begin(); byte != last; ++byte) text += text::Cp437ToUtf8(*byte);
     return text;
 }
 
 // UTF-8 text as CP437, '?' for a character it lacks, as many as `size` bytes.
 std::vector<uint8_t> ToCp437(std::string_view text, std::size_t size) {
     std::vector<uint8_t> bytes;
-    keys::Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     for (const char byte : text) {
         if (bytes.size() == size) break;
-        const keys::Utf8Decoder::Status status = decoder.Step(static_cast<uint8_t>(byte));
-        if (status == keys::Utf8Decoder::Status::Complete) {
+        const text::Utf8Decoder::Status status = decoder.Step(static_cast<uint8_t>(byte));
+        if (status == text::Utf8Decoder::Status::Complete) {
             const char32_t codePoint = decoder.CodePoint();
             bytes.push_back(codePoint < 0x80 ? static_cast<uint8_t>(codePoint)
-                                             : display::UnicodeToCp437(codePoint).value_or('?'));
-        } else if (status != keys::Utf8Decoder::Status::NeedMore) {
+                                             : text::UnicodeToCp437(codePoint).value_or('?'));
+        } else if (status != text::Utf8Decoder::Status::NeedMore) {
             bytes.push_back('?');
         }
     }

@@ -11,9 +11,9 @@
 #include "art/private/format_readers.h"
 #include "art/private/sgr.h"
 #include "display/ansi_color.h"
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "display/palette.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 namespace art::readers {
 namespace {
@@ -84,20 +84,16 @@ private:
 };
 
 // Whether `text` (up to an 1Ah) is UTF-8 with at least one character beyond ASCII.
-bool IsUtf8Text(std::span<const uint8_t> text, Checkpoints checkpoints) {
-    keys::Utf8Decoder decoder;
+bool IsUtf8Text(std::span<const uint8_t> content, Checkpoints checkpoints) {
     bool beyondAscii = false;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = 0; at < content.size() && content[at] != sauce::kEndOfFile;) {
         checkpoints.At(at);
-        const uint8_t byte = text[at];
-        if (byte == sauce::kEndOfFile && !decoder.InCharacter()) break;
-        switch (decoder.Step(byte)) {
-            case keys::Utf8Decoder::Status::NeedMore: break;
-            case keys::Utf8Decoder::Status::Complete: beyondAscii |= byte >= 0x80; break;
-            default: return false;
-        }
+        const text::Utf8Character character = text::Utf8CharacterAt(content, at);
+        if (!character.codePoint) return false;
+        beyondAscii |= character.length > 1;
+        at += character.length;
     }
-    return beyondAscii && !decoder.InCharacter();
+    return beyondAscii;
 }
 
 int HexValue(uint8_t digit) { return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10; }
@@ -154,22 +150,15 @@ private:
     }
 
     std::size_t Utf8CharacterAt(std::size_t at) {
-        keys::Utf8Decoder decoder;
-        for (std::size_t next = at; next < bytes_.size(); ++next) {
-            switch (decoder.Step(bytes_[next])) {
-                case keys::Utf8Decoder::Status::NeedMore: continue;
-                case keys::Utf8Decoder::Status::Complete: {
-                    const std::optional<uint8_t> code = display::UnicodeToCp437(decoder.CodePoint());
-                    if (!code) ++missingGlyphs_;
-                    Put(code.value_or('?'));
-                    return next + 1;
-                }
-                case keys::Utf8Decoder::Status::Invalid: PutInvalid(); return next + 1;
-                case keys::Utf8Decoder::Status::Interrupted: PutInvalid(); return next;
-            }
+        const text::Utf8Character character = text::Utf8CharacterAt(bytes_, at);
+        if (!character.codePoint) {
+            PutInvalid();
+        } else {
+            const std::optional<uint8_t> code = text::UnicodeToCp437(*character.codePoint);
+            if (!code) ++missingGlyphs_;
+            Put(code.value_or('?'));
         }
-        PutInvalid();
-        return bytes_.size();
+        return at + character.length;
     }
 
     void PutInvalid() {

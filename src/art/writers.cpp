@@ -5,7 +5,7 @@
 
 #include "display/ansi_color.h"
 #include "display/attribute_look.h"
-#include "display/cp437.h"
+#include "text/cp437.h"
 
 namespace art {
 namespace {
@@ -237,7 +237,7 @@ std::string WriteTerminalText(const Piece& piece, uint8_t videoMode) {
                 text += TerminalRendition(look, shown);
                 shown = look;
             }
-            text += look.invisible ? " " : display::Cp437ToUtf8(cell.character);
+            text += look.invisible ? " " : text::Cp437ToUtf8(cell.character);
         }
         text += "\x1B[0m\n";
     }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 
 namespace display {
 namespace {
@@ -89,7 +89,7 @@ bool Printable(char byte) {
 
 GlyphSet::GlyphSet() {
     for (std::size_t code = 0; code < glyphs_.size(); ++code) {
-        glyphs_[code] = Cp437ToUtf8(static_cast<uint8_t>(code));
+        glyphs_[code] = text::Cp437ToUtf8(static_cast<uint8_t>(code));
     }
 }
 
@@ -101,9 +101,9 @@ GlyphSet GlyphSet::ForCharset(std::string_view charset) {
     for (std::size_t index = 0; index < set.glyphs_.size(); ++index) {
         const auto code = static_cast<uint8_t>(index);
         std::optional<std::string> own;
-        if (toCharset.Usable()) own = toCharset.Convert(Cp437ToUtf8(code));
+        if (toCharset.Usable()) own = toCharset.Convert(text::Cp437ToUtf8(code));
         const bool oneByte = own && own->size() == 1 && Printable((*own)[0]);
-        set.glyphs_[index] = oneByte ? *own : std::string(1, Cp437ToAscii(code));
+        set.glyphs_[index] = oneByte ? *own : std::string(1, text::Cp437ToAscii(code));
     }
     // What a key of an eight-bit charset types; an ASCII terminal's bytes above 7Fh
     // are most likely UTF-8 after all.
@@ -113,7 +113,7 @@ GlyphSet GlyphSet::ForCharset(std::string_view charset) {
         for (std::size_t index = 0; index < codes.size(); ++index) {
             const auto byte = static_cast<char>(0x80 + index);
             if (const std::optional<std::string> utf32 = fromCharset.Convert(std::string_view(&byte, 1))) {
-                codes[index] = UnicodeToCp437(CodePointOf(*utf32));
+                codes[index] = text::UnicodeToCp437(CodePointOf(*utf32));
             }
         }
     }

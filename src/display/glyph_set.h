@@ -15,7 +15,7 @@ using EightBitCodes = std::array<std::optional<uint8_t>, 128>;
 // The bytes that make a terminal draw the glyph of each character code, one
 // column each, in the terminal's charset. In UTF-8 every glyph is itself. In any
 // other charset a glyph is the charset's own character where it has the glyph as
-// one printable byte, and its nearest ASCII shape where not (Cp437ToAscii), so
+// one printable byte, and its nearest ASCII shape where not (text::Cp437ToAscii), so
 // that every row keeps its width.
 class GlyphSet {
 public:

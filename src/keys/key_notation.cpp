@@ -8,7 +8,7 @@
 
 #include "keys/key_forms.h"
 #include "keys/private/text_keys.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 namespace keys {
 namespace {
@@ -76,26 +76,6 @@ std::optional<KeyStroke> ModifiedKeyNamed(std::string_view name, const ModifierN
     return std::nullopt;
 }
 
-struct Character {
-    char32_t codePoint;
-    std::size_t length;  // in bytes
-};
-
-// The UTF-8 character that starts at byte `index`; nothing when the bytes
-// there are not one.
-std::optional<Character> CharacterAt(std::string_view text, std::size_t index) {
-    Utf8Decoder decoder;
-    for (std::size_t end = index; end < text.size(); ++end) {
-        switch (decoder.Step(static_cast<uint8_t>(text[end]))) {
-            case Utf8Decoder::Status::NeedMore: break;
-            case Utf8Decoder::Status::Complete: return Character{decoder.CodePoint(), end + 1 - index};
-            case Utf8Decoder::Status::Invalid:
-            case Utf8Decoder::Status::Interrupted: return std::nullopt;
-        }
-    }
-    return std::nullopt;  // the text ends inside the character
-}
-
 // The 1-based number, in characters, of the character at byte `index`, by which
 // a message points at it.
 std::string PositionOf(std::string_view text, std::size_t index) {
@@ -150,20 +130,21 @@ std::vector<KeyStroke> ParseKeyNotation(std::string_view utf8Text) {
             index = close + 1;
             continue;
         }
-        const std::optional<Character> character = CharacterAt(utf8Text, index);
-        if (!character) {
+        const text::Utf8Character character = text::Utf8CharacterAt(utf8Text, index);
+        if (!character.codePoint) {
             throw KeyNotationError("invalid UTF-8 at position " + PositionOf(utf8Text, index));
         }
-        if (character->codePoint < 0x80) {
-            keys.push_back(KeyForInputByte(static_cast<uint8_t>(character->codePoint)));
-        } else if (const std::optional<KeyStroke> key = AltKeypadKeyFor(character->codePoint)) {
+        const char32_t codePoint = *character.codePoint;
+        if (codePoint < 0x80) {
+            keys.push_back(KeyForInputByte(static_cast<uint8_t>(codePoint)));
+        } else if (const std::optional<KeyStroke> key = AltKeypadKeyFor(codePoint)) {
             keys.push_back(*key);
         } else {
-            throw KeyNotationError("character \"" + std::string(utf8Text.substr(index, character->length)) + "\" (" +
-                                   UnicodeName(character->codePoint) + ") at position " + PositionOf(utf8Text, index) +
+            throw KeyNotationError("character \"" + std::string(utf8Text.substr(index, character.length)) + "\" (" +
+                                   UnicodeName(codePoint) + ") at position " + PositionOf(utf8Text, index) +
                                    " has no CP437 code");
         }
-        index += character->length;
+        index += character.length;
     }
     return keys;
 }

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "keys/private/text_keys.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 namespace keys {
 namespace {
@@ -138,11 +138,11 @@ std::optional<KeyStroke> KeyEventMapper::Key(const KeyEvent& event) {
 std::vector<KeyStroke> KeyEventMapper::Text(std::string_view utf8, KeyModifiers modifiers) {
     std::vector<KeyStroke> keys;
     if (modifiers.ctrl || modifiers.alt) return keys;
-    Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     for (const char byte : utf8) {
-        Utf8Decoder::Status status = decoder.Step(static_cast<uint8_t>(byte));
-        if (status == Utf8Decoder::Status::Interrupted) status = decoder.Step(static_cast<uint8_t>(byte));
-        if (status != Utf8Decoder::Status::Complete) continue;
+        text::Utf8Decoder::Status status = decoder.Step(static_cast<uint8_t>(byte));
+        if (status == text::Utf8Decoder::Status::Interrupted) status = decoder.Step(static_cast<uint8_t>(byte));
+        if (status != text::Utf8Decoder::Status::Complete) continue;
         const char32_t codePoint = decoder.CodePoint();
         if (codePoint < 0x80) {
             // Control characters come from key events (Enter, Tab, Backspace).

@@ -316,15 +316,15 @@ void TerminalKeyDecoder::PasteText(uint8_t byte, std::vector<KeyStroke>& keys) {
 
 bool TerminalKeyDecoder::CharacterStep(uint8_t byte, std::vector<KeyStroke>& keys) {
     switch (utf8_.Step(byte)) {
-        case Utf8Decoder::Status::NeedMore:
-        case Utf8Decoder::Status::Invalid:  // dropped
+        case text::Utf8Decoder::Status::NeedMore:
+        case text::Utf8Decoder::Status::Invalid:  // dropped
             return true;
-        case Utf8Decoder::Status::Complete:
+        case text::Utf8Decoder::Status::Complete:
             if (const std::optional<KeyStroke> key = AltKeypadKeyFor(utf8_.CodePoint())) {
                 keys.push_back(*key);
             }
             return true;
-        case Utf8Decoder::Status::Interrupted: break;
+        case text::Utf8Decoder::Status::Interrupted: break;
     }
     return false;
 }

@@ -9,7 +9,7 @@
 
 #include "display/glyph_set.h"
 #include "keys/key_forms.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 #include "platform/keystroke.h"
 
 namespace keys {
@@ -85,7 +85,7 @@ private:
     bool altPrefix_ = false;  // an ESC came before the one that began this sequence
 
     std::optional<display::EightBitCodes> eightBitCodes_;
-    Utf8Decoder utf8_;
+    text::Utf8Decoder utf8_;
 
     bool inPaste_ = false;
     std::size_t pasteEndMatched_ = 0;  // bytes of the end marker seen so far

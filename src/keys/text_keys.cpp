@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 
 namespace keys {
 namespace {
@@ -35,7 +35,7 @@ static_assert(kAsciiScanCodes.size() == 0x80, "one scan code per ASCII code");
 platform::KeyStroke KeyForAscii(uint8_t code) { return platform::KeyStroke::Key(code, kAsciiScanCodes[code & 0x7F]); }
 
 std::optional<platform::KeyStroke> AltKeypadKeyFor(char32_t codePoint) {
-    if (const std::optional<uint8_t> code = display::UnicodeToCp437(codePoint)) {
+    if (const std::optional<uint8_t> code = text::UnicodeToCp437(codePoint)) {
         return AltKeypadKey(*code);
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "picture_tool/private/host_files.h"
+#include "session/host_text.h"
 
 namespace picture_tool {
 namespace {
@@ -40,12 +41,13 @@ bool Stopped::ToBeTold() const { return signal_ != SIGPIPE; }
 
 void Messages::Say(const std::filesystem::path& subject, const std::string& text) {
     ClearProgress();
-    std::cerr << "slideshow-picture: " << subject.string() << ": " << text << '\n';
+    std::cerr << session::MessageLine(kProgram, subject.string() + ": " + text);
 }
 
 void Messages::Progress(std::size_t done, std::size_t total, const std::filesystem::path& name) {
     if (!progress_) return;
-    std::cerr << "\r\x1B[K[" << done << '/' << total << "] " << name.filename().string() << std::flush;
+    std::cerr << "\r\x1B[K[" << done << '/' << total << "] " << session::EscapedForLocale(name.filename().string())
+              << std::flush;
     lineShown_ = true;
 }
 

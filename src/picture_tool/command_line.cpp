@@ -18,6 +18,7 @@
 #include "picture_tool/private/commands.h"
 #include "picture_tool/private/host_files.h"
 #include "platform/text_modes.h"
+#include "session/host_text.h"
 
 namespace picture_tool {
 namespace {
@@ -157,8 +158,8 @@ int RunCommandLine(int argc, char** argv) {
         return !app.get_subcommands([&name](CLI::App* command) { return command->get_name() == name; }).empty();
     };
     if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
-        std::cerr << "slideshow-picture: " << argv[1]
-                  << ": no such command; the commands are make, render, export, import and info\n";
+        std::cerr << session::MessageLine(
+            kProgram, std::string(argv[1]) + ": no such command; the commands are make, render, export, import and info");
         return kRefused;
     }
     try {
@@ -169,10 +170,11 @@ int RunCommandLine(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ValidationError& e) {
         // The check's message says what is allowed.
-        std::cerr << "slideshow-picture: " << e.what() << '\n';
+        std::cerr << session::MessageLine(kProgram, e.what());
         return kRefused;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "slideshow-picture: " << e.what() << "; --help tells the commands and their options\n";
+        std::cerr << session::MessageLine(kProgram,
+                                          std::string(e.what()) + "; --help tells the commands and their options");
         return kRefused;
     }
 
@@ -224,22 +226,22 @@ int RunCommandLine(int argc, char** argv) {
         }
         StopIfSignalled();  // standard output's reader may have gone at the last write
         if (!std::cout) {
-            std::cerr << "slideshow-picture: standard output cannot be written\n";
+            std::cerr << session::MessageLine(kProgram, "standard output cannot be written");
             return kOutputFailed;
         }
         return status;
     } catch (const Stopped& stop) {
-        if (stop.ToBeTold()) std::cerr << "slideshow-picture: " << stop.Text() << '\n';
+        if (stop.ToBeTold()) std::cerr << session::MessageLine(kProgram, stop.Text());
         return stop.ExitStatus();
     } catch (const UsageError& e) {
-        std::cerr << "slideshow-picture: " << e.what() << '\n';
+        std::cerr << session::MessageLine(kProgram, e.what());
         return kRefused;
     } catch (const OutputError& e) {
-        std::cerr << "slideshow-picture: " << e.Path().string() << ": " << e.what() << '\n';
+        std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
         return kOutputFailed;
     } catch (const std::exception& e) {
         // A fault of the program itself, told rather than left to end it.
-        std::cerr << "slideshow-picture: internal error: " << e.what() << '\n';
+        std::cerr << session::MessageLine(kProgram, std::string("internal error: ") + e.what());
         return kInternalError;
     }
 }

@@ -19,6 +19,7 @@
 #include "picture_tool/private/image_files.h"
 #include "picture_tool/private/picture_source.h"
 #include "picture_tool/private/psf_writer.h"
+#include "session/host_text.h"
 
 namespace picture_tool {
 namespace {
@@ -132,7 +133,8 @@ std::vector<uint8_t> Told(art::WrittenFile written, const std::filesystem::path&
     return std::move(written.bytes);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Text of a piece's record, which may hold any bytes, in quotes.
+std::string Quoted(const std::string& text) { return "\"" + session::EscapedForLocale(text) + "\""; }
 
 // The SAUCE record's lines for info.
 void DescribeSauce(std::ostringstream& out, const std::optional<art::Sauce>& sauce) {
@@ -145,7 +147,7 @@ void DescribeSauce(std::ostringstream& out, const std::optional<art::Sauce>& sau
     std::string named;
     for (const auto& [field, value] :
          {std::pair{"title", Quoted(sauce->title)}, std::pair{"author", Quoted(sauce->author)},
-          std::pair{"group", Quoted(sauce->group)}, std::pair{"date", date}}) {
+          std::pair{"group", Quoted(sauce->group)}, std::pair{"date", session::EscapedForLocale(date)}}) {
         if (value.empty() || value == "\"\"") continue;
         named += (named.empty() ? "" : ", ") + std::string(field) + " " + value;
     }
@@ -193,7 +195,7 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
 std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& input, std::span<const uint8_t> file,
                             const picture_file::Header& header) {
     std::ostringstream out;
-    out << input.string() << ": a picture, " << file.size() << " bytes\n";
+    out << session::EscapedForLocale(input.string()) << ": a picture, " << file.size() << " bytes\n";
     out << "  header      FDh, segment " << Hex(header.segment, 4) << ", offset " << Hex(header.offset, 4)
         << ", length " << header.PayloadBytes() << " bytes\n";
     const uint8_t mode = platform::TextModeForSegment(header.segment);
@@ -225,7 +227,8 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
 std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file, art::Format format) {
     const art::Piece piece = ReadArt(file, format);
     std::ostringstream out;
-    out << input.string() << ": " << art::FormatName(piece.format) << " art, " << file.size() << " bytes\n";
+    out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, "
+        << file.size() << " bytes\n";
     const int pages = art::PageCount(piece);
     out << "  cells       " << piece.cells.Width() << " columns, " << piece.cells.Height() << " rows: " << pages
         << (pages == 1 ? " screen" : " screens") << " of the show\n";

@@ -4,9 +4,9 @@
 #include <optional>
 #include <sstream>
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "display/shown_screen.h"
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 namespace picture_tool {
 namespace {
@@ -20,14 +20,14 @@ struct SourceCharacter {
 };
 
 std::vector<SourceCharacter> Decode(const std::string& text, int line) {
-    keys::Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     std::vector<SourceCharacter> characters;
     std::string bytes;
     for (std::size_t at = 0; at < text.size(); ++at) {
         bytes += text[at];
         switch (decoder.Step(static_cast<uint8_t>(text[at]))) {
-            case keys::Utf8Decoder::Status::NeedMore: break;
-            case keys::Utf8Decoder::Status::Complete:
+            case text::Utf8Decoder::Status::NeedMore: break;
+            case text::Utf8Decoder::Status::Complete:
                 characters.push_back({decoder.CodePoint(), std::move(bytes)});
                 bytes.clear();
                 break;
@@ -155,7 +155,7 @@ private:
             for (std::size_t column = 0; column < columns; ++column) {
                 const std::string where = ", column " + std::to_string(column + 1) + ": ";
                 const std::optional<uint8_t> code = column < characters.size()
-                                                        ? display::UnicodeToCp437(characters[column].codePoint)
+                                                        ? text::UnicodeToCp437(characters[column].codePoint)
                                                         : uint8_t{' '};
                 if (!code) {
                     throw SourceError(glyphLine, RowName("glyphs", row) + where + "'" + characters[column].text +

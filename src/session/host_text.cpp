@@ -1,7 +1,9 @@
-#include "session/private/host_text.h"
+#include "session/host_text.h"
 
 #include <cstdint>
 #include <cstdio>
+
+#include "text/utf8_decoder.h"
 
 namespace session {
 namespace {
@@ -9,31 +11,9 @@ namespace {
 // The length of the well-formed UTF-8 character at the start of `text` that is no
 // control; 0 when there is none.
 std::size_t PrintableUtf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(0);
-    std::size_t length = 0;
-    uint32_t point = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        point = point << 6 | (byte(i) & 0x3Fu);
-    }
-    // Overlong forms, surrogates and the C1 controls are not characters to show.
-    const uint32_t least[] = {0, 0, 0xA0, 0x800, 0x10000};
-    if (point < least[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return 0;
-    return length;
+    constexpr char32_t kFirstAfterControls = 0xA0;  // past the C1 controls
+    const text::Utf8Character character = text::Utf8CharacterAt(text, 0);
+    return character.codePoint && *character.codePoint >= kFirstAfterControls ? character.length : 0;
 }
 
 }  // namespace
@@ -61,6 +41,15 @@ std::string EscapedText(std::string_view text, bool keepUtf8) {
         text.remove_prefix(1);
     }
     return escaped;
+}
+
+std::string EscapedForLocale(std::string_view text) {
+    static const bool utf8 = display::GlyphSet::ForLocale().IsUtf8();
+    return EscapedText(text, utf8);
+}
+
+std::string MessageLine(std::string_view program, std::string_view text) {
+    return std::string(program) + ": " + EscapedForLocale(text) + "\n";
 }
 
 }  // namespace session

@@ -7,7 +7,7 @@
 #include "platform/dos_files.h"
 #include "platform/whole_file.h"
 #include "runtime/low_memory.h"
-#include "session/private/host_text.h"
+#include "session/host_text.h"
 
 namespace session {
 namespace {

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <utility>
 
+#include "session/host_text.h"
+
 namespace session {
 namespace {
 
@@ -27,7 +29,7 @@ std::string WhyNotWritable(int error) {
     }
 }
 
-std::string Named(const std::string& path) { return path == "-" ? "standard output" : path; }
+std::string Named(const std::string& path) { return path == "-" ? "standard output" : EscapedForLocale(path); }
 
 }  // namespace
 
@@ -58,8 +60,8 @@ std::optional<OutputFile> OutputFile::Open(std::string_view option, const std::s
     }
     struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0) {
-        std::cerr << "slideshow: " << option << ": cannot write " << Named(path) << ": " << WhyNotWritable(errno)
-                  << '\n';
+        const std::string why = WhyNotWritable(errno);
+        std::cerr << "slideshow: " << option << ": cannot write " << Named(path) << ": " << why << '\n';
         if (fd >= 0) close(fd);
         if (created) unlink(path.c_str());
         return std::nullopt;

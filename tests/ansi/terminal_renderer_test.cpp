@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "display/palette.h"
 #include "support/cursor_cases.h"
 
@@ -609,7 +609,7 @@ TEST(TerminalRendererTest, FullDrawPutsEveryGlyphAndColourInPlace) {
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
             const display::Cell cell = frame.At(row, column);
             const ModelTerminal::Glyph& shown = terminal.At(row, column);
-            EXPECT_EQ(shown.codePoint, display::Cp437ToUnicode(cell.character));
+            EXPECT_EQ(shown.codePoint, text::Cp437ToUnicode(cell.character));
             EXPECT_EQ(shown.look.foreground, rgb(cell.attribute & 0x0F));
             EXPECT_EQ(shown.look.background, rgb((cell.attribute >> 4) & 0x07));
             EXPECT_EQ(shown.look.blink, (cell.attribute & 0x80) != 0);
@@ -739,7 +739,7 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
         for (int column = 0; column < kColumns; ++column) {
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
             EXPECT_EQ(terminal.At(row, column).codePoint,
-                      display::Cp437ToUnicode(frame.At(view.firstRow + row, view.firstColumn + column).character));
+                      text::Cp437ToUnicode(frame.At(view.firstRow + row, view.firstColumn + column).character));
         }
     }
     std::u32string notice;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/fixed_text.h"
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "files/file_layer.h"
 #include "files/file_names.h"
 #include "platform/bios_data_area.h"
@@ -53,7 +53,7 @@ std::string Expected(const RowText& text, int width) {
     std::string cells(static_cast<std::size_t>(width), text.fill);
     cells.replace(static_cast<std::size_t>(text.at - 1), text.overlay.size(), text.overlay);
     std::string utf8;
-    for (const char code : cells) utf8 += display::Cp437ToUtf8(static_cast<uint8_t>(code));
+    for (const char code : cells) utf8 += text::Cp437ToUtf8(static_cast<uint8_t>(code));
     utf8.erase(utf8.find_last_not_of(' ') + 1);
     return utf8;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/cp437.h"
+#include "text/cp437.h"
 
 namespace display {
 namespace {
@@ -76,7 +76,7 @@ TEST(GlyphSetTest, Utf8GlyphsAreTheCodePagesOwn) {
         const GlyphSet glyphs = GlyphSet::ForCharset(name);
         EXPECT_TRUE(glyphs.IsUtf8());
         for (int code = 0; code < 256; ++code) {
-            EXPECT_EQ(glyphs[static_cast<uint8_t>(code)], Cp437ToUtf8(static_cast<uint8_t>(code)));
+            EXPECT_EQ(glyphs[static_cast<uint8_t>(code)], text::Cp437ToUtf8(static_cast<uint8_t>(code)));
         }
     }
 }

@@ -293,5 +293,34 @@ TEST(ArtShowEndToEnd, BrokenArtIsAUsageErrorBeforeTheShow) {
     EXPECT_EQ(finished.output, "") << "the show did not run";
 }
 
+// A name that a terminal would take for its controls: ESC and an OSC that sets the
+// window's title, ended by BEL, and the eight-bit CSI.
+const std::string kHostileName = "a\x1B]0;owned\x07\x9B";
+const std::string kHostileNameEscaped = "a\\x1B]0;owned\\x07\\x9B";
+
+// A file's name reaches standard error escaped in every line before the run and
+// after it: a piece that cannot be one, a piece made a picture, a picture that is
+// none.
+TEST(ArtShowEndToEnd, TheNamesOfTheFilesGivenAreEscapedInEveryLine) {
+    const Pieces pieces;
+    const TempDirectory directory;
+    const std::filesystem::path piece = directory / (kHostileName + ".ans");
+    WriteFile(piece, art_pieces::WideAnsi());
+    const std::filesystem::path broken = directory / (kHostileName + ".xb");
+    directory.Write(broken.filename().string(), "XBIN\x1A");
+    const std::filesystem::path notAPicture = directory / (kHostileName + ".pic");
+    directory.Write(notAPicture.filename().string(), "not a picture");
+    const Finished refused = RunProgram(SLIDESHOW_BINARY, {pieces.wide.string(), broken.string(), "--keys", ""});
+    const ShowRun noted = RunSlideshow({piece.string(), notAPicture.string(), "--keys", "{Enter}"});
+    for (const std::string& errors : {refused.errors, noted.finished.errors}) {
+        EXPECT_FALSE(HoldsTerminalControls(errors)) << errors;
+        EXPECT_NE(errors.find(kHostileNameEscaped), std::string::npos) << errors;
+    }
+    EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".ans is C:\\DEMO1.PIC: cut from 160"), std::string::npos)
+        << noted.finished.errors;
+    EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".pic: it does not start with FDh"), std::string::npos)
+        << noted.finished.errors;
+}
+
 }  // namespace
 }  // namespace end_to_end

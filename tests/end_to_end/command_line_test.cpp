@@ -72,6 +72,7 @@ const BadArguments kBadArguments[] = {
      "--font: " PICTURES_DIR "/demo1.txt: it is no PSF font: it starts with neither 36 04, the mark of PSF1, nor 72 "
      "B5 4A 86, the mark of PSF2"},
     {{"--colour"}, "--colour: no such option; --help lists the options"},
+    {{"--window", "--headless"}, "--window shows the show to a person: it takes no --headless"},
     {{"a.ans"}, "a.ans: the show takes two pictures, ART1 and ART2, or none; one alone is not a show"},
     {{"a.ans", "b.xb", "c.bin"}, "c.bin: the show takes two pictures, ART1 and ART2; 3 files are given"},
     {{"/nonexistent/a.ans", PICTURES_DIR "/demo2.pic"}, "/nonexistent/a.ans: no such file"},

@@ -23,7 +23,7 @@
 #include "art/readers.h"
 #include "art/sauce.h"
 #include "display/ansi_color.h"
-#include "display/cp437.h"
+#include "text/cp437.h"
 #include "display/palette.h"
 #include "display/psf_font.h"
 #include "end_to_end/run_program.h"
@@ -270,7 +270,7 @@ TEST(PictureToolEndToEnd, TheShowShowsAnImportedPiece) {
     // Each answer moved the screen up a row: piece row 3 is on screen row 1.
     for (int row = 2; row < 23; ++row) {
         std::string text;
-        for (const display::Cell& cell : piece.cells.Row(row)) text += display::Cp437ToUtf8(cell.character);
+        for (const display::Cell& cell : piece.cells.Row(row)) text += text::Cp437ToUtf8(cell.character);
         text.erase(text.find_last_not_of(' ') + 1);
         EXPECT_EQ(run.Row(row - 1), text) << "piece row " << row + 1;
     }
@@ -773,6 +773,33 @@ TEST(PictureToolEndToEnd, InfoEndsWhenItsReaderGoes) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the drive is left";
+}
+
+// The names of files, and the text of a piece's record, reach standard output and
+// standard error escaped, never as the terminal's controls: ESC, an OSC that sets
+// the window's title, BEL, the eight-bit CSI.
+TEST(PictureToolEndToEnd, NamesAreEscapedOnEveryStream) {
+    const TempDirectory dir;
+    const std::string hostile = "a\x1B]0;owned\x07\x9B";
+    const std::string escaped = "a\\x1B]0;owned\\x07\\x9B";
+    art::Sauce record = art_pieces::AnsiRecord(80, 1);
+    record.title = hostile;
+    record.comments = {hostile};
+    WriteBytes(dir / (hostile + ".ans"), art_pieces::Sauced(art_pieces::Of("hello"), record));
+    const std::string piece = (dir / (hostile + ".ans")).string();
+    const std::string missing = (dir / (hostile + ".pic")).string();
+    const Finished info = Tool({"info", piece, missing});
+    const Finished import = Tool({"import", piece, "-o", (dir / "out/").string()});
+    for (const Finished& finished : {info, import}) {
+        EXPECT_FALSE(HoldsTerminalControls(finished.output)) << finished.output;
+        EXPECT_FALSE(HoldsTerminalControls(finished.errors)) << finished.errors;
+    }
+    EXPECT_TRUE(info.output.starts_with((dir / escaped).string() + ".ans: ANSI art")) << info.output;
+    // The record's text is CP437, read as the glyphs of its codes.
+    EXPECT_NE(info.output.find("  SAUCE       title \"a"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("              comment \"a"), std::string::npos) << info.output;
+    EXPECT_TRUE(Says(info, (dir / escaped).string() + ".pic: no such file")) << info.errors;
+    EXPECT_TRUE(Says(import, (dir / escaped).string() + ".ans: padded from 1 to 25 rows")) << import.errors;
 }
 
 TEST(PictureToolEndToEnd, AnOutputThatCannotBeWritten) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,31 @@ extern char** environ;
 // The paths of the programs come from the build: SLIDESHOW_BINARY, PICTURE_TOOL_BINARY
 // and the bundled pictures' directory, PICTURES_DIR.
 namespace end_to_end {
+
+// Whether `text` holds what a terminal would act on rather than show, a line's
+// end aside: a control of ASCII, DEL, a C1 control (as a byte of its own, which an
+// eight-bit terminal takes, or in UTF-8), or a byte of no UTF-8 character.
+inline bool HoldsTerminalControls(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<uint8_t>(text[at]);
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+            ++at;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || at + length > text.size()) return true;
+        uint32_t point = byte & (0x7Fu >> length);
+        for (std::size_t next = at + 1; next < at + length; ++next) {
+            const auto continuation = static_cast<uint8_t>(text[next]);
+            if ((continuation & 0xC0) != 0x80) return true;
+            point = point << 6 | (continuation & 0x3Fu);
+        }
+        if (point >= 0x80 && point < 0xA0) return true;
+        at += length;
+    }
+    return false;
+}
 
 struct Finished {
     int exitStatus = -1;  // -1 when the program did not exit by itself

@@ -294,6 +294,31 @@ case $scenario in
     expect_status 143
     ;;
 
+  scripted_keys)
+    # A scripted show in a window, as for a recording of it: each key of --keys
+    # once the program has waited a second for it, so that every picture is seen,
+    # and the last screen the headless run's with the same keys.
+    began=$(date +%s%N)
+    start --sound off --keys '{Enter}{Enter}'
+    shows "$pictures/demo1.png" $((23 * 16))
+    "$binary" --dir "$pictures" --keys '{Enter}{Enter}' --screenshot "$work/headless.png" > /dev/null
+    wait_until "the end of the show" show_ended
+    elapsed=$((($(date +%s%N) - began) / 1000000))
+    echo "two keys: the show ended $elapsed ms after the start"
+    ((elapsed >= 2000)) || fail "the keys came faster than one a second: $elapsed ms"
+    shows "$work/headless.png"
+    xdotool key space
+    expect_status 0
+    # --typeahead answers the first prompt as the first picture loads, --keys the second.
+    rm -f "$work/status"
+    start --sound off --typeahead '12{Enter}' --keys '7{Enter}'
+    "$binary" --dir "$pictures" --keys '12{Enter}7{Enter}' --screenshot "$work/headless.png" > /dev/null
+    wait_until "the end of the show" show_ended
+    shows "$work/headless.png"
+    xdotool key space
+    expect_status 0
+    ;;
+
   small_display)
     # A display with no room for the scale asked: the window opens at the largest
     # that fits, and standard error says so.

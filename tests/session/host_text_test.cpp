@@ -1,4 +1,4 @@
-#include "session/private/host_text.h"
+#include "session/host_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // program, built to WebAssembly (slideshow.js); this script gives them the browser:
 // the canvas, the keyboard, the timers, the sound and the person's own pictures.
 //
-// The address takes the native program's key options: ?keys=... runs the show with
-// those keys on a virtual clock, as a headless native run does, and ?typeahead=...
-// presses keys while the first picture loads. Its fragment may carry pictures of
+// The address takes the native program's key options: ?keys=... types those keys,
+// each as the program is ready for it, as a native --keys run does, and the page
+// shows and plays the run as it goes; ?typeahead=... presses keys while the first
+// picture loads. Its fragment may carry pictures of
 // one's own, as the page's "Share a link" makes it. At the end the page sets
 // window.slideshowReport (the report of --report) and window.slideshowScreenshot
 // (the last frame, as a PNG data URL). ?ice=1 is --ice.
@@ -317,6 +318,10 @@ function blinkAfresh() {
 }
 
 function showRunning() {
+  if (address.has('keys')) {
+    statusLine.textContent = 'The show is running on the keys of the address.';
+    return;
+  }
   statusLine.textContent = screenHasKeyboard()
     ? 'The show is running: type at the prompts.'
     : 'The show is running; your keys go to the page: click the screen, or Tab back to it, to type to the PC.';

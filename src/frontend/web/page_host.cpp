@@ -54,6 +54,7 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // A step of the wave rings over the sample before it and the one after, so the
     // last sample before now may still change with what the program does next.
     PlaySound(machine, std::max<uint64_t>(synthesizer_.SampleAt(machine.Now()), 1) - 1);
+    if (script_ && script_->typist.PressWhenAwaited(machine)) return;
     if (person_.PressHeld(machine)) return;
     // While the ticks change nothing the page needs to see, only a key or a blink
     // wakes it. The page reckons in the machine's time, whatever clock it runs by.
@@ -67,6 +68,7 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
         milliseconds = std::min(milliseconds, std::max(left.count(), 0.0));
     }
     if (!page_.WaitForKeys(milliseconds)) throw session::Ending::Abandoned();
+    if (script_ && until) script_->clock.AdvanceTo(*until);
     for (const platform::KeyStroke key : page_.TakeKeys()) person_.Type(machine, key);
     person_.Settle(machine);
 }

@@ -21,8 +21,8 @@
 #include "keys/key_notation.h"
 #include "platform/clock.h"
 #include "session/results.h"
-#include "session/scripted_host.h"
 #include "session/scripted_keys.h"
+#include "session/scripted_typist.h"
 #include "session/show.h"
 
 namespace {
@@ -129,13 +129,12 @@ platform::MachineConfig PageMachine(const std::filesystem::path& drive, platform
 // last screen, drawn as the native screenshot draws it, the report, what went wrong
 // and the note on the pictures. Nothing when the page abandoned the run for another,
 // which wants nothing of this one.
-template <typename Close>
-void RunAndPublish(const session::ShowOptions& options, platform::Clock& clock, platform::Host& host, Close close) {
+void RunAndPublish(const session::ShowOptions& options, platform::Clock& clock, web::PageHost& host) {
     session::Show show(options, clock, host);
     const session::RunResults results(show, show.Run(), gPageFont);
     const session::Ending& ending = results.HowItEnded();
     if (ending.stop == session::Ending::Stop::Abandoned) return;
-    close(show.Machine());
+    host.Close(show.Machine());
     ShowOnCanvas(results.LastFrame(), display::kWholeFrame);
     std::optional<session::PictureNote> note = results.NoteOnPictures();
     // The page's folders are its own: a person knows a file by its name.
@@ -154,10 +153,9 @@ std::vector<std::string> Lines(const char* text) {
 }  // namespace
 
 // Runs the show once with drive C: at `drive`, a folder of the module's file system.
-// With `keys` (the address's key notation) the run is scripted as a headless one:
-// the keys are pressed as the program waits for them, on a virtual clock, so that the
-// page gives the report of a native headless run; without, a person types at the
-// page. `typeahead` is pressed during the program's first DOS call. `ice` is the
+// With `keys` (the address's key notation) the run is scripted as a native --keys
+// run is (web::PageHost::Script), so that the page gives the report of the native run,
+// and the page shows and plays the run as it goes; the person's keys count as well. `typeahead` is pressed during the program's first DOS call. `ice` is the
 // address's ?ice=: "1" is --ice, "0" or none (null) the machine's blink.
 extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_run(const char* drive, const char* keys, const char* typeahead,
                                                    const char* ice) {
@@ -176,15 +174,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_run(const char* drive, const char
         PageEnded(nullptr, (std::string("The keys in the address: ") + error.what()).c_str(), "");
         return;
     }
+    gBrowserPage.Reset();
     if (scripted) {
         platform::VirtualClock clock;
-        session::ScriptedHost host(clock, session::ScriptedKeys(std::move(*scripted)));
-        RunAndPublish(options, clock, host, [](const platform::Machine&) {});
+        web::PageHost host(gBrowserPage, gPageFont,
+                           web::PageHost::Script{session::ScriptedTypist(session::ScriptedKeys(std::move(*scripted))),
+                                                 clock});
+        RunAndPublish(options, clock, host);
     } else {
         platform::RealClock clock;
-        gBrowserPage.Reset();
         web::PageHost host(gBrowserPage, gPageFont);
-        RunAndPublish(options, clock, host, [&host](const platform::Machine& machine) { host.Close(machine); });
+        RunAndPublish(options, clock, host);
     }
 }
 

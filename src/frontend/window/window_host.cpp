@@ -232,9 +232,11 @@ void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // The machine presents before it waits, and nothing but a blink changes the
     // screen while it waits.
     if (blinking_ && display::BlinkPhaseAt(clock_.Now()) != frame_.Phase()) Show(machine);
+    if (const std::optional<KeyStroke> key = scripted_.Due(machine, SteadyClock::now())) person_.Type(machine, *key);
     if (person_.PressHeld(machine)) return;
     // Ticks nobody looks at need no waking for; a blink does.
-    const std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, blinking_);
+    std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, blinking_);
+    if (const auto due = scripted_.DueAt()) until = std::min(until.value_or(*due), *due);
     int timeoutMs = -1;  // none: until an event comes
     if (until) {
         const auto left = *until - SteadyClock::now();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "display/font.h"
 #include "display/frame_scaler.h"
@@ -17,6 +19,7 @@
 #include "platform/keystroke.h"
 #include "sdl/sdl_library.h"
 #include "session/person_input.h"
+#include "session/scripted_keys.h"
 #include "sound/speaker_output.h"
 
 namespace window {
@@ -27,6 +30,9 @@ struct WindowOptions {
                     // lowered where the display has no room for it (FirstWindowSize)
     sound::SpeakerOutput* speaker = nullptr;  // none: silence
     display::Font font = display::kVgaFont;   // the glyphs the window draws with
+    // Typed one a WindowHost::kScriptedKeyPace (session::PacedKeys), beside the
+    // person's; once they are used up the show is the person's.
+    std::vector<platform::KeyStroke> keys;
 };
 
 // The signals a window run acts on, taken by a thread of their own and handed to the
@@ -82,6 +88,10 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
+    // How long the program waits for each of the options' keys: a recording of
+    // the window shows every screen they lead to.
+    static constexpr std::chrono::milliseconds kScriptedKeyPace{1000};
+
     void Present(const platform::Machine& machine) override;
     void Wait(platform::Machine& machine, uint64_t deadline) override;
     // Acts on the signals that came while the program worked.
@@ -123,6 +133,7 @@ private:
 
     keys::KeyEventMapper keys_;
     session::PersonInput person_;  // the keys typed and the breaks asked for
+    session::PacedKeys scripted_{options_.keys, kScriptedKeyPace};
 };
 
 }  // namespace window

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "picture_tool/private/host_files.h"
@@ -53,8 +54,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The program's name, which begins each of its messages.
+inline constexpr std::string_view kProgram = "slideshow-picture";
+
 // Standard error as the program talks on it: messages, and the progress line,
-// which a message first clears.
+// which a message first clears. The names in both are escaped (MessageLine).
 class Messages {
 public:
     // `progress`: whether the progress line is drawn (standard error a terminal).

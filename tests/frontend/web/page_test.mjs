@@ -116,6 +116,24 @@ describe('a run with keys from the address gives the native report', () => {
   }
 });
 
+test('a run on the address\'s keys is shown and read as it goes', async () => {
+  // The first picture for as long as eight refused keys' tones last at its prompt (about
+  // 0.9 s, three times what the log waits for the screen to settle), then the second.
+  const keys = `${'{F1}'.repeat(8)}1{Enter}2{Enter}`;
+  const page = await openPage(session, `?keys=${encodeURIComponent(keys)}`);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('keys of the address'));
+  const run = await waitForEnd(page);
+  await assertSameAsNative(page, run, nativeRun(keys));
+  // The last screen holds only the second picture; the log read out the first as well.
+  assert.ok(!run.report.text.some((row) => row.includes('picture 1 of 2')), run.report.text.join('\n'));
+  const logged = await page.$eval('#screen-news', (log) => log.textContent);
+  assert.match(logged, /picture 1 of 2/);
+  assert.match(logged, /picture 2 of 2/);
+  assert.ok(await page.evaluate(() => performance.getEntriesByName('slideshow-first-frame').length === 1));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 describe('pictures of your own', () => {
   test('with one picture chosen the bundled one is the other, and the page says so', async () => {
     // The bundled second picture first, so that the run shows which is which.

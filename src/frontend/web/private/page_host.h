@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/font.h"
@@ -12,9 +13,11 @@
 #include "display/screen_changes.h"
 #include "display/shown_screen.h"
 #include "keys/physical_keys.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
 #include "session/person_input.h"
+#include "session/scripted_typist.h"
 #include "sound/speaker_synthesizer.h"
 
 namespace web {
@@ -87,8 +90,18 @@ public:
 // still look of a screenshot, and nothing but a key wakes the machine at a prompt.
 class PageHost final : public platform::Host {
 public:
-    // The canvas shows the glyphs of `font`.
-    PageHost(Page& page, const display::Font& font) : page_(page), frame_(font) {}
+    // A run on a script's keys: the typist that presses them, each as the program is
+    // ready for it, and the run's virtual clock, which moves only as the program
+    // waits, to the end of each wait as the page has waited it out. The run is then
+    // the native --keys run, to the tick, while the page shows and plays it as it goes.
+    struct Script {
+        session::ScriptedTypist typist;
+        platform::VirtualClock& clock;
+    };
+
+    // The canvas shows the glyphs of `font`; with `script`, its keys are typed too.
+    PageHost(Page& page, const display::Font& font, std::optional<Script> script = std::nullopt)
+        : page_(page), script_(std::move(script)), frame_(font) {}
 
     // Shows the screen when it, or the phase of something blinking on it, changed.
     void Present(const platform::Machine& machine) override;
@@ -113,6 +126,7 @@ private:
     void ShowText(const display::ShownScreen& screen);
 
     Page& page_;
+    std::optional<Script> script_;
     session::PersonInput person_;  // the keys taken from the page and the breaks asked for
 
     display::ShownFrame frame_;      // what the canvas shows

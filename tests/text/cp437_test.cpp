@@ -1,4 +1,4 @@
-#include "display/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace display {
+namespace text {
 namespace {
 
 // Decodes one UTF-8 sequence of one to three bytes, independently of the code under test.
@@ -125,4 +125,4 @@ TEST(Cp437Test, UnicodeToCp437) {
 }
 
 }  // namespace
-}  // namespace display
+}  // namespace text

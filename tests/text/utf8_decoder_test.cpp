@@ -1,11 +1,12 @@
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
-namespace keys {
+namespace text {
 namespace {
 
 struct Utf8Case {
@@ -59,5 +60,34 @@ TEST(Utf8DecoderTest, TakesTheByteAfterAnInterruption) {
     EXPECT_EQ(decoder.CodePoint(), U'A');
 }
 
+// Text read a character at a time: each malformed run is skipped as far as the byte
+// that shows it, and the text goes on from there.
+TEST(Utf8DecoderTest, CharactersOfText) {
+    struct CharacterCase {
+        std::string_view name;
+        std::string_view text;
+        std::vector<Utf8Character> characters;
+    };
+    const CharacterCase cases[] = {
+        {"ASCII and beyond", "a\xC3\xA9\xE2\x94\x80", {{U'a', 1}, {U'é', 2}, {U'─', 3}}},
+        {"a byte that begins nothing", "\xFF" "b", {{std::nullopt, 1}, {U'b', 1}}},
+        {"overlong", "\xC1\xBF" "b", {{std::nullopt, 2}, {U'b', 1}}},
+        {"a byte that cannot continue begins the next", "\xE2\x94" "b", {{std::nullopt, 2}, {U'b', 1}}},
+        {"cut short by the end", "b\xF0\x9F\x98", {{U'b', 1}, {std::nullopt, 3}}},
+    };
+    for (const CharacterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Utf8Character> characters;
+        for (std::size_t at = 0; at < c.text.size(); at += characters.back().length) {
+            characters.push_back(Utf8CharacterAt(c.text, at));
+        }
+        ASSERT_EQ(characters.size(), c.characters.size());
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            EXPECT_EQ(characters[i].codePoint, c.characters[i].codePoint) << "character " << i;
+            EXPECT_EQ(characters[i].length, c.characters[i].length) << "character " << i;
+        }
+    }
+}
+
 }  // namespace
-}  // namespace keys
+}  // namespace text

@@ -1,6 +1,6 @@
-#include "keys/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
-namespace keys {
+namespace text {
 
 Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
     if (remaining_ != 0) {
@@ -39,4 +39,17 @@ Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
     return Status::NeedMore;
 }
 
-}  // namespace keys
+Utf8Character Utf8CharacterAt(std::span<const uint8_t> text, std::size_t at) {
+    Utf8Decoder decoder;
+    for (std::size_t next = at; next < text.size(); ++next) {
+        switch (decoder.Step(text[next])) {
+            case Utf8Decoder::Status::NeedMore: break;
+            case Utf8Decoder::Status::Complete: return {decoder.CodePoint(), next + 1 - at};
+            case Utf8Decoder::Status::Invalid: return {std::nullopt, next + 1 - at};
+            case Utf8Decoder::Status::Interrupted: return {std::nullopt, next - at};
+        }
+    }
+    return {std::nullopt, text.size() - at};
+}
+
+}  // namespace text

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
-namespace keys {
+namespace text {
 
 // Decodes UTF-8 one byte at a time. The front ends take their characters as UTF-8
 // text, the key notation is UTF-8, and the terminal's arrives in pieces.
@@ -28,4 +32,20 @@ private:
     uint8_t remaining_ = 0;
 };
 
-}  // namespace keys
+// A character of UTF-8 text, or bytes that are none.
+struct Utf8Character {
+    std::optional<char32_t> codePoint;  // none: the bytes are no character
+    // The bytes it takes: the character's, or the malformed ones up to the byte that
+    // shows them so (at least one), where the text goes on with the next character:
+    // a byte that cannot continue a character begins the next.
+    std::size_t length = 1;
+};
+
+// The character of `text` that begins at byte `at`, which is inside the text. One cut
+// short by the end of the text is none, of the bytes left.
+[[nodiscard]] Utf8Character Utf8CharacterAt(std::span<const uint8_t> text, std::size_t at);
+[[nodiscard]] inline Utf8Character Utf8CharacterAt(std::string_view text, std::size_t at) {
+    return Utf8CharacterAt(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), at);
+}
+
+}  // namespace text

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace display {
+namespace text {
 
 // The glyph the display adapter's character generator draws for a character
 // code, as a Unicode code point. Codes 00h and 20h are blank (U+0020) and FFh
@@ -24,4 +24,4 @@ namespace display {
 // it. U+0020 gives 20h (not 00h) and U+00A0 gives FFh.
 [[nodiscard]] std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
 
-}  // namespace display
+}  // namespace text

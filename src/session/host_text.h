@@ -18,4 +18,13 @@ namespace session {
 // well-formed UTF-8 character that is no control (U+00A0 and up).
 [[nodiscard]] std::string EscapedText(std::string_view text, bool keepUtf8);
 
+// EscapedText for the terminal of this process's locale: UTF-8 kept where its
+// charset is UTF-8. For every name that comes from outside (of a file, a piece's
+// record, an argument) on its way to standard output or standard error.
+[[nodiscard]] std::string EscapedForLocale(std::string_view text);
+
+// "PROGRAM: TEXT" and the line's end, for standard error, TEXT as EscapedForLocale
+// makes it: the names in a message reach the terminal as text, never as controls.
+[[nodiscard]] std::string MessageLine(std::string_view program, std::string_view text);
+
 }  // namespace session

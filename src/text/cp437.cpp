@@ -1,10 +1,10 @@
-#include "display/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-namespace display {
+namespace text {
 namespace {
 
 // The glyphs of the 256 character codes, sixteen to a row. Code 00h draws
@@ -132,4 +132,4 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
     return found->code;
 }
 
-}  // namespace display
+}  // namespace text
