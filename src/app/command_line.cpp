@@ -39,8 +39,8 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--dir", "DIR", "a directory"},
     {"--drive", "LETTER=DIR", "a drive letter and a directory, such as D=pictures"},
-    {"--keys", "TEXT", "keys in the notation that --help lists"},
-    {"--typeahead", "TEXT", "keys in the notation that --help lists"},
+    {"--keys", "TEXT", "keys in the notation that man slideshow lists"},
+    {"--typeahead", "TEXT", "keys in the notation that man slideshow lists"},
     {"--video-mode", "N", "a number from 0 to 7"},
     {"--memory", "KB", "a number from 64 to 640"},
     {"--printers", "N", "a number from 0 to 3"},
@@ -101,7 +101,7 @@ std::string TakeKeys(const std::string& text, Keys& keys) {
     try {
         keys = keys::ParseKeyNotation(text);
     } catch (const keys::KeyNotationError& e) {
-        return std::string(e.what()) + "; --help lists the key names";
+        return std::string(e.what()) + "; man slideshow lists the key names";
     }
     return {};
 }

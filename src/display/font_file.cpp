@@ -56,6 +56,7 @@ Font ReadFontFile(const std::filesystem::path& path) {
     } catch (const platform::UnreadableFile& e) {
         throw FontError(e.what());
     }
+    if (bytes.empty()) throw FontError("it is empty: no PSF font");
     if (bytes.size() >= 2 && bytes[0] == kGzipId1 && bytes[1] == kGzipId2) bytes = Unpacked(bytes);
     return ParsePsf(bytes);
 }

@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <utility>
+
+#include "session/output_file.h"
 
 #include "platform/whole_file.h"
 
@@ -24,8 +25,6 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     [[nodiscard]] int Get() const { return fd_; }
-    // Closes it now, for the error a close can report.
-    [[nodiscard]] bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
 private:
     int fd_;
@@ -44,32 +43,9 @@ std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path) {
 }
 
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-    Descriptor file(::mkstemp(temporary.data()));
-    if (file.Get() < 0) {
-        if (errno == ENOENT) throw OutputError(path, "cannot be written: its directory does not exist");
-        throw OutputError(path, "cannot be written: " + Reason(errno));
-    }
-    const auto fail = [&temporary, &path](int error) {
-        ::unlink(temporary.c_str());
-        throw OutputError(path, "cannot be written: " + Reason(error));
-    };
-    // A new file gets the permissions a plain create would give it.
-    static const mode_t kCreateMask = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }();
-    if (::fchmod(file.Get(), 0666 & ~kCreateMask) != 0) fail(errno);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) fail(errno);
-        done += static_cast<std::size_t>(put);
-    }
-    if (!file.Close()) fail(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+    session::OutputFile file = session::OutputFile::Open(path.string());
+    file.Stream().write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file.Commit()) throw OutputError(path, "cannot be written: " + file.Failure().value_or(""));
 }
 
 OutputFiles::OutputFiles(std::span<const std::filesystem::path> inputs) {

@@ -1,13 +1,11 @@
 #include "session/result_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <utility>
 
@@ -16,20 +14,7 @@
 namespace session {
 namespace {
 
-// Why a file could not be opened for writing, from the error the system gave.
-std::string WhyNotWritable(int error) {
-    switch (error) {
-        case EISDIR: return "it is a directory";
-        case ENOENT: return "its directory does not exist";
-        case ENOTDIR: return "a part of its path is no directory";
-        case EACCES:
-        case EPERM: return "permission denied";
-        case EROFS: return "the file system is read-only";
-        default: return std::strerror(error);
-    }
-}
-
-std::string Named(const std::string& path) { return path == "-" ? "standard output" : EscapedForLocale(path); }
+std::string NameOf(const std::string& path) { return path == "-" ? "standard output" : EscapedForLocale(path); }
 
 }  // namespace
 
@@ -47,76 +32,6 @@ void IgnoreSignalsOfFailedWrites() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::optional<OutputFile> OutputFile::Open(std::string_view option, const std::string& path) {
-    bool created = false;
-    int fd = -1;
-    if (path == "-") {
-        fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    } else {
-        // Made here, or there before: only a file this run made is this run's to remove.
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    }
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        const std::string why = WhyNotWritable(errno);
-        std::cerr << "slideshow: " << option << ": cannot write " << Named(path) << ": " << why << '\n';
-        if (fd >= 0) close(fd);
-        if (created) unlink(path.c_str());
-        return std::nullopt;
-    }
-    return OutputFile(path, fd, status.st_dev, status.st_ino, S_ISREG(status.st_mode) && path != "-", created);
-}
-
-OutputFile::OutputFile(std::string path, int fd, dev_t device, ino_t inode, bool regular, bool created)
-    : path_(std::move(path)), fd_(fd), device_(device), inode_(inode), regular_(regular), created_(created) {}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); }
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this == &other) return *this;
-    Close();
-    path_ = std::move(other.path_);
-    fd_ = std::exchange(other.fd_, -1);
-    device_ = other.device_;
-    inode_ = other.inode_;
-    regular_ = other.regular_;
-    created_ = std::exchange(other.created_, false);
-    return *this;
-}
-
-OutputFile::~OutputFile() { Close(); }
-
-void OutputFile::Close() {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-    // Still the file this run made, unless something else has taken its name since.
-    struct stat status {};
-    if (std::exchange(created_, false) && stat(path_.c_str(), &status) == 0 && status.st_dev == device_ &&
-        status.st_ino == inode_) {
-        unlink(path_.c_str());
-    }
-}
-
-bool OutputFile::SameFileAs(const OutputFile& other) const {
-    return device_ == other.device_ && inode_ == other.inode_;
-}
-
-std::optional<std::string> OutputFile::Write(std::string_view bytes) {
-    created_ = false;
-    // A named file is emptied only now, when its new content is ready to go in.
-    if (regular_ && (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0)) return std::strerror(errno);
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return std::strerror(errno);
-        // A short write is followed by one that tells why the rest did not go.
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (close(std::exchange(fd_, -1)) != 0) return std::strerror(errno);
-    return std::nullopt;
-}
-
 std::optional<ResultFiles> ResultFiles::Open(const ResultPaths& paths) {
     struct Named {
         const char* option;
@@ -131,8 +46,12 @@ std::optional<ResultFiles> ResultFiles::Open(const ResultPaths& paths) {
     };
     for (const Named& output : named) {
         if (!output.path) continue;
-        output.file = OutputFile::Open(output.option, *output.path);
-        if (!output.file) return std::nullopt;
+        output.file = OutputFile::Open(*output.path);
+        if (const std::optional<std::string>& failure = output.file->Failure()) {
+            std::cerr << "slideshow: " << output.option << ": cannot write " << NameOf(*output.path) << ": " << *failure
+                      << '\n';
+            return std::nullopt;
+        }
         for (const Named& before : named) {
             if (&before == &output) break;
             if (before.file && before.file->SameFileAs(*output.file)) {
@@ -151,20 +70,27 @@ bool ResultFiles::TakeStandardOutput() const {
 
 bool ResultFiles::Write(const RunResults& results, const std::optional<ScreenWriting>& screen) {
     bool allWritten = true;
-    const auto write = [&](std::optional<OutputFile>& file, const char* what, const std::optional<std::string>& bytes) {
-        const std::optional<std::string> failure = bytes ? file->Write(*bytes) : "it cannot be encoded";
-        if (!failure) return;
-        std::cerr << "slideshow: cannot write the " << what << " to " << Named(file->Path()) << ": " << *failure
-                  << '\n';
+    // `encode` writes the result to the stream it is given, and says why not when it
+    // could not; what it could not make is never put in place of what was there.
+    const auto write = [&](OutputFile& file, const char* what, const auto& encode) {
+        const std::optional<std::string> unmade = encode(file.Stream());
+        if (!file.Failure() && !unmade && file.Commit()) return;
+        std::cerr << "slideshow: cannot write the " << what << " to " << NameOf(file.Path()) << ": "
+                  << file.Failure().value_or(unmade.value_or("")) << '\n';
         allWritten = false;
     };
-    if (report_) write(report_, "report", results.Report());
-    if (sound_) write(sound_, "sound", results.Sound());
-    if (screenshot_) write(screenshot_, "screenshot", results.Screenshot());
+    const auto text = [](std::string bytes) {
+        return [bytes = std::move(bytes)](std::ostream& out) {
+            out << bytes;
+            return std::optional<std::string>();
+        };
+    };
+    if (report_) write(*report_, "report", text(results.Report()));
+    if (sound_) write(*sound_, "sound", [&](std::ostream& out) { return results.WriteSound(out); });
+    if (screenshot_) write(*screenshot_, "screenshot", [&](std::ostream& out) { return results.WriteScreenshot(out); });
     if (screen && !TakeStandardOutput()) {
-        std::optional<OutputFile> out = OutputFile::Open("the screen", "-");
-        if (out) write(out, "screen", (*screen)(results.LastScreen()));
-        allWritten = allWritten && out.has_value();
+        OutputFile out = OutputFile::Open("-");
+        write(out, "screen", text((*screen)(results.LastScreen())));
     }
     return allWritten;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "display/glyph_set.h"
+#include "session/output_file.h"
 #include "session/report.h"
 #include "session/results.h"
 
@@ -29,45 +27,11 @@ struct ResultPaths {
     std::optional<std::string> screenshot;
 };
 
-// A file for a result of the run. It is opened before the show runs, so that a path
-// that cannot be written is told before anything has run, but what it holds changes
-// only once the run has ended: a file that the show reads meanwhile, a picture say,
-// is read as it was.
-class OutputFile {
-public:
-    // Opens `path` for writing, creating it when it is missing. None, with the reason
-    // told on standard error under the name of `option`, when it cannot be written.
-    [[nodiscard]] static std::optional<OutputFile> Open(std::string_view option, const std::string& path);
-
-    OutputFile(OutputFile&& other) noexcept;
-    OutputFile& operator=(OutputFile&& other) noexcept;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    // Removes the file again when opening created it and nothing was written to it.
-    ~OutputFile();
-
-    [[nodiscard]] bool SameFileAs(const OutputFile& other) const;
-    [[nodiscard]] bool IsStandardOutput() const { return path_ == "-"; }
-    [[nodiscard]] const std::string& Path() const { return path_; }
-
-    // Gives the file `bytes` in place of what it held (standard output gets them where
-    // it stands). The system's reason when they could not all be written, else none.
-    [[nodiscard]] std::optional<std::string> Write(std::string_view bytes);
-
-private:
-    OutputFile(std::string path, int fd, dev_t device, ino_t inode, bool regular, bool created);
-    void Close();
-
-    std::string path_;
-    int fd_ = -1;  // this object's own; standard output is duplicated
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
-    bool regular_ = false;
-    bool created_ = false;  // opening made the file, and nothing has been written to it since
-};
-
-// The files for the results the command line asked for, opened at once. Those that
-// opening created go again when the run is refused and they are never written.
+// The files for the results the command line asked for, opened before the show
+// runs, so that a path that cannot be written is told before anything has run; what
+// they hold changes only once the run has ended (OutputFile), so that a file the
+// show reads meanwhile, a picture say, is read as it was, and a run refused leaves
+// them as they were.
 class ResultFiles {
 public:
     // None, after telling why on standard error: a file cannot be written, or one file

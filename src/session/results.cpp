@@ -1,7 +1,5 @@
 #include "session/results.h"
 
-#include <sstream>
-
 #include "display/png_writer.h"
 #include "runtime/low_memory.h"
 #include "session/report.h"
@@ -10,13 +8,7 @@
 namespace session {
 namespace {
 
-// The bytes that `write` puts on a stream; none when it says it failed.
-template <typename Write>
-std::optional<std::string> Encoded(Write write) {
-    std::ostringstream out;
-    if (!write(out)) return std::nullopt;
-    return std::move(out).str();
-}
+constexpr char kNotEncoded[] = "it cannot be encoded";
 
 }  // namespace
 
@@ -32,15 +24,16 @@ display::Framebuffer RunResults::LastFrame() const {
     return frame;
 }
 
-std::optional<std::string> RunResults::Screenshot() const {
-    const display::Framebuffer frame = LastFrame();
-    return Encoded([&](std::ostream& out) { return display::WritePng(out, frame); });
+std::optional<std::string> RunResults::WriteScreenshot(std::ostream& out) const {
+    if (!display::WritePng(out, LastFrame())) return kNotEncoded;
+    return std::nullopt;
 }
 
-std::optional<std::string> RunResults::Sound() const {
+std::optional<std::string> RunResults::WriteSound(std::ostream& out) const {
     sound::SpeakerRecording* recording = show_.Recording();
-    if (recording == nullptr) return std::nullopt;
-    return Encoded([&](std::ostream& out) { return recording->Write(out); });
+    if (recording == nullptr) return "the show did not record it";
+    if (!recording->Write(out)) return recording->Failure().value_or(kNotEncoded);
+    return std::nullopt;
 }
 
 display::ShownScreen RunResults::LastScreen() const { return display::ReadShownScreen(show_.Machine()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "display/font.h"
@@ -30,11 +31,12 @@ public:
     [[nodiscard]] std::string Report() const;
     // The shown screen as the adapter draws it, with what blinks in its visible half.
     [[nodiscard]] display::Framebuffer LastFrame() const;
-    // LastFrame as a PNG image; none when it cannot be encoded.
-    [[nodiscard]] std::optional<std::string> Screenshot() const;
-    // The speaker's sound as a WAV file, when the show recorded it; none when it did
-    // not, or it cannot be encoded.
-    [[nodiscard]] std::optional<std::string> Sound() const;
+    // Writes LastFrame as a PNG image to `out`. Why not, when it could not (a failure
+    // of `out` shows on `out`); none when it was written.
+    [[nodiscard]] std::optional<std::string> WriteScreenshot(std::ostream& out) const;
+    // Writes the speaker's sound as a WAV file to `out` as it goes, so that a sound
+    // of any length takes the same memory; why not, as WriteScreenshot.
+    [[nodiscard]] std::optional<std::string> WriteSound(std::ostream& out) const;
     // The shown screen as the run left it.
     [[nodiscard]] display::ShownScreen LastScreen() const;
     // What a person is told of a picture that ended the run.

@@ -1,6 +1,8 @@
 #include "sound/wav_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -19,6 +21,9 @@ constexpr uint64_t kMaximumSamples = (std::numeric_limits<uint32_t>::max() - kHe
                                      kBytesPerSample;
 
 constexpr std::size_t kChunkSamples = 4096;
+
+// The error of the C library's call that just failed; some fail without one.
+int LastError() { return errno != 0 ? errno : EIO; }
 
 void Put16(std::ostream& out, uint16_t value) {
     const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
@@ -51,7 +56,7 @@ void PutHeader(std::ostream& out, uint32_t sampleRate, uint32_t dataBytes) {
 SpeakerRecording::SpeakerRecording(uint32_t sampleRate)
     : synthesizer_(sampleRate),
       samples_(std::tmpfile()),
-      failed_(samples_ == nullptr),
+      error_(samples_ == nullptr ? LastError() : 0),
       chunk_(kChunkSamples),
       bytes_(kChunkSamples * kBytesPerSample) {}
 
@@ -59,7 +64,7 @@ void SpeakerRecording::Add(const platform::Sound& sound) {
     lastEnd_ = std::max(lastEnd_, sound.end);
     // A sound without length has no samples; one after the last sample the file
     // holds has none in it.
-    if (sound.end <= sound.start || failed_ || made_ == kMaximumSamples) return;
+    if (sound.end <= sound.start || error_ != 0 || made_ == kMaximumSamples) return;
     reaching_.push_back(sound);
     // No later sound starts before this one ends, and a step of the wave reaches the
     // sample on either side of it: the samples up to two before the end are final.
@@ -78,14 +83,16 @@ uint64_t SpeakerRecording::FirstReached() const {
 
 void SpeakerRecording::MakeSamples(uint64_t sample) {
     sample = std::min(sample, kMaximumSamples);
-    while (made_ < sample && !failed_) {
+    while (made_ < sample && error_ == 0) {
         // Samples that no sound reaches are silence: a hole in the file, which reads
         // as zeros, ended by one zero written, so that an hour's wait at a prompt
         // takes no time to record.
         if (const uint64_t silentTo = std::min(FirstReached(), sample); silentTo > made_ + 1) {
             const int16_t zero = 0;
-            failed_ = fseeko(samples_.get(), static_cast<off_t>((silentTo - 1) * kBytesPerSample), SEEK_SET) != 0 ||
-                      std::fwrite(&zero, kBytesPerSample, 1, samples_.get()) != 1;
+            if (fseeko(samples_.get(), static_cast<off_t>((silentTo - 1) * kBytesPerSample), SEEK_SET) != 0 ||
+                std::fwrite(&zero, kBytesPerSample, 1, samples_.get()) != 1) {
+                error_ = LastError();
+            }
             made_ = silentTo;
             continue;
         }
@@ -96,7 +103,7 @@ void SpeakerRecording::MakeSamples(uint64_t sample) {
             bytes_[2 * n] = static_cast<char>(bits & 0xFF);
             bytes_[2 * n + 1] = static_cast<char>(bits >> 8);
         }
-        failed_ = std::fwrite(bytes_.data(), kBytesPerSample, count, samples_.get()) != count;
+        if (std::fwrite(bytes_.data(), kBytesPerSample, count, samples_.get()) != count) error_ = LastError();
         made_ += count;
     }
     // A sound over more than a sample before the next sample to make reaches none.
@@ -107,14 +114,26 @@ void SpeakerRecording::MakeSamples(uint64_t sample) {
 bool SpeakerRecording::Write(std::ostream& out) {
     // Every sample that starts before the last sound ends.
     MakeSamples(synthesizer_.SampleAt(lastEnd_));
-    if (failed_ || std::fflush(samples_.get()) != 0 || std::fseek(samples_.get(), 0, SEEK_SET) != 0) return false;
+    if (error_ != 0) return false;
+    if (std::fflush(samples_.get()) != 0 || std::fseek(samples_.get(), 0, SEEK_SET) != 0) {
+        error_ = LastError();
+        return false;
+    }
     PutHeader(out, synthesizer_.SampleRate(), static_cast<uint32_t>(made_ * kBytesPerSample));
     for (std::size_t read; (read = std::fread(bytes_.data(), 1, bytes_.size(), samples_.get())) > 0;) {
         out.write(bytes_.data(), static_cast<std::streamsize>(read));
     }
-    if (std::ferror(samples_.get())) return false;
+    if (std::ferror(samples_.get())) {
+        error_ = LastError();
+        return false;
+    }
     out.flush();
     return static_cast<bool>(out);
+}
+
+std::optional<std::string> SpeakerRecording::Failure() const {
+    if (error_ == 0) return std::nullopt;
+    return std::string("its samples could not be kept: ") + std::strerror(error_);
 }
 
 }  // namespace sound

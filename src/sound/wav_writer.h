@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/speaker.h"
@@ -27,9 +29,11 @@ public:
     // timeline ends them.
     void Add(const platform::Sound& sound);
 
-    // Writes the WAV stream, once, after the last sound. Returns false when the
-    // stream failed, or the temporary file did.
+    // Writes the WAV stream, once, after the last sound, a chunk at a time. Returns
+    // false when the stream failed, or the temporary file did (Failure).
     [[nodiscard]] bool Write(std::ostream& out);
+    // Why the temporary file of the samples failed, once it has.
+    [[nodiscard]] std::optional<std::string> Failure() const;
 
 private:
     struct CloseFile {
@@ -43,7 +47,7 @@ private:
 
     SpeakerSynthesizer synthesizer_;
     std::unique_ptr<std::FILE, CloseFile> samples_;
-    bool failed_ = false;
+    int error_ = 0;  // the temporary file's error, once it failed
     uint64_t made_ = 0;     // samples made
     uint64_t lastEnd_ = 0;  // the end of the last sound, in timer input cycles
     // The sounds that may reach a sample not made yet.

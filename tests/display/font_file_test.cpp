@@ -1,5 +1,6 @@
 #include "display/font_file.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,14 @@ TEST(FontFileTest, AFileThatCannotBeReadIsToldWhy) {
     }
     const TempDirectory dir;
     EXPECT_THROW((void)ReadFontFile(dir.Path()), FontError) << "a directory";
+    // A FIFO with no writer reads as empty at once rather than being waited on.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    try {
+        (void)ReadFontFile(dir / "fifo");
+        ADD_FAILURE() << "no error";
+    } catch (const FontError& e) {
+        EXPECT_EQ(std::string(e.what()), "it is empty: no PSF font");
+    }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 namespace end_to_end {
 namespace {
 
-TEST(CommandLineEndToEnd, HelpFitsEightyColumnsWithTheUsageFirst) {
+// The options in one screen of 80 columns, with the usage first; the rest is the
+// manual's, which the help names.
+TEST(CommandLineEndToEnd, HelpIsTheOptionsInOneScreenWithTheUsageFirst) {
     const Finished finished = RunProgram(SLIDESHOW_BINARY, {"--help"});
     EXPECT_EQ(finished.exitStatus, 0);
     EXPECT_TRUE(finished.output.starts_with("Usage: slideshow [OPTION]... [ART1 ART2]\n")) << finished.output;
@@ -22,10 +24,13 @@ TEST(CommandLineEndToEnd, HelpFitsEightyColumnsWithTheUsageFirst) {
         ++number;
         EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
     }
-    for (const char* section :
-         {"\nOptions:\n", "\nKeys for --keys", "\nEditing the answer", "\nIn a terminal:", "\nExit status:\n"}) {
-        EXPECT_NE(finished.output.find(section), std::string::npos) << section;
+    EXPECT_LE(number, 28) << finished.output;
+    for (const char* option : {"--dir", "--drive", "--window", "--square-pixels", "--scale", "--font", "--sound",
+                               "--mute", "--headless", "--keys", "--typeahead", "--report", "--wav", "--screenshot",
+                               "--video-mode", "--ice", "--memory", "--printers", "--help", "--version"}) {
+        EXPECT_NE(finished.output.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(finished.output.find("man slideshow"), std::string::npos) << "the help names the manual";
     EXPECT_EQ(finished.output.find("%DEFAULT_DRIVE%"), std::string::npos) << "the note on drive C: is filled in";
     EXPECT_EQ(RunProgram(SLIDESHOW_BINARY, {"-h"}).output, finished.output);
 }
@@ -56,10 +61,10 @@ const BadArguments kBadArguments[] = {
     {{"--dir", ".", "--dir", "."}, "--dir is given 2 times; it takes one DIR"},
     {{"--drive", "pictures"},
      "--drive: \"pictures\" is no LETTER=DIR: a drive letter and a directory, such as D=pictures"},
-    {{"--keys", "{Foo}"}, "--keys: unknown key name \"{Foo}\" at position 1; --help lists the key names"},
+    {{"--keys", "{Foo}"}, "--keys: unknown key name \"{Foo}\" at position 1; man slideshow lists the key names"},
     {{"--typeahead", "a{"},
-     "--typeahead: \"{\" at position 2 has no closing \"}\" (write \"{{\" for a \"{\"); --help lists "
-     "the key names"},
+     "--typeahead: \"{\" at position 2 has no closing \"}\" (write \"{{\" for a \"{\"); man slideshow "
+     "lists the key names"},
     {{"--report"}, "--report needs FILE: a file to write, or - for standard output"},
     {{"--report", "/"}, "--report: cannot write /: it is a directory"},
     {{"--wav", "/nonexistent/sound.wav"}, "--wav: cannot write /nonexistent/sound.wav: its directory does not exist"},

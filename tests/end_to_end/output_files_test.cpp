@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,20 +47,47 @@ TEST(OutputFilesEndToEnd, EachCommandLineEndsAsItShould) {
          "{ sleep 0.3; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}'; echo $? > \"$W/status\"; } | :; "
          "exit $(cat \"$W/status\")",
          74, "slideshow: cannot write the screen to standard output: Broken pipe", "", "", "", ""},
-        {"a report past the size a file may grow to is a write that failed, not a death by SIGXFSZ",
-         "ulimit -f 1; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --report \"$W/report.json\"", 74,
-         "slideshow: cannot write the report to $W/report.json: File too large", "", "report.json", "{", ""},
-        {"a run refused after its files were opened removes those it made",
+        {"a report past the size a file may grow to is a write that failed, not a death by SIGXFSZ, and leaves "
+         "the earlier report as it was",
+         "echo before > \"$W/report.json\"; ulimit -f 1; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --report "
+         "\"$W/report.json\"",
+         74, "slideshow: cannot write the report to $W/report.json: File too large", "", "report.json", "before\n",
+         ""},
+        {"a screenshot past the size a file may grow to leaves no file where there was none",
+         "ulimit -f 1; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --screenshot \"$W/shot.png\"", 74,
+         "slideshow: cannot write the screenshot to $W/shot.png: File too large", "", "", "", "shot.png"},
+        {"a sound whose samples cannot be kept meanwhile leaves no file where there was none",
+         "ulimit -f 1; \"$0\" --dir \"$D\" --keys '{Up}{Enter}{Enter}' --wav \"$W/sound.wav\"", 74,
+         "slideshow: cannot write the sound to $W/sound.wav: its samples could not be kept: File too large", "", "",
+         "", "sound.wav"},
+        {"a sound to a full device", "\"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --wav /dev/full", 74,
+         "slideshow: cannot write the sound to /dev/full: No space left on device", "", "", "", ""},
+        {"a report replacing a read-only one keeps it read-only",
+         "echo before > \"$W/report.json\"; chmod 444 \"$W/report.json\"; \"$0\" --dir \"$D\" --keys "
+         "'{Enter}{Enter}' --report \"$W/report.json\" && stat -c %a \"$W/report.json\" > \"$W/mode\"",
+         0, "", "", "mode", "444", ""},
+        {"a report to a FIFO that no program reads is refused at once, not waited on",
+         "mkfifo \"$W/fifo\"; \"$0\" --dir \"$D\" --report \"$W/fifo\"", 2,
+         "slideshow: --report: cannot write $W/fifo: it is a FIFO that no program reads", "", "", "", ""},
+        {"a report to a FIFO that a program reads goes through it",
+         "mkfifo \"$W/fifo\"; exec 3<> \"$W/fifo\"; \"$0\" --dir \"$D\" --keys '{Enter}{Enter}' --report "
+         "\"$W/fifo\" && head -c 1 <&3 > \"$W/read\"",
+         0, "", "", "read", "{", ""},
+        {"a report through a link replaces the file it leads to",
+         "echo before > \"$W/real.json\"; ln -s real.json \"$W/report.json\"; \"$0\" --dir \"$D\" --keys "
+         "'{Enter}{Enter}' --report \"$W/report.json\" && readlink \"$W/report.json\" > \"$W/link\"",
+         0, "", "", "link", "real.json", ""},
+        {"a run refused after its files were opened leaves none of them",
          "\"$0\" --dir \"$D\" --report \"$W/made.json\" --wav \"$W/made.json\"", 2,
          "slideshow: --report and --wav name the same file", "", "", "", "made.json"},
-        {"a run refused for a file that cannot be written removes the one it made before",
+        {"a run refused for a file that cannot be written leaves none where the one before it goes",
          "\"$0\" --dir \"$D\" --report \"$W/made.json\" --wav /nonexistent/sound.wav", 2,
          "slideshow: --wav: cannot write /nonexistent/sound.wav: its directory does not exist", "", "", "",
          "made.json"},
         {"a run refused leaves a file that was there before",
          "echo before > \"$W/old.json\"; \"$0\" --dir \"$D\" --report \"$W/old.json\" --wav \"$W/old.json\"", 2,
          "slideshow: --report and --wav name the same file", "", "old.json", "before", ""},
-        {"a window refused for want of a display removes the files it made",
+        {"a window refused for want of a display leaves no file it was to write",
          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \"$0\" --window --dir \"$D\" --report "
          "\"$W/made.json\" --screenshot \"$W/made.png\"",
          69, "slideshow: cannot open a window", "", "", "", "made.png"},
@@ -97,6 +125,9 @@ TEST(OutputFilesEndToEnd, EachCommandLineEndsAsItShould) {
         }
         if (!row.gone.empty()) {
             EXPECT_FALSE(scratch.Exists(row.gone)) << row.gone;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left behind: " << entry.path();
         }
     }
 }

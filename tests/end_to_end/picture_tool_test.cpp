@@ -802,12 +802,52 @@ TEST(PictureToolEndToEnd, NamesAreEscapedOnEveryStream) {
     EXPECT_TRUE(Says(import, (dir / escaped).string() + ".ans: padded from 1 to 25 rows")) << import.errors;
 }
 
-TEST(PictureToolEndToEnd, AnOutputThatCannotBeWritten) {
-    const Finished finished = Tool(
-        {"render", (kPictures / "demo1.pic").string(), "-o", "/nonexistent/directory/x.png"});
-    EXPECT_EQ(finished.exitStatus, 74);
-    EXPECT_EQ(finished.errors,
-              "slideshow-picture: /nonexistent/directory/x.png: cannot be written: its directory does not exist\n");
+TEST(PictureToolEndToEnd, AnOutputIsWrittenWholeOrNotAtAll) {
+    struct Row {
+        const char* name;
+        std::string shell;  // run by sh -c with $0 the tool, $P the first picture, $W a scratch directory
+        int exitStatus;
+        std::string error;  // standard error, $W for the scratch directory
+        std::string file;   // a file of $W afterwards, and what it holds
+        std::string holds;
+    };
+    const Row rows[] = {
+        {"a directory that does not exist", "\"$0\" render \"$P\" -o /nonexistent/directory/x.png", 74,
+         "slideshow-picture: /nonexistent/directory/x.png: cannot be written: its directory does not exist\n", "",
+         ""},
+        // Its 10 KB are past the 5 KB that the shell's 512-byte blocks allow; the
+        // picture the tool loads on the way, 4 KB, is not.
+        {"past the size a file may grow to, the earlier output stays",
+         "echo before > \"$W/x.apng\"; ulimit -f 10; \"$0\" export \"$P\" -o \"$W/x.apng\"", 74,
+         "slideshow-picture: $W/x.apng: cannot be written: File too large\n", "x.apng", "before\n"},
+        {"a read-only output replaced stays read-only",
+         "echo before > \"$W/x.bin\"; chmod 444 \"$W/x.bin\"; \"$0\" export \"$P\" -o \"$W/x.bin\" && "
+         "stat -c %a \"$W/x.bin\" > \"$W/mode\"",
+         0, "", "mode", "444\n"},
+        {"a FIFO that no program reads is refused at once",
+         "mkfifo \"$W/fifo\"; \"$0\" export --format bin \"$P\" -o \"$W/fifo\"", 74,
+         "slideshow-picture: $W/fifo: cannot be written: it is a FIFO that no program reads\n", "", ""},
+        {"a FIFO for a font that nothing writes to reads as empty at once, as the show reads it",
+         "mkfifo \"$W/fifo\"; \"$0\" render --font \"$W/fifo\" \"$P\" -o \"$W/x.png\"", 2,
+         "slideshow-picture: --font: $W/fifo: it is empty: no PSF font\n", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempDirectory scratch;
+        const std::string shell = "P='" + (kPictures / "demo1.pic").string() + "'; W='" + scratch.Path().string() +
+                                  "'; " + row.shell;
+        const Finished finished = RunProgram("/bin/sh", {"-c", shell, PICTURE_TOOL_BINARY});
+        EXPECT_EQ(finished.exitStatus, row.exitStatus) << finished.errors;
+        std::string error = row.error;
+        if (const std::size_t at = error.find("$W"); at != std::string::npos) error.replace(at, 2, scratch.Path());
+        EXPECT_EQ(finished.errors, error);
+        if (!row.file.empty()) {
+            EXPECT_EQ(scratch.Read(row.file), row.holds);
+        }
+        for (const std::string& name : Listing(scratch.Path())) {
+            EXPECT_FALSE(name.starts_with(".")) << "a temporary file is left: " << name;
+        }
+    }
 }
 
 TEST(PictureToolEndToEnd, CommandLinesThatAreRefused) {

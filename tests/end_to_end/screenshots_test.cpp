@@ -64,6 +64,10 @@ TEST(ScreenshotsEndToEnd, TheShowsLastScreen) {
     // Each answer moved the screen up a row: picture row 3 is on screen row 1.
     const uint32_t rowsShown = 21;
     EXPECT_TRUE(image->Rows(0, rowsShown * kCellHeight) == picture->Rows(2 * kCellHeight, rowsShown * kCellHeight));
+    // It is the README's picture of the show.
+    const std::optional<PngImage> readme = PngImage::Read((pictures / ".." / "doc" / "show.png").string());
+    ASSERT_TRUE(readme);
+    EXPECT_TRUE(*image == *readme) << "doc/show.png is not the show's last screen: cmake --build DIR --target show_picture";
 }
 
 // A font of 8-line glyphs that are no code page's: glyph N's lines are N and its

@@ -95,6 +95,16 @@ case $scenario in
     server=""
     ;;
 
+  setup_elsewhere)
+    # A system without Debian's package tools: nothing is installed, and the packages
+    # wanted are named, so that the build can go on with what the system has.
+    mkdir empty
+    PATH=$work/empty "$BASH" "$project/scripts/install-packages" setup cmake libpng-dev > out 2> "$work/stderr" ||
+      fail "status $?"
+    grep -qF 'no Debian package tools here' "$work/stderr" || fail "no word of the missing package tools"
+    grep -qF 'cmake libpng-dev' "$work/stderr" || fail "the packages wanted are not named"
+    ;;
+
   web_fresh_clone)
     # A clone of the project, nothing built, and scripts/web alone: its page is served.
     git clone -q "$project" clone

@@ -225,6 +225,37 @@ case $scenario in
     done
     ;;
 
+  screenshot_key)
+    # F12 saves the window's screen in the current directory; under a size limit
+    # that the image passes, it says so and leaves nothing behind, no cut image.
+    mkdir "$work/shots"
+    cd "$work/shots"
+    said() { grep -qF "$1" "$work/stderr"; }
+    for limit in unlimited 4; do
+      rm -f "$work/status"
+      printf '#!/bin/bash\nulimit -f %s\nexec "%s" "$@"\n' "$limit" "$binary" > "$work/limited"
+      chmod +x "$work/limited"
+      binary=$work/limited start --sound off
+      shows "$pictures/demo1.png" $((23 * 16))
+      xdotool key F12
+      if [[ $limit == unlimited ]]; then
+        wait_until "the screenshot's message" said "slideshow: screenshot saved to slideshow-"
+        saved=$(ls)
+        [[ $saved == slideshow-*.png ]] || fail "F12 left $saved"
+        [[ $(head -c 8 "$saved" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "$saved is no PNG"
+      else
+        wait_until "the screenshot's refusal" said ": File too large"
+        [[ $(ls -A) == "$saved" ]] || fail "F12 under a size limit left $(ls -A)"
+      fi
+      echo "ulimit -f $limit: $(grep -F 'slideshow-' "$work/stderr")"
+      xdotool key Return
+      xdotool key Return
+      wait_until "the end of the show" show_ended
+      xdotool key space
+      expect_status 0
+    done
+    ;;
+
   sigterm)
     start --sound off
     shows "$pictures/demo1.png" $((23 * 16))

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "support/temp_directory.h"
 
 namespace session {
@@ -9,7 +12,7 @@ namespace {
 
 using testing_support::TempDirectory;
 
-TEST(ResultFilesTest, ARefusedRunRemovesOnlyTheFilesItMade) {
+TEST(ResultFilesTest, ARefusedRunLeavesTheFilesAsTheyWere) {
     TempDirectory scratch;
     scratch.Write("old.json", "before");
     const std::string made = (scratch / "made.json").string();
@@ -23,19 +26,7 @@ TEST(ResultFilesTest, ARefusedRunRemovesOnlyTheFilesItMade) {
     { EXPECT_TRUE(ResultFiles::Open({made, old, std::nullopt})); }
     EXPECT_FALSE(scratch.Exists("made.json"));
     EXPECT_EQ(scratch.Read("old.json"), "before");
-}
-
-TEST(ResultFilesTest, AWrittenFileStaysAndAFailedWriteSaysWhy) {
-    TempDirectory scratch;
-    std::optional<OutputFile> file = OutputFile::Open("--report", (scratch / "report.json").string());
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->Write("{}\n"), std::nullopt);
-    file.reset();
-    EXPECT_EQ(scratch.Read("report.json"), "{}\n");
-
-    std::optional<OutputFile> full = OutputFile::Open("--report", "/dev/full");
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full->Write("{}\n"), "No space left on device");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1) << "no temporary file left";
 }
 
 }  // namespace

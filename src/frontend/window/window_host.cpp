@@ -1,8 +1,6 @@
 #include "frontend/window/window_host.h"
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +22,7 @@
 #include "platform/machine.h"
 #include "session/ending.h"
 #include "session/ending_signals.h"
+#include "session/output_file.h"
 
 namespace window {
 namespace {
@@ -350,21 +348,20 @@ void WindowHost::ToggleFullScreen() {
 }
 
 void WindowHost::SaveScreenshot() const {
-    std::ostringstream png;
-    if (!display::WritePng(png, frame_.Pixels())) {
-        std::cerr << "slideshow: cannot make a screenshot\n";
-        return;
-    }
     const std::time_t now = std::time(nullptr);
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string name = ScreenshotName(now, attempt);
-        // Never over a file that is there already.
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        const std::string bytes = png.str();
-        bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        if (fd >= 0 && close(fd) != 0) written = false;
-        std::cerr << (written ? "slideshow: screenshot saved to " : "slideshow: cannot write ") << name << '\n';
+        // Never over a file that is there already; a write that fails leaves no cut
+        // image behind.
+        session::OutputFile file = session::OutputFile::Open(name, session::OutputFile::Existing::Keep);
+        const bool encoded = display::WritePng(file.Stream(), frame_.Pixels());
+        if (!file.Failure() && encoded && file.Commit()) {
+            std::cerr << "slideshow: screenshot saved to " << name << '\n';
+            return;
+        }
+        if (file.NameTaken()) continue;
+        std::cerr << "slideshow: cannot write " << name << ": " << file.Failure().value_or("it cannot be encoded")
+                  << '\n';
         return;
     }
     std::cerr << "slideshow: cannot write a screenshot: too many this second\n";

@@ -36,9 +36,9 @@ private:
 // RefusedInput with its message for one that it cannot read.
 [[nodiscard]] std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path);
 
-// Gives `path` the bytes `bytes` whole or not at all: they go to a temporary file
-// beside it, which then takes its name, so that a reader never sees half a file
-// and a failed write leaves what was there. Throws OutputError.
+// Gives `path` the bytes `bytes` whole or not at all, as session::OutputFile writes
+// every result: a reader never sees half a file, a failed write leaves what was
+// there, and a FIFO that no program reads is refused. Throws OutputError.
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The name by which an output goes to standard output.
