@@ -46,9 +46,7 @@ void Dos::Exec(Program& program) {
     m.Write16(kPspSegment, 2, MemoryTop());
 
     const uint32_t base = Memory::Linear(load, 0);
-    for (std::size_t i = 0; i < image.bytes.size(); ++i) {
-        m.WriteLinear(base + static_cast<uint32_t>(i), image.bytes[i]);
-    }
+    m.Write(base, image.bytes);
     for (const uint32_t at : image.relocations) {
         const uint16_t word = static_cast<uint16_t>(m.ReadLinear(base + at) | m.ReadLinear(base + at + 1) << 8);
         const uint16_t relocated = static_cast<uint16_t>(word + load);

@@ -13,6 +13,29 @@ Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
     if (!bytes_) throw std::bad_alloc();
 }
 
+namespace {
+
+// Copies as memmove does, a block at a time in the order that reads every byte before
+// it is written over, and leaves alone a block that holds its bytes already: zeros
+// copied over memory that nothing wrote yet cost the host no pages.
+void CopyChangedBlocks(uint8_t* to, const uint8_t* from, std::size_t length) {
+    constexpr std::size_t kBlock = 256;
+    const auto copy = [&](std::size_t at, std::size_t count) {
+        if (std::memcmp(to + at, from + at, count) != 0) std::memmove(to + at, from + at, count);
+    };
+    if (to > from && to < from + length) {
+        for (std::size_t end = length; end > 0;) {
+            const std::size_t count = std::min(end, kBlock);
+            end -= count;
+            copy(end, count);
+        }
+    } else {
+        for (std::size_t at = 0; at < length; at += kBlock) copy(at, std::min(kBlock, length - at));
+    }
+}
+
+}  // namespace
+
 std::span<const uint8_t> Memory::View(uint32_t linear, std::size_t length) const {
     linear &= kSize - 1;
     length = std::min<std::size_t>(length, kSize - linear);
@@ -24,7 +47,7 @@ void Memory::Move(uint32_t toLinear, uint32_t fromLinear, uint32_t length) {
     fromLinear &= kSize - 1;
     length = std::min(length, kSize);
     if (toLinear + length <= kSize && fromLinear + length <= kSize) {
-        std::memmove(bytes_.get() + toLinear, bytes_.get() + fromLinear, length);
+        CopyChangedBlocks(bytes_.get() + toLinear, bytes_.get() + fromLinear, length);
         return;
     }
     // A place that runs over the top of memory goes on at its bottom, so the bytes move
@@ -37,6 +60,14 @@ void Memory::Move(uint32_t toLinear, uint32_t fromLinear, uint32_t length) {
     } else {
         for (uint32_t i = 0; i < length; ++i) move(i);
     }
+}
+
+void Memory::Write(uint32_t linear, std::span<const uint8_t> bytes) {
+    linear &= kSize - 1;
+    const std::size_t below = std::min<std::size_t>(bytes.size(), kSize - linear);
+    CopyChangedBlocks(bytes_.get() + linear, bytes.data(), below);
+    // What runs over the top of memory goes on at its bottom.
+    if (below < bytes.size()) Write(0, bytes.subspan(below));
 }
 
 }  // namespace platform

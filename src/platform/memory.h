@@ -59,6 +59,8 @@ public:
     // Moves `length` bytes as if through a buffer between, so that overlapping places
     // come out whole: every byte is read before it is written over.
     void Move(uint32_t toLinear, uint32_t fromLinear, uint32_t length);
+    // Puts `bytes` at `linear` on, as a loader copies a file's bytes in.
+    void Write(uint32_t linear, std::span<const uint8_t> bytes);
 
 private:
     struct Release {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -54,26 +56,50 @@ TEST(MemoryTest, StartsAllZero) {
     EXPECT_TRUE(std::ranges::all_of(bytes, [](uint8_t b) { return b == 0; }));
 }
 
-// Moves of eight bytes numbered 1 to 8, read back from where they went.
+// A byte of a pattern that repeats with no block size: what a moved byte should be.
+uint8_t PatternByte(uint32_t i) { return static_cast<uint8_t>(i * 7 % 251 + 1); }
+
+// Moves of a numbered pattern, read back from where it went: short ones, and ones of
+// many blocks over themselves, where each block must be read before it is written
+// over.
 TEST(MemoryTest, MoveReadsEveryByteBeforeWritingOverIt) {
     struct Row {
         const char* name;
-        uint32_t from, to;
+        uint32_t from, to, length;
     };
     const Row rows[] = {
-        {"apart", 0x01000, 0x02000},
-        {"down over itself", 0x01004, 0x01000},
-        {"up over itself", 0x01000, 0x01003},
-        {"onto itself", 0x01000, 0x01000},
-        {"up over the top of memory", 0xFFFFA, 0xFFFFC},
-        {"down from the bottom to the top", 0x00002, 0xFFFFE},
+        {"apart", 0x01000, 0x02000, 8},
+        {"down over itself", 0x01004, 0x01000, 8},
+        {"up over itself", 0x01000, 0x01003, 8},
+        {"onto itself", 0x01000, 0x01000, 8},
+        {"up over the top of memory", 0xFFFFA, 0xFFFFC, 8},
+        {"down from the bottom to the top", 0x00002, 0xFFFFE, 8},
+        {"many blocks apart", 0x01000, 0x08000, 5000},
+        {"many blocks up over themselves", 0x01000, 0x0112C, 5000},
+        {"many blocks down over themselves", 0x0112C, 0x01000, 5000},
     };
     for (const Row& row : rows) {
         Memory memory;
-        for (uint32_t i = 0; i < 8; ++i) memory.WriteLinear(row.from + i, static_cast<uint8_t>(i + 1));
-        memory.Move(row.to, row.from, 8);
-        for (uint32_t i = 0; i < 8; ++i) {
-            EXPECT_EQ(memory.ReadLinear(row.to + i), i + 1) << row.name << ", byte " << i;
+        for (uint32_t i = 0; i < row.length; ++i) memory.WriteLinear(row.from + i, PatternByte(i));
+        memory.Move(row.to, row.from, row.length);
+        for (uint32_t i = 0; i < row.length; ++i) {
+            ASSERT_EQ(memory.ReadLinear(row.to + i), PatternByte(i)) << row.name << ", byte " << i;
+        }
+    }
+}
+
+// The bytes written land whole whatever the memory held: blocks of the same bytes,
+// of others, and a run over the top of memory that goes on at its bottom.
+TEST(MemoryTest, WritePutsTheBytesInPlace) {
+    std::vector<uint8_t> bytes(3000);
+    for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = PatternByte(i);
+    for (const uint32_t at : {0x02000u, 0xFFA00u}) {
+        Memory memory;
+        for (uint32_t i = 0; i < 1000; ++i) memory.WriteLinear(at + i, bytes[i]);  // held already
+        for (uint32_t i = 2000; i < 2500; ++i) memory.WriteLinear(at + i, 0xEE);   // other bytes
+        memory.Write(at, bytes);
+        for (uint32_t i = 0; i < bytes.size(); ++i) {
+            ASSERT_EQ(memory.ReadLinear(at + i), bytes[i]) << std::hex << at << ", byte " << std::dec << i;
         }
     }
 }
