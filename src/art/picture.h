@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ struct Picture {
 // host's way to show bit 7 as the background's intensity: "needs iCE colours: --ice
 // shows its bright backgrounds instead of blinking".
 [[nodiscard]] std::string NeedsIceColoursNote(std::string_view howToShow);
+
+// The attribute of the adapter's colours that shows each attribute of the piece's:
+// itself, or where the piece has a palette of its own, the nearest of the adapter's
+// sixteen colours (of its eight, for backgrounds where bit 7 blinks), as MakePicture
+// shows it.
+[[nodiscard]] std::array<uint8_t, 256> AdapterAttributes(const Piece& piece);
 
 // How many screens of 25 rows the piece fills: 1 for a piece of no rows.
 [[nodiscard]] int PageCount(const Piece& piece);

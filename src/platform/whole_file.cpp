@@ -8,25 +8,11 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/host_descriptor.h"
 #include "platform/host_file_error.h"
 
 namespace platform {
 namespace {
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    [[nodiscard]] int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void Refuse(int error) { throw UnreadableFile(WhyNotReadable(error)); }
 
@@ -40,7 +26,7 @@ const std::string& TooLarge() {
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     // Without O_NONBLOCK the open of a FIFO waits for a program to write to it.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const HostDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) Refuse(errno);
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) Refuse(errno);

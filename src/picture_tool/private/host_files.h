@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "art/piece.h"
+
 namespace picture_tool {
 
 // Input that the tool refuses; the message says what is wrong with it, to follow
@@ -52,7 +54,7 @@ public:
     // one is known too).
     explicit OutputFiles(std::span<const std::filesystem::path> inputs);
 
-    // Standard output for kStandardOutput, else WriteOutputFile. Throws
+    // WriteOutputFile, which takes kStandardOutput for standard output. Throws
     // RefusedInput for a path that is one of the inputs, and OutputError.
     void Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
 
