@@ -49,7 +49,7 @@ std::vector<uint8_t> Unpacked(std::vector<uint8_t>& packed) {
 
 }  // namespace
 
-Font ReadFontFile(const std::filesystem::path& path) {
+PsfFont ReadFontFile(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     try {
         bytes = platform::ReadWholeFile(path);
@@ -58,7 +58,7 @@ Font ReadFontFile(const std::filesystem::path& path) {
     }
     if (bytes.empty()) throw FontError("it is empty: no PSF font");
     if (bytes.size() >= 2 && bytes[0] == kGzipId1 && bytes[1] == kGzipId2) bytes = Unpacked(bytes);
-    return ParsePsf(bytes);
+    return ParsePsf(bytes, kVgaFont);
 }
 
 }  // namespace display
