@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "art/formats.h"
 #include "art/picture.h"
 #include "art/readers.h"
+#include "art/sauce.h"
 #include "console/screen.h"
 #include "display/shown_screen.h"
 #include "picture_file/picture_file.h"
@@ -16,6 +18,30 @@
 #include "script/lines.h"
 
 namespace pictures {
+namespace {
+
+constexpr uint8_t kBlinkBit = 0x80;
+
+// Whether a picture file made of a piece with iCE colours (its SAUCE record, which
+// the picture tool keeps after the payload, says so) has a bright background in its
+// payload, an attribute with bit 7 set.
+bool AsksForIceColors(std::span<const uint8_t> file) {
+    std::optional<art::Sauce> sauce;
+    try {
+        sauce = art::SplitSauce(file).sauce;
+    } catch (const art::ArtError&) {
+        return false;  // a record cut short says nothing
+    }
+    const std::optional<picture_file::Header> header = picture_file::ParseHeader(file);
+    if (!sauce || !sauce->IceColors() || !header) return false;
+    const std::size_t end = std::min<std::size_t>(file.size(), picture_file::kHeaderBytes + header->PayloadBytes());
+    for (std::size_t attribute = picture_file::kHeaderBytes + 1; attribute < end; attribute += 2) {
+        if (file[attribute] & kBlinkBit) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 platform::FcbName ShowPictureName(std::size_t index) {
     const char* const names[kShowPictures] = {script::kFirstPicture, script::kSecondPicture};
@@ -38,6 +64,7 @@ GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t
         const art::Recognised recognised = art::Recognise(fileName, bytes);
         if (recognised.kind == art::Recognised::Kind::Picture) {
             given.file.assign(bytes.begin(), bytes.end());
+            given.needsIceColors = machine.attributeBit7 == platform::AttributeBit7::Blink && AsksForIceColors(bytes);
             return given;
         }
         piece = art::ReadPiece(bytes, recognised.format);
@@ -81,9 +108,7 @@ std::string PictureLine(const GivenPicture& picture, std::string_view givenName,
     return line;
 }
 
-std::optional<std::string> IceColoursLine(const GivenPicture& picture, std::string_view givenName,
-                                          std::string_view howToShow) {
-    if (!picture.needsIceColors) return std::nullopt;
+std::string IceColoursLine(std::string_view givenName, std::string_view howToShow) {
     return std::string(givenName) + " " + art::NeedsIceColoursNote(howToShow);
 }
 

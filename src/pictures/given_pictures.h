@@ -29,7 +29,8 @@ struct GivenPicture {
     // columns"); none for a file that was a picture already.
     std::vector<std::string> notes;
     // Its bright backgrounds (iCE colours) blink, as bit 7 of an attribute does on
-    // the machine: the machine's --ice would show them (art::Picture's).
+    // the machine: the machine's --ice would show them (art::Picture's). A picture
+    // file tells so by the SAUCE record of its piece after its payload.
     bool needsIceColors = false;
     std::time_t modified = 0;  // the given file's last change
 };
@@ -73,10 +74,9 @@ void PutOnDefaultDrive(platform::MachineConfig& machine, std::size_t index, Give
 [[nodiscard]] std::string PictureLine(const GivenPicture& picture, std::string_view givenName,
                                       std::string_view dosPath);
 
-// For a picture that needs iCE colours, the line that says so (art's
-// NeedsIceColoursNote), with the front end's way to show them: "a.ans needs iCE
-// colours: --ice shows its bright backgrounds instead of blinking".
-[[nodiscard]] std::optional<std::string> IceColoursLine(const GivenPicture& picture, std::string_view givenName,
-                                                        std::string_view howToShow);
+// The line for a picture that needs iCE colours (art's NeedsIceColoursNote), with
+// the front end's way to show them: "a.ans needs iCE colours: ?ice=1 in the address
+// shows its bright backgrounds instead of blinking".
+[[nodiscard]] std::string IceColoursLine(std::string_view givenName, std::string_view howToShow);
 
 }  // namespace pictures

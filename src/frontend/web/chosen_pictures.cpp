@@ -69,10 +69,7 @@ ChosenPictures ChoosePictures(const std::filesystem::path& folder, const std::ve
             pictures::GivenPicture picture = pictures::ReadGivenPicture(folder / name, machine);
             sentences.push_back(
                 pictures::PictureLine(picture, name, pictures::ShowPicturePath(machine, file->picture)));
-            if (const std::optional<std::string> ice = pictures::IceColoursLine(picture, name,
-                                                                                "?ice=1 in the address")) {
-                sentences.push_back(*ice);
-            }
+            if (picture.needsIceColors) sentences.push_back(pictures::IceColoursLine(name, "?ice=1 in the address"));
             pictures::PutOnDefaultDrive(machine, file->picture, std::move(picture), name);
             made[file->picture] = true;
             chosen.shown.push_back(name);
