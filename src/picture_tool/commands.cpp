@@ -249,8 +249,8 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
 std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file, art::Format format) {
     const art::Piece piece = ReadArt(file, format);
     std::ostringstream out;
-    out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, "
-        << file.size() << " bytes\n";
+    out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, " << file.size()
+        << " bytes\n";
     const int pages = art::PageCount(piece);
     out << "  cells       " << piece.cells.Width() << " columns, " << piece.cells.Height() << " rows: " << pages
         << (pages == 1 ? " screen" : " screens") << " of the show\n";
