@@ -108,6 +108,11 @@ std::vector<uint8_t> Picture::MemoryImage() const {
     return bytes;
 }
 
+std::array<uint8_t, 256> AdapterAttributes(const Piece& piece) {
+    if (!piece.palette || IsAdapterPalette(*piece.palette)) return kSameAttributes;
+    return PaletteMap(*piece.palette, piece.iceColors);
+}
+
 Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     const std::optional<platform::TextMode> mode = platform::TextModeOf(options.videoMode);
     if (!mode) {
@@ -129,8 +134,7 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
     const int shownRows = std::min(kRows, grid.Height() - options.firstRow);
     const int shownColumns = std::min(picture.columns, grid.Width());
     const bool ownPalette = piece.palette && !IsAdapterPalette(*piece.palette);
-    const std::array<uint8_t, 256> attributes = ownPalette ? PaletteMap(*piece.palette, piece.iceColors)
-                                                           : kSameAttributes;
+    const std::array<uint8_t, 256> attributes = AdapterAttributes(piece);
     const bool monochrome = mode->Monochrome();
     const platform::AttributeBit7 pieceBit7 =
         piece.iceColors ? platform::AttributeBit7::BackgroundIntensity : platform::AttributeBit7::Blink;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ struct Picture {
 // with its blink bit. Throws ArtError for a video mode that is no text mode, or a
 // first row that is not in the piece (row 0 of a piece without rows is).
 [[nodiscard]] Picture MakePicture(const Piece& piece, const PictureOptions& options = {});
+
+// The attribute of the adapter's colours that shows each attribute of the piece's:
+// itself, or where the piece has a palette of its own, the nearest of the adapter's
+// sixteen colours (of its eight, for backgrounds where bit 7 blinks), as MakePicture
+// shows it.
+[[nodiscard]] std::array<uint8_t, 256> AdapterAttributes(const Piece& piece);
 
 // How many screens of 25 rows the piece fills: 1 for a piece of no rows.
 [[nodiscard]] int PageCount(const Piece& piece);

@@ -28,6 +28,10 @@ public:
 inline constexpr int kMaxWidth = 1024;
 inline constexpr int kMaxHeight = 8192;
 
+// No file of a piece comes near this: kMaxWidth * kMaxHeight cells of two bytes
+// each, with room for a text format's escapes. A larger file is refused unread.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 // The formats of the art world that this library reads.
 enum class Format : uint8_t {
     Ansi,     // .ANS: text in CP437 (or UTF-8) with ANSI escape sequences

@@ -16,6 +16,8 @@
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/commands.h"
 #include "picture_tool/private/host_files.h"
+#include "picture_tool/private/thumbs.h"
+#include "picture_tool/private/view.h"
 #include "platform/text_modes.h"
 #include "session/host_text.h"
 
@@ -101,7 +103,9 @@ int RunCommandLine(int argc, char** argv) {
     app.require_subcommand(1);
     app.footer(
         "Each command takes --help; man slideshow-picture tells more. Several inputs\n"
-        "need an output folder, -o DIR/, where each output is named after its input.\n"
+        "need an output folder, -o DIR/, where each output is named after its input;\n"
+        "-o - writes one to standard output. A folder or a .zip given to thumbs or\n"
+        "view is a pack, its files in name order, its FILE_ID.DIZ first.\n"
         "Exit status: 0 done; 2 the command line was wrong, or an input was refused (the\n"
         "others are still converted); 74 an output could not be written; 70 a fault of\n"
         "the program itself.");
@@ -153,12 +157,28 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* infoCommand = app.add_subcommand("info", "what pictures and art files hold");
     infoCommand->add_option("files", described, "pictures or art files")->required()->type_name("FILE");
 
+    Common thumbs;
+    CLI::App* thumbsCommand = AddCommand(app, "thumbs", "a contact sheet of pieces: each one's first screen",
+                                         thumbs, "pieces, folders or .zip packs");
+
+    ViewOptions view;
+    bool headless = false;
+    CLI::App* viewCommand = app.add_subcommand("view", "pieces one after another, whole, scrolled by keys");
+    viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
+    viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files")
+        ->required();
+    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")->type_name("KEYS");
+    viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
+    viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
+        ->type_name("FILE");
+
     const auto isCommand = [&app](const std::string& name) {
         return !app.get_subcommands([&name](CLI::App* command) { return command->get_name() == name; }).empty();
     };
     if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
-        std::cerr << session::MessageLine(
-            kProgram, std::string(argv[1]) + ": no such command; the commands are make, render, export, import and info");
+        std::cerr << session::MessageLine(kProgram, std::string(argv[1]) +
+                                                        ": no such command; the commands are make, render, export, "
+                                                        "import, info, thumbs and view");
         return kRefused;
     }
     try {
@@ -212,6 +232,11 @@ int RunCommandLine(int argc, char** argv) {
                     ImportArt(drive, options, input, output, files, messages);
                 });
         }
+        if (thumbsCommand->parsed()) {
+            if (thumbs.output.empty()) throw UsageError("-o names no output");
+            return MakeContactSheet(drive, thumbs.inputs, thumbs.output);
+        }
+        if (viewCommand->parsed()) return ViewHeadless(view);
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {

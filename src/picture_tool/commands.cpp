@@ -105,6 +105,28 @@ display::ShownScreen ScreenOf(const art::Picture& picture, platform::AttributeBi
     return screen;
 }
 
+// The screen that the picture file `file` leaves, as the show would load it, in
+// `videoMode` or the mode its header means; bit 7 is the background's intensity
+// with `iceColors` or where its SAUCE record asks for iCE colours.
+display::ShownScreen PictureScreen(PictureDrive& drive, std::span<const uint8_t> file,
+                                   std::optional<uint8_t> videoMode, bool iceColors) {
+    display::ShownScreen screen = LoadScreen(drive, file, videoMode);
+    const std::optional<art::Sauce> sauce = SauceOf(file);
+    screen.bit7 = iceColors || (sauce && sauce->IceColors()) ? platform::AttributeBit7::BackgroundIntensity
+                                                             : platform::AttributeBit7::Blink;
+    return screen;
+}
+
+// The first screen of `piece` as the show shows it in `videoMode`. Throws
+// RefusedInput.
+art::Picture FirstPicture(const art::Piece& piece, uint8_t videoMode) {
+    try {
+        return art::MakePicture(piece, {.videoMode = videoMode, .bit7 = art::Bit7Of(piece)});
+    } catch (const art::ArtError& e) {
+        throw RefusedInput(e.what());
+    }
+}
+
 // The blink's frames, characters shown and then hidden, 16 of the adapter's frames
 // each at 70 a second, as an animated PNG.
 std::vector<uint8_t> BlinkAnimation(ImageLines& shown, ImageLines& hidden) {
@@ -345,10 +367,7 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
                 Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
     if (pictures::IsShowPicture(input.filename().string(), file)) {
-        display::ShownScreen screen = LoadScreen(drive, file, showing.videoMode);
-        const std::optional<art::Sauce> sauce = SauceOf(file);
-        screen.bit7 = showing.iceColors || (sauce && sauce->IceColors()) ? platform::AttributeBit7::BackgroundIntensity
-                                                                           : platform::AttributeBit7::Blink;
+        const display::ShownScreen screen = PictureScreen(drive, file, showing.videoMode, showing.iceColors);
         files.Write(output, ScreenFile(screen, file, showing.font.value_or(display::kVgaFont), format, input, messages));
         return;
     }
@@ -357,17 +376,18 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
     for (const std::string& note : piece.notes) messages.Say(input, note);
     const display::Font font = showing.font ? *showing.font : art::DisplayFontOf(piece).value_or(display::kVgaFont);
     if (showing.screenOnly || showing.videoMode) {
-        art::Picture picture;
-        try {
-            picture = art::MakePicture(piece, {.videoMode = showing.videoMode.value_or(3), .bit7 = art::Bit7Of(piece)});
-        } catch (const art::ArtError& e) {
-            throw RefusedInput(e.what());
-        }
+        const art::Picture picture = FirstPicture(piece, showing.videoMode.value_or(3));
         for (const std::string& note : picture.notes) messages.Say(input, note);
         files.Write(output, ScreenFile(ScreenOf(picture, art::Bit7Of(piece)), file, font, format, input, messages));
         return;
     }
     files.Write(output, PieceFile(piece, font, format, input, messages));
+}
+
+display::ShownScreen FirstScreen(PictureDrive& drive, const std::filesystem::path& input, std::span<const uint8_t> file) {
+    if (pictures::IsShowPicture(input.filename().string(), file)) return PictureScreen(drive, file, std::nullopt, false);
+    const art::Piece piece = ReadArt(input, file);
+    return ScreenOf(FirstPicture(piece, 3), art::Bit7Of(piece));
 }
 
 void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::filesystem::path& input,

@@ -1,59 +1,20 @@
 #include "picture_tool/private/host_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "session/output_file.h"
+#include "viewer/pack.h"
 
 namespace picture_tool {
-namespace {
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::string Reason(int error) { return std::strerror(error); }
-
-}  // namespace
 
 std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) throw RefusedInput("cannot be read: " + Reason(errno));
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) throw RefusedInput("cannot be read: " + Reason(errno));
-    if (S_ISDIR(status.st_mode)) throw RefusedInput("is a directory, not a file");
-    if (!S_ISREG(status.st_mode)) throw RefusedInput("is no regular file");
-    if (static_cast<std::uintmax_t>(status.st_size) > kMaxInputBytes) {
-        throw RefusedInput("is " + std::to_string(status.st_size) + " bytes; files of up to " +
-                           std::to_string(kMaxInputBytes >> 20) + " MiB are read");
+    try {
+        return viewer::ReadHostFile(path);
+    } catch (const viewer::PackError& e) {
+        throw RefusedInput(e.what());
     }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw RefusedInput("cannot be read: " + Reason(errno));
-        if (got == 0) break;  // it shrank while it was read
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
 }
 
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -70,17 +31,9 @@ OutputFiles::OutputFiles(std::span<const std::filesystem::path> inputs) {
 }
 
 void OutputFiles::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const {
-    if (path == kStandardOutput) {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) throw OutputError("standard output", "cannot be written: " + Reason(errno));
-            done += static_cast<std::size_t>(put);
-        }
-        return;
-    }
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && inputs_.contains({status.st_dev, status.st_ino})) {
+    if (path != kStandardOutput && ::stat(path.c_str(), &status) == 0 &&
+        inputs_.contains({status.st_dev, status.st_ino})) {
         throw RefusedInput("not converted: its output " + path.string() + " is one of the inputs");
     }
     WriteOutputFile(path, bytes);

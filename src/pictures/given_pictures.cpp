@@ -15,6 +15,7 @@
 #include "display/shown_screen.h"
 #include "loader/memory_image.h"
 #include "platform/dos_files.h"
+#include "platform/host_descriptor.h"
 #include "platform/host_file_error.h"
 #include "script/lines.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 // Past this a file is larger than any piece (1024 by 8192 cells, two bytes each,
 // with room for a text format's escapes) and than any picture the loader takes.
-constexpr std::size_t kMostGivenBytes = std::size_t{64} << 20;
+constexpr std::size_t kMostGivenBytes = art::kMaxFileBytes;
 
 constexpr uint8_t kBlinkBit = 0x80;
 
@@ -35,21 +36,6 @@ bool HasPictureExtension(std::string_view fileName) {
                    [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return extension == "pic";
 }
-
-// A file descriptor that closes itself.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    [[nodiscard]] int Fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -104,10 +90,10 @@ GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t
 }
 
 GivenPicture ReadGivenPicture(const std::filesystem::path& path, const platform::MachineConfig& machine) {
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Fd() < 0) throw GivenPictureError(platform::WhyNotReadable(errno));
+    const platform::HostDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) throw GivenPictureError(platform::WhyNotReadable(errno));
     struct stat status {};
-    if (fstat(file.Fd(), &status) != 0) throw GivenPictureError(platform::WhyNotReadable(errno));
+    if (fstat(file.Get(), &status) != 0) throw GivenPictureError(platform::WhyNotReadable(errno));
     if (S_ISDIR(status.st_mode)) throw GivenPictureError(platform::WhyNotReadable(EISDIR));
     const std::string tooLarge = "it is larger than " + std::to_string(kMostGivenBytes >> 20) +
                                  " MiB, more than any picture or piece";
@@ -121,7 +107,7 @@ GivenPicture ReadGivenPicture(const std::filesystem::path& path, const platform:
     std::size_t length = 0;
     for (;;) {
         bytes.resize(std::min(length + kBlockBytes, kMostGivenBytes + 1));
-        const ssize_t got = ::read(file.Fd(), bytes.data() + length, bytes.size() - length);
+        const ssize_t got = ::read(file.Get(), bytes.data() + length, bytes.size() - length);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw GivenPictureError(platform::WhyNotReadable(errno));
         length += static_cast<std::size_t>(got);

@@ -35,6 +35,19 @@ std::vector<std::string> ScreenText(const display::ShownScreen& screen, const di
     return rows;
 }
 
+std::vector<std::string> ScreenCells(const display::ShownScreen& screen) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < display::kScreenRows; ++row) {
+        std::string text;
+        for (int column = 0; column < screen.width; ++column) {
+            const display::Cell cell = screen.At(row, column);
+            text += HexBytes({cell.character, cell.attribute});
+        }
+        rows.push_back(std::move(text));
+    }
+    return rows;
+}
+
 std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs) {
     std::string text;
     for (std::string row : ScreenText(screen, glyphs)) {
@@ -62,16 +75,7 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Ending& endin
     };
 
     report["text"] = ScreenText(screen);
-    nlohmann::json cells = nlohmann::json::array();
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        std::string text;
-        for (int column = 0; column < screen.width; ++column) {
-            const display::Cell cell = screen.At(row, column);
-            text += HexBytes({cell.character, cell.attribute});
-        }
-        cells.push_back(std::move(text));
-    }
-    report["cells"] = std::move(cells);
+    report["cells"] = ScreenCells(screen);
 
     // `reply` in the run-time's data segment, which start-up left at 0000:0510.
     const uint16_t data = m.Read16(0, runtime::low_memory::kDataSegment);

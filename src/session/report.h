@@ -19,6 +19,10 @@ namespace session {
 [[nodiscard]] std::vector<std::string> ScreenText(const display::ShownScreen& screen,
                                                   const display::GlyphSet& glyphs = display::GlyphSet());
 
+// The shown screen's cells, a row a string of `width` cells as four hexadecimal
+// digits each: the character code, then the attribute ("41" "07" for a grey A).
+[[nodiscard]] std::vector<std::string> ScreenCells(const display::ShownScreen& screen);
+
 // The shown screen in `glyphs`, a line a row, without the blanks that end a row.
 [[nodiscard]] std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs);
 

@@ -1,5 +1,7 @@
 #include "text/utf8_decoder.h"
 
+#include "text/cp437.h"
+
 namespace text {
 
 Utf8Decoder::Status Utf8Decoder::Step(uint8_t byte) {
@@ -50,6 +52,16 @@ Utf8Character Utf8CharacterAt(std::span<const uint8_t> text, std::size_t at) {
         }
     }
     return {std::nullopt, text.size() - at};
+}
+
+std::vector<uint8_t> Cp437Codes(std::string_view utf8) {
+    std::vector<uint8_t> codes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character character = Utf8CharacterAt(utf8, at);
+        codes.push_back(character.codePoint ? UnicodeToCp437(*character.codePoint).value_or('?') : uint8_t{'?'});
+        at += character.length;
+    }
+    return codes;
 }
 
 }  // namespace text

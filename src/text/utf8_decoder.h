@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -47,5 +48,9 @@ struct Utf8Character {
 [[nodiscard]] inline Utf8Character Utf8CharacterAt(std::string_view text, std::size_t at) {
     return Utf8CharacterAt(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), at);
 }
+
+// The CP437 codes of the characters of UTF-8 text, each character that CP437 lacks
+// and each run of bytes that is no UTF-8 as '?': for names and words shown in cells.
+[[nodiscard]] std::vector<uint8_t> Cp437Codes(std::string_view utf8);
 
 }  // namespace text

@@ -111,7 +111,7 @@ case $scenario in
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns: $warnings"
     rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
-    for command in make render export import info; do
+    for command in make render export import info thumbs view; do
       grep -qE "^ {7}$command( |$)" <<<"$rendered" || fail "the manual page does not describe $command"
       for option in $("$tool" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
         grep -qF -- "$option" <<<"$rendered" || fail "the manual page does not describe $command's $option"

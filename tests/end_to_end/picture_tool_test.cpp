@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -30,6 +32,8 @@
 #include "support/png_chunks.h"
 #include "support/png_image.h"
 #include "support/temp_directory.h"
+#include "support/zip_file.h"
+#include "viewer/viewer_pieces.h"
 
 namespace end_to_end {
 namespace {
@@ -455,6 +459,113 @@ TEST(PictureToolEndToEnd, TheOutputsOfABatch) {
     }
 }
 
+// The pack of three pieces and its cover, as a folder and as a .zip.
+struct Packs {
+    TempDirectory dir;
+    std::filesystem::path folder = dir / "pack";
+    std::filesystem::path zip = dir / "pack.zip";
+
+    Packs() {
+        std::filesystem::create_directory(folder);
+        std::vector<std::pair<std::string, Bytes>> zipped;
+        for (const auto& [name, bytes] : viewer_pieces::ThreePieces()) {
+            WriteBytes(folder / name, bytes);
+            zipped.emplace_back(name, bytes);
+        }
+        testing_support::WriteZip(zip, zipped);
+    }
+};
+
+nlohmann::json ViewReport(const std::filesystem::path& pack, const std::string& keys,
+                          const std::filesystem::path& screenshot) {
+    const Finished finished = Tool(
+        {"view", "--headless", "--keys", keys, pack.string(), "--report", "-", "--screenshot", screenshot.string()});
+    EXPECT_EQ(finished.exitStatus, 0) << finished.errors;
+    return nlohmann::json::parse(finished.output);
+}
+
+// The viewer headless: a folder and its .zip give the same screens for the same
+// keys; scrolling reaches the last row, Right the last column, n and p move between
+// the pieces, i shows the SAUCE title, q ends.
+TEST(PictureToolEndToEnd, ViewAPackHeadless) {
+    const Packs packs;
+    struct Row {
+        const char* keys;
+        int piece;
+        int lastRow;
+        int lastColumn;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"", 1, 2, 80, "A pack of three"},
+        {"n{End}", 2, 70, 80, "row 70"},
+        {"nn{Right}{Right}", 3, 24, 160, "columns 81-160 of 160"},
+        {"nnnp", 3, 24, 80, nullptr},
+        {"ni", 2, 24, 80, "Title     Tall"},
+        {"nnn", 4, 24, 80, "bright grey"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        const nlohmann::json folder = ViewReport(packs.folder, row.keys, packs.dir / "folder.png");
+        const nlohmann::json zip = ViewReport(packs.zip, row.keys, packs.dir / "zip.png");
+        EXPECT_EQ(folder.at("piece").at("index"), row.piece);
+        EXPECT_EQ(folder.at("rows").at("last"), row.lastRow);
+        EXPECT_EQ(folder.at("columns").at("last"), row.lastColumn);
+        EXPECT_EQ(folder.at("stop"), "keys used up");
+        if (row.shown) {
+            EXPECT_NE(folder.at("text").dump().find(row.shown), std::string::npos) << folder.at("text");
+        }
+        EXPECT_EQ(folder.at("cells"), zip.at("cells"));
+        EXPECT_EQ(folder.at("rows"), zip.at("rows"));
+        EXPECT_TRUE(PngImage::Read((packs.dir / "folder.png").string()) ==
+                    PngImage::Read((packs.dir / "zip.png").string()));
+    }
+    const nlohmann::json ice = ViewReport(packs.zip, "nnn", packs.dir / "ice.png");
+    EXPECT_EQ(ice.at("blink"), false) << "the SAUCE record's iCE colours";
+
+    // Keys from standard input; q ends the run before the keys do; the last screen
+    // goes to standard output as text when no result does.
+    const Finished piped = RunProgram(PICTURE_TOOL_BINARY, {"view", "--headless", packs.folder.string()}, "nqn");
+    EXPECT_EQ(piped.exitStatus, 0) << piped.errors;
+    EXPECT_TRUE(piped.output.starts_with("row 1\nrow 2\n")) << piped.output;
+    EXPECT_NE(piped.output.find("a-tall.ans  2/4"), std::string::npos) << piped.output;
+
+    const Finished broken = Tool({"view", "--headless", "--keys", "", (packs.dir / "none.zip").string()});
+    EXPECT_EQ(broken.exitStatus, 0) << "a missing piece is shown as such";
+    WriteBytes(packs.dir / "bad.zip", art_pieces::Of("no zip"));
+    const Finished bad = Tool({"view", "--headless", "--keys", "", (packs.dir / "bad.zip").string()});
+    EXPECT_EQ(bad.exitStatus, 2);
+    EXPECT_TRUE(Says(bad, "bad.zip: is no .zip that can be read")) << bad.errors;
+    EXPECT_EQ(Tool({"view", packs.folder.string()}).exitStatus, 2) << "--headless is needed";
+}
+
+// A contact sheet: each piece's first screen at a quarter of its size with its
+// name, four to a row; a file that is no art is left out, and said so.
+TEST(PictureToolEndToEnd, ThumbsMakeAContactSheet) {
+    const Packs packs;
+    WriteBytes(packs.dir / "program", art_pieces::Of(std::string("MZ\0\0\0\1", 6)));
+    const std::filesystem::path sheet = packs.dir / "sheet.png";
+    const Finished finished = Tool({"thumbs", packs.zip.string(), (packs.dir / "program").string(),
+                                    (kPictures / "demo1.pic").string(), "-o", sheet.string()});
+    EXPECT_EQ(finished.exitStatus, 2);
+    EXPECT_TRUE(Says(finished, "program: left out: is neither a picture nor a piece of art")) << finished.errors;
+    const std::optional<PngImage> image = PngImage::Read(sheet.string());
+    ASSERT_TRUE(image);
+    // Five thumbnails of 180x100, a name of 16 lines under each, 8 pixels apart.
+    EXPECT_EQ(image->width, 8u + 4 * 188);
+    EXPECT_EQ(image->height, 8u + 2 * 124);
+    // The demo picture's thumbnail is its frame at a quarter, pixel for pixel the mean.
+    const std::optional<PngImage> demo = PngImage::Read((kPictures / "demo1.png").string());
+    ASSERT_TRUE(demo);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{90u, 50u}, std::pair{179u, 99u}}) {
+        unsigned sum = 0;
+        for (unsigned dy = 0; dy < 4; ++dy) {
+            for (unsigned dx = 0; dx < 4; ++dx) sum += demo->rgb[((y * 4 + dy) * 720 + x * 4 + dx) * 3];
+        }
+        EXPECT_EQ(image->rgb[((8 + 124 + y) * image->width + 8 + x) * 3], sum / 16) << x << "," << y;
+    }
+}
+
 // A piece taller than the screen: a page a picture, or the screen from a row; what
 // is cut or padded is told.
 TEST(PictureToolEndToEnd, ImportPagesAndRows) {
@@ -853,7 +964,7 @@ TEST(PictureToolEndToEnd, CommandLinesThatAreRefused) {
     };
     const Case cases[] = {
         {{}, "A subcommand is required"},
-        {{"draw", picture}, "draw: no such command; the commands are make, render, export, import and info"},
+        {{"draw", picture}, "draw: no such command; the commands are make, render, export, import, info, thumbs and view"},
         {{"render", picture}, "--output is required"},
         {{"render", picture, picture, "-o", "x.png"}, "2 inputs need an output folder: -o x.png/"},
         {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .png, .apng or .txt files"},

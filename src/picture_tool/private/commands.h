@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "display/font.h"
+#include "display/shown_screen.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/picture_files.h"
 #include "platform/text_modes.h"
@@ -52,6 +54,11 @@ struct ShowingOptions {
 void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat format,
                 const std::filesystem::path& input, const std::filesystem::path& output, const OutputFiles& files,
                 Messages& messages);
+
+// The first screen of a picture or a piece of art, as the show shows it (iCE
+// colours where its SAUCE record asks for them): for thumbs. Throws RefusedInput.
+[[nodiscard]] display::ShownScreen FirstScreen(PictureDrive& drive, const std::filesystem::path& input,
+                                               std::span<const uint8_t> file);
 
 struct ImportOptions {
     platform::TextMode mode;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "art/piece.h"
+
 namespace picture_tool {
 
 // Input that the tool refuses; the message says what is wrong with it, to follow
@@ -32,11 +34,9 @@ private:
     std::filesystem::path path_;
 };
 
-// No picture or piece of art comes near this; a larger file is refused unread.
-inline constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
-
-// The bytes of the regular file at `path`. Throws RefusedInput for one that is
-// missing, no regular file, unreadable or larger than kMaxInputBytes.
+// The bytes of the regular file at `path`, read as the viewer reads a piece.
+// Throws RefusedInput for one that is missing, no regular file, unreadable or
+// larger than art::kMaxFileBytes.
 [[nodiscard]] std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path);
 
 // Gives `path` the bytes `bytes` whole or not at all, as session::OutputFile writes
@@ -55,7 +55,7 @@ public:
     // one is known too).
     explicit OutputFiles(std::span<const std::filesystem::path> inputs);
 
-    // Standard output for kStandardOutput, else WriteOutputFile. Throws
+    // WriteOutputFile, which takes kStandardOutput for standard output. Throws
     // RefusedInput for a path that is one of the inputs, and OutputError.
     void Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
 

@@ -1,0 +1,100 @@
+#include "picture_tool/private/view.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "display/font.h"
+#include "display/glyph_set.h"
+#include "display/pixel_renderer.h"
+#include "keys/key_notation.h"
+#include "picture_tool/private/batch.h"
+#include "picture_tool/private/host_files.h"
+#include "picture_tool/private/image_files.h"
+#include "session/host_text.h"
+#include "session/report.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_report.h"
+
+namespace picture_tool {
+namespace {
+
+// The keys for the viewer: those given, or else standard input's bytes as they come.
+class KeySupply {
+public:
+    explicit KeySupply(const std::optional<std::string>& notation) {
+        if (notation) {
+            try {
+                given_ = keys::ParseKeyNotation(*notation);
+            } catch (const keys::KeyNotationError& e) {
+                throw UsageError("--keys: " + std::string(e.what()));
+            }
+        }
+        fromInput_ = !notation.has_value();
+    }
+
+    std::optional<platform::KeyStroke> Next() {
+        if (fromInput_) {
+            const int byte = std::getchar();
+            if (byte == EOF) return std::nullopt;
+            return keys::KeyForInputByte(static_cast<uint8_t>(byte));
+        }
+        if (next_ == given_.size()) return std::nullopt;
+        return given_[next_++];
+    }
+
+private:
+    std::vector<platform::KeyStroke> given_;
+    std::size_t next_ = 0;
+    bool fromInput_ = false;
+};
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+int ViewHeadless(const ViewOptions& options) {
+    KeySupply keys(options.keys);
+    std::optional<viewer::Viewer> view;
+    try {
+        view.emplace(viewer::OpenPack(options.inputs));
+    } catch (const viewer::PackError& e) {
+        std::cerr << session::MessageLine(kProgram, e.what());
+        return kRefused;
+    }
+    const char* stop = "keys used up";
+    while (const std::optional<platform::KeyStroke> key = keys.Next()) {
+        StopIfSignalled();
+        if (view->Press(*key) == viewer::Viewer::Outcome::Quit) {
+            stop = "quit";
+            break;
+        }
+    }
+    const OutputFiles files(options.inputs);
+    int status = 0;
+    const auto write = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+        try {
+            files.Write(path, bytes);
+        } catch (const RefusedInput& e) {
+            std::cerr << session::MessageLine(kProgram, e.what());
+            status = std::max(status, kRefused);
+        } catch (const OutputError& e) {
+            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
+            status = std::max(status, kOutputFailed);
+        }
+    };
+    if (options.report) write(*options.report, Bytes(viewer::BuildViewerReport(*view, stop).dump(2) + "\n"));
+    if (options.screenshot) {
+        display::Framebuffer frame;
+        display::RenderPixels(view->Screen(), display::kBlinkShown, display::kVgaFont, frame);
+        write(*options.screenshot, EncodePng(frame));
+    }
+    const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput;
+    if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
+        write(kStandardOutput, Bytes(session::ScreenLines(view->Screen(), display::GlyphSet())));
+    }
+    return status;
+}
+
+}  // namespace picture_tool

@@ -1,0 +1,336 @@
+#include "viewer/viewer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "art/picture.h"
+#include "art/piece_looks.h"
+#include "art/readers.h"
+#include "text/utf8_decoder.h"
+#include "platform/pc_keys.h"
+
+namespace viewer {
+namespace {
+
+namespace pc_key = platform::pc_key;
+
+enum class Action : uint8_t {
+    RowDown, RowUp, PageDown, PageUp, Top, Bottom, Left, Right, Next, Previous, SaucePanel, KeysPanel, Quit
+};
+
+// A key of the viewer: a character key by its character, an extended key (character
+// 0) by its scan code.
+struct Binding {
+    platform::KeyStroke key;
+    Action action;
+};
+
+constexpr platform::KeyStroke Character(char character) {
+    return platform::KeyStroke::Key(static_cast<uint8_t>(character), 0);
+}
+
+constexpr std::array<Binding, 20> kBindings = {{
+    {pc_key::kDown, Action::RowDown},
+    {pc_key::kUp, Action::RowUp},
+    {pc_key::kPgDn, Action::PageDown},
+    {Character(' '), Action::PageDown},
+    {pc_key::kPgUp, Action::PageUp},
+    {Character('b'), Action::PageUp},
+    {pc_key::kHome, Action::Top},
+    {pc_key::kEnd, Action::Bottom},
+    {pc_key::kLeft, Action::Left},
+    {pc_key::kRight, Action::Right},
+    {Character('n'), Action::Next},
+    {pc_key::kTab, Action::Next},
+    {Character('p'), Action::Previous},
+    {pc_key::kShiftTab, Action::Previous},
+    {Character('i'), Action::SaucePanel},
+    {Character('?'), Action::KeysPanel},
+    {Character('q'), Action::Quit},
+    {Character('Q'), Action::Quit},
+    {pc_key::kEsc, Action::Quit},
+    {pc_key::kEnter, Action::RowDown},
+}};
+
+std::optional<Action> ActionOf(const platform::KeyStroke& key) {
+    if (key.kind != platform::KeyStroke::Kind::Key) return std::nullopt;
+    for (const Binding& binding : kBindings) {
+        const bool same = binding.key.character != 0 ? binding.key.character == key.character
+                                                     : key.character == 0 && binding.key.scan == key.scan;
+        if (same) return binding.action;
+    }
+    return std::nullopt;
+}
+
+constexpr uint8_t kStatusAttribute = 0x70;  // black on light grey, as a bar
+constexpr uint8_t kPanelAttribute = 0x1F;   // white on blue
+constexpr uint8_t kPanelTitleAttribute = 0x1E;
+constexpr uint8_t kBlankAttribute = 0x07;
+
+// Writes `text` into row `row` of the screen from `column`, at most `width` cells.
+void Write(display::ShownScreen& screen, int row, int column, int width, std::string_view text, uint8_t attribute) {
+    const std::vector<uint8_t> codes = text::Cp437Codes(text);
+    for (int at = 0; at < width && column + at < screen.width; ++at) {
+        const auto index = static_cast<std::size_t>(at);
+        screen.At(row, column + at) = {index < codes.size() ? codes[index] : uint8_t{0x20}, attribute};
+    }
+}
+
+// The name a person knows a pack's file by: the last part of its path.
+std::string ShortName(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// "rows 1-24 of 70", counted from 1.
+std::string Span(const char* what, int first, int last, int of) {
+    if (last < first) return std::string("no ") + what;
+    return std::string(what) + " " + std::to_string(first + 1) + "-" + std::to_string(last + 1) + " of " +
+           std::to_string(of);
+}
+
+std::string DateText(const std::string& date) {
+    return date.size() == 8 ? date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) : date;
+}
+
+// The lines of the SAUCE panel.
+std::vector<std::string> SauceLines(const std::string& name, const art::Piece& piece) {
+    std::vector<std::string> lines{"SAUCE of " + name, ""};
+    const std::string shape = std::string(art::FormatName(piece.format)) + ", " + std::to_string(piece.cells.Width()) +
+                              " columns, " + std::to_string(piece.cells.Height()) + " rows";
+    if (!piece.sauce) {
+        lines.insert(lines.end(), {"no SAUCE record", "", "Format    " + shape});
+        return lines;
+    }
+    const art::Sauce& sauce = *piece.sauce;
+    lines.push_back("Title     " + sauce.title);
+    lines.push_back("Author    " + sauce.author);
+    lines.push_back("Group     " + sauce.group);
+    lines.push_back("Date      " + DateText(sauce.date));
+    lines.push_back("Format    " + shape);
+    lines.push_back("Font      " + (sauce.fontName.empty() ? std::string("none named") : sauce.fontName));
+    std::string flags = piece.iceColors ? "iCE colours" : "blink";
+    const display::CellDrawing drawing = art::DrawingOf(piece, display::kVgaFont);
+    flags += drawing.cellWidth == 8 ? ", 8-dot letters" : ", 9-dot letters";
+    if (drawing.legacyAspect) flags += ", legacy aspect";
+    lines.push_back("Flags     " + flags);
+    for (std::size_t line = 0; line < sauce.comments.size(); ++line) {
+        lines.push_back((line == 0 ? "Comments  " : "          ") + sauce.comments[line]);
+    }
+    return lines;
+}
+
+std::vector<std::string> KeyLines() {
+    std::vector<std::string> lines{"Keys", ""};
+    for (const Viewer::KeyHelp& help : Viewer::Keys()) {
+        std::string keys = help.keys;
+        keys.resize(std::max<std::size_t>(keys.size(), 20), ' ');
+        lines.push_back(keys + help.does);
+    }
+    return lines;
+}
+
+// A box of `lines` in the middle of the first `rows` rows, as wide as its longest
+// line and the screen allow; lines that do not fit are left out.
+void DrawPanel(display::ShownScreen& screen, int rows, const std::vector<std::string>& lines) {
+    std::size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, text::Cp437Codes(line).size());
+    const int width = std::min(static_cast<int>(longest) + 4, static_cast<int>(screen.width));
+    const int height = std::min(static_cast<int>(lines.size()) + 2, rows);
+    const int top = (rows - height) / 2;
+    const int left = (screen.width - width) / 2;
+    for (int row = 0; row < height; ++row) {
+        const bool edge = row == 0 || row == height - 1;
+        for (int column = 0; column < width; ++column) {
+            uint8_t character = 0x20;
+            const bool side = column == 0 || column == width - 1;
+            if (edge && side) {
+                character = row == 0 ? (column == 0 ? 0xC9 : 0xBB) : (column == 0 ? 0xC8 : 0xBC);
+            } else if (edge) {
+                character = 0xCD;
+            } else if (side) {
+                character = 0xBA;
+            }
+            screen.At(top + row, left + column) = {character, kPanelAttribute};
+        }
+        if (!edge) {
+            const auto index = static_cast<std::size_t>(row - 1);
+            Write(screen, top + row, left + 2, width - 4, lines[index], index == 0 ? kPanelTitleAttribute : kPanelAttribute);
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<Viewer::KeyHelp>& Viewer::Keys() {
+    static const std::vector<KeyHelp> keys = {
+        {"Down, Up, Enter", "a row down, up"},
+        {"PgDn, Space", "a screen down"},
+        {"PgUp, b", "a screen up"},
+        {"Home, End", "the top, the bottom"},
+        {"Right, Left", "half a screen across"},
+        {"n, Tab", "the next piece"},
+        {"p, Shift-Tab", "the piece before"},
+        {"i", "the SAUCE record"},
+        {"?", "these keys"},
+        {"q, Esc", "quit (Esc: close a panel)"},
+    };
+    return keys;
+}
+
+Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(screen) {
+    if (pack_.empty()) throw PackError("there is no piece to show");
+    screen_size_.rows = std::clamp(screen_size_.rows, 2, display::kScreenRows);
+    screen_size_.columns = std::clamp(screen_size_.columns, 1, display::kMaxColumns);
+    Show(0);
+}
+
+void Viewer::Show(std::size_t index) {
+    index_ = index;
+    piece_.reset();
+    failure_.clear();
+    try {
+        const std::vector<uint8_t> bytes = pack_[index].read();
+        piece_ = art::ReadPieceNamed(ShortName(pack_[index].name), bytes);
+    } catch (const PackError& e) {
+        failure_ = e.what();
+    } catch (const art::ArtError& e) {
+        failure_ = std::string("is no piece of art: ") + e.what();
+    }
+    if (piece_) {
+        // Its own palette in the adapter's colours, once for every screen of it.
+        const std::array<uint8_t, 256> attributes = art::AdapterAttributes(*piece_);
+        for (int row = 0; row < piece_->cells.Height(); ++row) {
+            for (int column = 0; column < piece_->cells.Width(); ++column) {
+                display::Cell& cell = piece_->cells.At(row, column);
+                cell.attribute = attributes[cell.attribute];
+            }
+        }
+    }
+    panel_ = Panel::None;
+    firstRow_ = firstColumn_ = 0;
+    Redraw();
+}
+
+void Viewer::MoveTo(int row, int column) {
+    firstRow_ = std::clamp(row, 0, std::max(0, Height() - ViewRows()));
+    firstColumn_ = std::clamp(column, 0, std::max(0, Width() - screen_size_.columns));
+    Redraw();
+}
+
+void Viewer::Scroll(int rows) { MoveTo(firstRow_ + rows, firstColumn_); }
+
+Viewer::Outcome Viewer::Press(const platform::KeyStroke& key) {
+    const std::optional<Action> action = ActionOf(key);
+    if (!action) return Outcome::Shown;
+    if (panel_ != Panel::None) {
+        // A panel stays until it is closed; q still quits.
+        if (*action == Action::Quit && key.character != 0x1B) return Outcome::Quit;
+        if (*action == Action::Quit || *action == Action::SaucePanel || *action == Action::KeysPanel) {
+            panel_ = Panel::None;
+            Redraw();
+        }
+        return Outcome::Shown;
+    }
+    const int page = ViewRows();
+    const int across = std::max(1, screen_size_.columns / 2);
+    switch (*action) {
+        case Action::RowDown: MoveTo(firstRow_ + 1, firstColumn_); break;
+        case Action::RowUp: MoveTo(firstRow_ - 1, firstColumn_); break;
+        case Action::PageDown: MoveTo(firstRow_ + page, firstColumn_); break;
+        case Action::PageUp: MoveTo(firstRow_ - page, firstColumn_); break;
+        case Action::Top: MoveTo(0, firstColumn_); break;
+        case Action::Bottom: MoveTo(Height(), firstColumn_); break;
+        case Action::Left: MoveTo(firstRow_, firstColumn_ - across); break;
+        case Action::Right: MoveTo(firstRow_, firstColumn_ + across); break;
+        case Action::Next:
+            if (index_ + 1 < pack_.size()) Show(index_ + 1);
+            break;
+        case Action::Previous:
+            if (index_ > 0) Show(index_ - 1);
+            break;
+        case Action::SaucePanel:
+        case Action::KeysPanel:
+            panel_ = *action == Action::SaucePanel ? Panel::Sauce : Panel::Keys;
+            Redraw();
+            break;
+        case Action::Quit: return Outcome::Quit;
+    }
+    return Outcome::Shown;
+}
+
+ViewerPlace Viewer::Place() const {
+    ViewerPlace place;
+    place.piece = index_;
+    place.pieces = pack_.size();
+    place.height = Height();
+    place.width = Width();
+    place.firstRow = firstRow_;
+    place.lastRow = std::min(Height(), firstRow_ + ViewRows()) - 1;
+    place.firstColumn = firstColumn_;
+    place.lastColumn = std::min(Width(), firstColumn_ + screen_size_.columns) - 1;
+    place.panel = panel_;
+    return place;
+}
+
+void Viewer::Redraw() {
+    const ViewerPlace place = Place();
+    const std::string name = ShortName(pack_[index_].name);
+    screen_ = display::ShownScreen{};
+    screen_.width = static_cast<uint8_t>(screen_size_.columns);
+    screen_.bit7 = piece_ ? art::Bit7Of(*piece_) : platform::AttributeBit7::Blink;
+    const int rows = ViewRows();
+    for (int row = 0; row < display::kScreenRows; ++row) {
+        for (int column = 0; column < display::kMaxColumns; ++column) screen_.At(row, column) = {0x20, kBlankAttribute};
+    }
+    if (piece_) {
+        for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {
+            for (int column = 0; column + firstColumn_ <= place.lastColumn; ++column) {
+                screen_.At(row, column) = piece_->cells.At(firstRow_ + row, firstColumn_ + column);
+            }
+        }
+    } else {
+        Write(screen_, 1, 2, screen_.width - 2, name, kBlankAttribute);
+        Write(screen_, 2, 2, screen_.width - 2, failure_, kBlankAttribute);
+    }
+
+    status_ = name + "  " + std::to_string(index_ + 1) + "/" + std::to_string(pack_.size());
+    if (piece_ && piece_->sauce) {
+        const art::Sauce& sauce = *piece_->sauce;
+        std::string credit;
+        if (!sauce.title.empty()) credit += "\"" + sauce.title + "\"";
+        if (!sauce.author.empty()) credit += (credit.empty() ? "by " : " by ") + sauce.author;
+        if (!sauce.group.empty()) credit += (credit.empty() ? "of " : " of ") + sauce.group;
+        if (!credit.empty()) status_ += "  " + credit;
+    }
+    if (piece_) {
+        status_ += "  " + Span("rows", place.firstRow, place.lastRow, place.height);
+        if (place.width > screen_size_.columns) {
+            status_ += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
+        }
+    } else {
+        status_ += "  cannot be shown";
+    }
+    if (screen_size_.statusRow) {
+        const int statusRow = screen_size_.rows - 1;
+        Write(screen_, statusRow, 0, screen_.width, status_, kStatusAttribute);
+        constexpr std::string_view kHint = "? keys";
+        const int hintAt = screen_.width - static_cast<int>(kHint.size());
+        if (static_cast<int>(text::Cp437Codes(status_).size()) + 2 <= hintAt) {
+            Write(screen_, statusRow, hintAt, static_cast<int>(kHint.size()), kHint, kStatusAttribute);
+        }
+    }
+    switch (panel_) {
+        case Panel::None: break;
+        case Panel::Sauce:
+            if (piece_) {
+                DrawPanel(screen_, rows, SauceLines(name, *piece_));
+            } else {
+                DrawPanel(screen_, rows, {"SAUCE of " + name, "", failure_});
+            }
+            break;
+        case Panel::Keys: DrawPanel(screen_, rows, KeyLines()); break;
+    }
+}
+
+}  // namespace viewer

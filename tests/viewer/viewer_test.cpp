@@ -1,0 +1,178 @@
+#include "viewer/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keys/key_notation.h"
+#include "session/report.h"
+#include "viewer/viewer_pieces.h"
+#include "viewer/viewer_report.h"
+
+namespace viewer {
+namespace {
+
+// The test pack in memory, and a piece that cannot be read at its end.
+std::vector<PackEntry> Pack() {
+    std::vector<PackEntry> pack;
+    for (const auto& [name, bytes] : viewer_pieces::ThreePieces()) {
+        pack.push_back({"pack/" + name, [bytes = bytes] { return bytes; }});
+    }
+    pack.push_back({"pack/d-broken.xb", [] { return art_pieces::Of(std::string("XBIN\x1A\0\0\0\0", 9)); }});
+    return pack;
+}
+
+// Row `row` of the shown screen as text, without the blanks that end it.
+std::string Row(const Viewer& viewer, int row) {
+    std::string text = session::ScreenText(viewer.Screen())[static_cast<std::size_t>(row)];
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+bool Shows(const Viewer& viewer, const std::string& text) {
+    for (int row = 0; row < display::kScreenRows; ++row) {
+        if (Row(viewer, row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct KeyCase {
+    const char* name;
+    const char* keys;
+    std::size_t piece;  // from 0: the cover, tall, wide, iCE, broken
+    int firstRow;       // rows and columns shown, from 1
+    int lastRow;
+    int firstColumn;
+    int lastColumn;
+    Panel panel = Panel::None;
+    const char* shown = nullptr;  // text somewhere on the screen
+};
+
+// Keys through the pack on a screen of 25 rows, the last the status line, so that
+// 24 rows of a piece show at a time.
+TEST(ViewerTest, KeysMoveThroughThePack) {
+    const KeyCase cases[] = {
+        {"the cover first", "", 0, 1, 2, 1, 80, Panel::None, "A pack of three"},
+        {"n the next piece, at its top", "n", 1, 1, 24, 1, 80, Panel::None, "row 1"},
+        {"Down a row", "n{Down}", 1, 2, 25, 1, 80, Panel::None, "row 25"},
+        {"Enter a row too", "n{Enter}{Enter}", 1, 3, 26, 1, 80},
+        {"Up a row, not above the top", "n{Down}{Up}{Up}", 1, 1, 24, 1, 80},
+        {"PgDn a screen", "n{PgDn}", 1, 25, 48, 1, 80, Panel::None, "row 48"},
+        {"Space a screen", "n ", 1, 25, 48, 1, 80},
+        {"PgUp a screen back from the bottom", "n{PgDn}{PgDn}{PgUp}", 1, 23, 46, 1, 80},
+        {"b", "n{PgDn}b", 1, 1, 24, 1, 80},
+        {"End: the last row at the bottom", "n{End}", 1, 47, 70, 1, 80, Panel::None, "row 70"},
+        {"PgDn stops at the bottom", "n{PgDn}{PgDn}{PgDn}{PgDn}", 1, 47, 70, 1, 80},
+        {"Home", "n{End}{Home}", 1, 1, 24, 1, 80},
+        {"Right half a screen across", "nn{Right}", 2, 1, 24, 41, 120},
+        {"Right to the last column", "nn{Right}{Right}{Right}", 2, 1, 24, 81, 160},
+        {"Left back", "nn{Right}{Right}{Left}", 2, 1, 24, 41, 120},
+        {"Right on a piece of 80 columns stays", "n{Right}", 1, 1, 24, 1, 80},
+        {"Tab and Shift-Tab", "{Tab}{Tab}{Shift-Tab}", 1, 1, 24, 1, 80},
+        {"p before the first stays", "p", 0, 1, 2, 1, 80},
+        {"a new piece starts at its top", "n{End}np", 1, 1, 24, 1, 80},
+        {"i: the SAUCE record", "ni", 1, 1, 24, 1, 80, Panel::Sauce, "Title     Tall"},
+        {"keys do not scroll under a panel", "ni{Down}n", 1, 1, 24, 1, 80, Panel::Sauce},
+        {"Esc closes the panel", "ni{Esc}{Down}", 1, 2, 25, 1, 80},
+        {"a record's absence is said", "i", 0, 1, 2, 1, 80, Panel::Sauce, "no SAUCE record"},
+        {"?: the keys", "?", 0, 1, 2, 1, 80, Panel::Keys, "Shift-Tab"},
+        {"? again closes it", "??", 0, 1, 2, 1, 80},
+        {"a piece that cannot be read says why", "nnnn", 4, 1, 0, 1, 0, Panel::None, "is no piece of art"},
+        {"n after the last stays", "nnnnn", 4, 1, 0, 1, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewer viewer(Pack());
+        for (const platform::KeyStroke& key : keys::ParseKeyNotation(c.keys)) {
+            ASSERT_EQ(viewer.Press(key), Viewer::Outcome::Shown);
+        }
+        const ViewerPlace place = viewer.Place();
+        EXPECT_EQ(place.piece, c.piece);
+        EXPECT_EQ(place.pieces, 5u);
+        EXPECT_EQ(place.firstRow + 1, c.firstRow);
+        EXPECT_EQ(place.lastRow + 1, c.lastRow);
+        EXPECT_EQ(place.firstColumn + 1, c.firstColumn);
+        EXPECT_EQ(place.lastColumn + 1, c.lastColumn);
+        EXPECT_EQ(place.panel, c.panel);
+        if (c.shown) {
+            EXPECT_TRUE(Shows(viewer, c.shown)) << c.shown;
+        }
+    }
+}
+
+// The status line: the piece's name, its place in the pack, its SAUCE title,
+// author and group, and the rows (and for a wide piece the columns) shown.
+TEST(ViewerTest, TheStatusLine) {
+    struct Case {
+        const char* keys;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"", "FILE_ID.DIZ  1/5  rows 1-2 of 2"},
+        {"n{PgDn}", "a-tall.ans  2/5  \"Tall\" by Someone of Group  rows 25-48 of 70"},
+        {"nn{Right}", "b-wide.bin  3/5  rows 1-24 of 30  columns 41-120 of 160"},
+        {"nnnn", "d-broken.xb  5/5  cannot be shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Viewer viewer(Pack());
+        for (const platform::KeyStroke& key : keys::ParseKeyNotation(c.keys)) (void)viewer.Press(key);
+        EXPECT_EQ(viewer.StatusText(), c.status);
+        EXPECT_EQ(Row(viewer, 24), c.status + std::string(74 - c.status.size(), ' ') + "? keys");
+        EXPECT_EQ(viewer.Screen().At(24, 0).attribute, 0x70) << "a bar";
+    }
+    // Without the status row, all 25 rows are the piece's.
+    Viewer whole(Pack(), {.statusRow = false});
+    (void)whole.Press(keys::ParseKeyNotation("n")[0]);
+    EXPECT_EQ(whole.Place().lastRow + 1, 25);
+    EXPECT_EQ(Row(whole, 24), "row 25");
+}
+
+// A piece is drawn as it asks: iCE colours from its SAUCE record; q and Esc quit.
+TEST(ViewerTest, IceColoursAndQuitting) {
+    Viewer viewer(Pack());
+    EXPECT_EQ(viewer.Screen().bit7, platform::AttributeBit7::Blink);
+    for (int piece = 0; piece < 3; ++piece) (void)viewer.Press(keys::ParseKeyNotation("n")[0]);
+    EXPECT_EQ(viewer.Screen().bit7, platform::AttributeBit7::BackgroundIntensity);
+    for (const char* quit : {"q", "{Esc}"}) {
+        Viewer again(Pack());
+        EXPECT_EQ(again.Press(keys::ParseKeyNotation(quit)[0]), Viewer::Outcome::Quit) << quit;
+    }
+    EXPECT_THROW(Viewer({}), PackError);
+}
+
+// Pieces are read when they are shown, and only then.
+TEST(ViewerTest, PiecesAreReadWhenShown) {
+    std::vector<int> reads(3, 0);
+    std::vector<PackEntry> pack;
+    for (int index = 0; index < 3; ++index) {
+        pack.push_back({"p" + std::to_string(index) + ".ans", [&reads, index] {
+                            ++reads[static_cast<std::size_t>(index)];
+                            return art_pieces::Of("piece");
+                        }});
+    }
+    Viewer viewer(std::move(pack));
+    EXPECT_EQ(reads, (std::vector<int>{1, 0, 0}));
+    (void)viewer.Press(keys::ParseKeyNotation("n")[0]);
+    EXPECT_EQ(reads, (std::vector<int>{1, 1, 0}));
+}
+
+// The report says which piece and rows are shown, and the screen as the show's does.
+TEST(ViewerTest, TheReport) {
+    Viewer viewer(Pack());
+    for (const platform::KeyStroke& key : keys::ParseKeyNotation("n{End}")) (void)viewer.Press(key);
+    const nlohmann::json report = BuildViewerReport(viewer, "quit");
+    EXPECT_EQ(report.at("stop"), "quit");
+    EXPECT_EQ(report.at("piece").at("index"), 2);
+    EXPECT_EQ(report.at("piece").at("count"), 5);
+    EXPECT_EQ(report.at("piece").at("name"), "pack/a-tall.ans");
+    EXPECT_EQ(report.at("piece").at("title"), "Tall");
+    EXPECT_EQ(report.at("rows"), (nlohmann::json{{"first", 47}, {"last", 70}, {"of", 70}}));
+    EXPECT_EQ(report.at("panel"), "none");
+    EXPECT_EQ(report.at("text").at(23).get<std::string>().substr(0, 6), "row 70");
+    EXPECT_EQ(report.at("cells"), nlohmann::json(session::ScreenCells(viewer.Screen())));
+}
+
+}  // namespace
+}  // namespace viewer
