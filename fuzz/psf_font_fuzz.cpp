@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     try {
-        (void)display::ParsePsf(std::span(data, size));
+        (void)display::ParsePsf(std::span(data, size), display::kVgaFont);
     } catch (const display::FontError&) {
         // A file that is no font the adapter takes.
     }

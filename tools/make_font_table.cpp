@@ -2,10 +2,9 @@
 //
 //   make_font_table FONT_PSF OUTPUT_CPP
 //
-// FONT_PSF is a PC screen font (PSF1 or PSF2, uncompressed) whose glyph N draws
-// code page 437's character code N, such as the VGA's own font; it is read as
-// the program reads the fonts of --font, so the table holds the 256 glyphs over
-// the 16 lines of the cell.
+// FONT_PSF is a PC screen font (PSF1 or PSF2, uncompressed) with every glyph of
+// code page 437, such as the VGA's own font; it is read as the program reads the
+// fonts of --font, so the table holds the 256 glyphs over the 16 lines of the cell.
 
 #include <cstdio>
 #include <fstream>
@@ -30,7 +29,10 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     display::Font font;
     try {
-        font = display::ParsePsf(bytes);
+        // The adapter's own glyphs have nothing to fall back on.
+        const display::PsfFont read = display::ParsePsf(bytes, display::Font{});
+        if (!read.lacking.empty()) throw display::FontError(display::LackingNote(read.lacking));
+        font = read.font;
     } catch (const display::FontError& e) {
         std::cerr << "make_font_table: " << argv[1] << ": " << e.what() << '\n';
         return 1;

@@ -329,7 +329,11 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
     // is no use is told as that.
     if (font) {
         try {
-            parsed.font = display::ReadFontFile(*font);
+            const display::PsfFont read = display::ReadFontFile(*font);
+            parsed.font = read.font;
+            if (!read.lacking.empty()) {
+                parsed.notes.push_back("--font: " + *font + ": " + display::LackingNote(read.lacking));
+            }
         } catch (const display::FontError& e) {
             std::cerr << "slideshow: --font: " << *font << ": " << e.what() << '\n';
             return {std::nullopt, session::exit_status::kUsageError};
@@ -361,7 +365,7 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::optional<std::fil
                                                    ? pictures::ChooseDefaultDrive(".", installed).directory
                                                    : std::filesystem::path(".");
     }
-    if (!TakePictures(pictureFiles, machine, parsed.pictureNotes)) {
+    if (!TakePictures(pictureFiles, machine, parsed.notes)) {
         return {std::nullopt, session::exit_status::kUsageError};
     }
     return {std::move(parsed), 0};

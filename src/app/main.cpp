@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::optional<session::ResultFiles> files = session::ResultFiles::Open(commandLine.options->results);
     if (!files) return session::exit_status::kUsageError;
 
-    for (const std::string& note : commandLine.options->pictureNotes) std::cerr << session::MessageLine("slideshow", note);
+    for (const std::string& note : commandLine.options->notes) std::cerr << session::MessageLine("slideshow", note);
     std::optional<app::FrontEnd> frontEnd;
     try {
         frontEnd.emplace(*commandLine.options);

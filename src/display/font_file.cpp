@@ -25,7 +25,7 @@ struct GzFileCloser {
 
 }  // namespace
 
-Font ReadFontFile(const std::filesystem::path& path) {
+PsfFont ReadFontFile(const std::filesystem::path& path) {
     // Opened without waiting: a FIFO would wait for a writer for good, and is refused
     // as the show's pictures are.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -68,7 +68,7 @@ Font ReadFontFile(const std::filesystem::path& path) {
         default: throw FontError("its compressed data is damaged");
     }
     bytes.resize(length);
-    return ParsePsf(bytes);
+    return ParsePsf(bytes, kVgaFont);
 }
 
 }  // namespace display

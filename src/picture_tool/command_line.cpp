@@ -76,7 +76,12 @@ void AddVideoMode(CLI::App* command, std::optional<int>& mode, const std::string
 std::optional<display::Font> FontOf(const std::optional<std::string>& path) {
     if (!path) return std::nullopt;
     try {
-        return display::ReadFontFile(*path);
+        const display::PsfFont read = display::ReadFontFile(*path);
+        if (!read.lacking.empty()) {
+            const std::string note = display::LackingNote(read.lacking);
+            std::cerr << session::MessageLine(kProgram, "--font: " + *path + ": " + note);
+        }
+        return read.font;
     } catch (const display::FontError& e) {
         throw UsageError("--font: " + *path + ": " + e.what());
     }

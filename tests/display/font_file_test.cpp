@@ -29,8 +29,8 @@ std::string Gzipped(const std::string& bytes) {
     return dir.Read("file.gz");
 }
 
-Font Parsed(const std::string& file) {
-    return ParsePsf(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+PsfFont Parsed(const std::string& file) {
+    return ParsePsf(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), kVgaFont);
 }
 
 TEST(FontFileTest, ReadsAFontPlainOrGzipped) {

@@ -10,17 +10,50 @@
 #include <vector>
 
 #include "support/psf_file.h"
+#include "text/cp437.h"
 
 namespace display {
 namespace {
 
+using testing_support::kSequencesFollow;
 using testing_support::Psf1File;
+using testing_support::Psf1Table;
 using testing_support::Psf2File;
 using testing_support::Psf2Header;
+using testing_support::Psf2Table;
 
-Font Parse(const std::string& file) {
-    return ParsePsf(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+// A table of `glyphs` entries whose glyph N draws code page 437's code `codeOf(N)`,
+// none where that is out of 0-255. Code 00h is left out: it is the blank U+0020, as
+// 20h is, which a table lists once.
+std::vector<std::u32string> Cp437Table(int glyphs, int (*codeOf)(int glyph)) {
+    std::vector<std::u32string> entries(static_cast<std::size_t>(glyphs));
+    for (int glyph = 0; glyph < glyphs; ++glyph) {
+        const int code = codeOf(glyph);
+        if (code > 0 && code < 256)
+            entries[static_cast<std::size_t>(glyph)] += text::Cp437ToUnicode(static_cast<uint8_t>(code));
+    }
+    return entries;
 }
+int SameCode(int glyph) { return glyph; }
+int Reversed(int glyph) { return 255 - glyph; }
+int InTheUpperHalf(int glyph) { return glyph - 256; }
+
+// Every glyph of the fallback has its code on its first line and FFh below, unlike
+// any of a test file's.
+Font MarkedFallback() {
+    Font font;
+    for (std::size_t code = 0; code < kCharacterCodes; ++code) {
+        font.glyphs[code].fill(0xFF);
+        font.glyphs[code][0] = static_cast<uint8_t>(code);
+    }
+    return font;
+}
+
+PsfFont ParseWithLacking(const std::string& file) {
+    return ParsePsf(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), MarkedFallback());
+}
+
+Font Parse(const std::string& file) { return ParseWithLacking(file).font; }
 
 // Line L of every glyph is L + 1, so that a fitted glyph shows which line went where.
 uint8_t LineNumber(int /*code*/, int line) { return static_cast<uint8_t>(line + 1); }
@@ -60,7 +93,7 @@ const FontCase kFontCases[] = {
     {"PSF1, 16 lines", Psf1File(16, LineNumber), 16},
     {"PSF1, 14 lines", Psf1File(14, LineNumber), 14},
     {"PSF1 with 512 glyphs and a Unicode table after them",
-     Psf1File(8, LineNumber, 0x03) + std::string("\x41\x00\xFF\xFF", 4), 8},
+     Psf1File(8, LineNumber, 0x03) + Psf1Table(Cp437Table(512, SameCode)), 8},
     {"PSF2, 16 lines", Psf2File({}, LineNumber), 16},
     {"PSF2 with a longer header, 8 lines", Psf2File({.headerBytes = 48, .bytesPerGlyph = 8, .height = 8}, LineNumber),
      8},
@@ -76,7 +109,66 @@ TEST(PsfFontTest, ReadsTheGlyphsOfEitherFormatFittedToTheCell) {
     }
 }
 
-TEST(PsfFontTest, GlyphNIsCharacterCodeN) {
+// The glyphs' own codes on their lines (CodeOnEveryLine), and the code each should
+// draw by the table.
+struct TableCase {
+    const char* name;
+    std::string file;
+    int (*codeOf)(int glyph);
+};
+
+const TableCase kTableCases[] = {
+    {"PSF1: a table in another order than code page 437's",
+     Psf1File(16, testing_support::CodeOnEveryLine, 0x02) + Psf1Table(Cp437Table(256, Reversed)), Reversed},
+    {"PSF2: the same in UTF-8", Psf2File({.flags = 1}) + Psf2Table(Cp437Table(256, Reversed)), Reversed},
+    {"PSF1 of 512 glyphs, code page 437 in the upper half",
+     Psf1File(16, testing_support::CodeOnEveryLine, 0x03) + Psf1Table(Cp437Table(512, InTheUpperHalf)), InTheUpperHalf},
+};
+
+TEST(PsfFontTest, AFontWithAUnicodeTableDrawsEachCodeWithTheGlyphItsTableLists) {
+    for (const TableCase& c : kTableCases) {
+        SCOPED_TRACE(c.name);
+        const PsfFont font = ParseWithLacking(c.file);
+        EXPECT_TRUE(font.lacking.empty());
+        for (int glyph = 0; glyph < 512; ++glyph) {
+            const int code = c.codeOf(glyph);
+            if (code < 1 || code > 255) continue;
+            // A glyph's lines carry its code, the lower eight bits of it in a font of 512.
+            EXPECT_EQ(font.font.glyphs[static_cast<std::size_t>(code)][0], static_cast<uint8_t>(glyph))
+                << "code " << code;
+        }
+        EXPECT_EQ(font.font.glyphs[0], font.font.glyphs[0x20]) << "code 00h is blank, as 20h is";
+    }
+}
+
+TEST(PsfFontTest, ACodeNoGlyphListsIsLackingAndDrawnByTheFallback) {
+    std::vector<std::u32string> entries = Cp437Table(256, SameCode);
+    // The full block only as part of a sequence, which does not count, and the
+    // light shade nowhere; the dark shade listed for two glyphs, the first counts.
+    entries[0xDB] = {U'A', kSequencesFollow, U'\u2588', U'\u0301'};
+    entries[0xB0] = {};
+    entries[0x41] = {U'\u2593'};
+    for (const std::string& file : {Psf1File(16, testing_support::CodeOnEveryLine, 0x06) + Psf1Table(entries),
+                                    Psf2File({.flags = 1}) + Psf2Table(entries)}) {
+        const PsfFont font = ParseWithLacking(file);
+        EXPECT_EQ(font.lacking, (std::vector<uint8_t>{0xB0, 0xDB}));
+        EXPECT_EQ(font.font.glyphs[0xDB], MarkedFallback().glyphs[0xDB]);
+        EXPECT_EQ(font.font.glyphs[0xB0], MarkedFallback().glyphs[0xB0]);
+        EXPECT_EQ(font.font.glyphs[0xB2][0], 0x41) << "the first glyph that lists it";
+        EXPECT_EQ(font.font.glyphs[0x41][0], 0xDB) << "A is the first character of glyph DBh's entry";
+    }
+}
+
+TEST(PsfFontTest, TheNoteSaysWhichCodesAreLacking) {
+    EXPECT_EQ(LackingNote({}), "");
+    EXPECT_EQ(LackingNote({0xDB}),
+              "it has no glyph for 1 of code page 437's 256 characters (DBh): the VGA's own is drawn for it");
+    EXPECT_EQ(LackingNote({0x01, 0x02, 0x03, 0x13, 0x7F, 0x80}),
+              "it has no glyph for 6 of code page 437's 256 characters (01h-03h, 13h, 7Fh-80h): the VGA's own are "
+              "drawn for them");
+}
+
+TEST(PsfFontTest, WithoutATableGlyphNIsCharacterCodeN) {
     for (const std::string& file : {Psf1File(16), Psf2File({})}) {
         const Font font = Parse(file);
         for (int code = 0; code < 256; ++code) {
@@ -119,6 +211,14 @@ const BadFontCase kBadFontCases[] = {
      "its glyphs take 32 bytes each, not the 16 of 16 lines of 8 dots"},
     {"PSF2 glyphs of 32 lines", Psf2File({.bytesPerGlyph = 32, .height = 32}),
      "its glyphs are 32 lines tall; the adapter takes 16, 14 or 8"},
+    {"a PSF1 table without its last entry",
+     Psf1File(16, testing_support::CodeOnEveryLine, 0x02) + Psf1Table(Cp437Table(255, SameCode)),
+     "its Unicode table ends before the entry of glyph 255 does"},
+    {"a PSF2 table cut inside an entry",
+     (Psf2File({.flags = 1}) + Psf2Table(Cp437Table(256, SameCode))).substr(0, 4200),
+     "its Unicode table ends before the entry of glyph 18 does"},
+    {"a PSF2 table after more glyphs than the file holds",
+     Psf2File({.glyphs = 300, .flags = 1}).substr(0, 32 + 256 * 16), "it ends before its last glyph does"},
 };
 
 TEST(PsfFontTest, AFileThatIsNoSuchFontIsRefusedWithWhatIsWrong) {

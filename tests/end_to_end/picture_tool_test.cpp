@@ -603,7 +603,7 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     EXPECT_EQ(withFont.exitStatus, 0) << withFont.errors;
     EXPECT_TRUE(Says(withFont, "its font is written to " + (dir / "font.psf").string())) << withFont.errors;
     EXPECT_TRUE(Says(withFont, "it needs iCE colours")) << withFont.errors;
-    const display::Font written = display::ParsePsf(FileBytes(dir / "font.psf"));
+    const display::Font written = display::ParsePsf(FileBytes(dir / "font.psf"), display::Font{}).font;
     for (int code = 0; code < 256; ++code) {
         display::GlyphRows rows;
         rows.fill(static_cast<uint8_t>(code));

@@ -140,6 +140,23 @@ case $scenario in
     shows "$work/headless.png"
     xdotool key space
     expect_status 0
+    # A console font of another code page, with a Unicode table: each code is drawn
+    # with the glyph of its character, a row of full blocks as solid as the VGA's,
+    # and standard error says which characters the font lacks.
+    source "$here/test_pictures.sh"
+    mkdir -p "$work/blocks"
+    MakePicture "$work/blocks/demo1.pic" 07 1 1E "$(printf '\xDB%.0s' {1..80})"
+    cp "$pictures/demo2.pic" "$work/blocks/"
+    pictures=$work/blocks
+    font=/usr/share/consolefonts/lat0-16.psf.gz
+    rm -f "$work/status"
+    start --sound off --font "$font"
+    "$(dirname "$binary")/slideshow-picture" render "$pictures/demo1.pic" -o "$work/vga-blocks.png"
+    shows "$work/vga-blocks.png" 16
+    grep -qF "slideshow: --font: $font: it has no glyph for 67 of code page 437's 256 characters (01h-11h, 13h," \
+      "$work/stderr" || fail "no word of the glyphs the font lacks"
+    kill -TERM "$program"
+    expect_status 143
     ;;
 
   close_button)
@@ -356,11 +373,11 @@ case $scenario in
     stop_x_server
     start_x_server "$work/xvfb.log" 800x600
     start --sound off --scale 8
-    [[ $(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ') == "WIDTH=720 HEIGHT=400 " ]] ||
-      fail "the window is $(xdotool getwindowgeometry "$window" | grep Geometry)"
+    size=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
+    [[ $size == "WIDTH=720 HEIGHT=400 " ]] || fail "the window is $size"
     shows "$pictures/demo1.png" $((23 * 16))
-    grep -qxF "slideshow: a window of 5760x3200 (--scale 8) is larger than the display's usable area, 800x600: it opens at 720x400 (--scale 1)" \
-      "$work/stderr" || fail "no word of the lower scale"
+    said="a window of 5760x3200 (--scale 8) is larger than the display's usable area, 800x600: it opens at 720x400"
+    grep -qxF "slideshow: $said (--scale 1)" "$work/stderr" || fail "no word of the lower scale"
     kill -TERM "$program"
     expect_status 143
     ;;

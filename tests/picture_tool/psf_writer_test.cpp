@@ -34,7 +34,7 @@ TEST(PsfWriterTest, TheShowsReaderReadsBackEveryGlyph) {
         const std::vector<uint8_t> rows = MixedRows(c.glyphCount, c.glyphHeight);
         const std::vector<uint8_t> file = WritePsf2({c.glyphHeight, c.glyphCount, rows});
         EXPECT_EQ(file.size(), 32u + rows.size());
-        const display::Font font = display::ParsePsf(file);
+        const display::Font font = display::ParsePsf(file, display::Font{}).font;
         for (int code = 0; code < 256; ++code) {
             const auto glyph = std::span(rows).subspan(static_cast<std::size_t>(code * c.glyphHeight),
                                                        static_cast<std::size_t>(c.glyphHeight));
@@ -48,7 +48,7 @@ TEST(PsfWriterTest, TheShowsReaderReadsBackEveryGlyph) {
 TEST(PsfWriterTest, AFontOfAnotherHeightIsAFontTheShowRefusesForItsHeight) {
     const std::vector<uint8_t> rows = MixedRows(256, 12);
     try {
-        (void)display::ParsePsf(WritePsf2({12, 256, rows}));
+        (void)display::ParsePsf(WritePsf2({12, 256, rows}), display::Font{});
         FAIL() << "a 12-line font was taken";
     } catch (const display::FontError& e) {
         EXPECT_STREQ(e.what(), "its glyphs are 12 lines tall; the adapter takes 16, 14 or 8");

@@ -40,9 +40,10 @@ struct Options {
     std::optional<Sound> sound;  // none: the front end's own default
     session::ResultPaths results;
     display::Font font = display::kVgaFont;  // --font, read as the command line is
-    // What making the show's pictures of the files given changed, a line each, to be
-    // told on standard error before the show starts.
-    std::vector<std::string> pictureNotes;
+    // What the files given made the run change or do without (the show's pictures
+    // made of pieces, the glyphs a --font lacks), a line each, to be told on
+    // standard error before the show starts.
+    std::vector<std::string> notes;
 };
 
 // The parsed options, or the exit status when the program ends at the command line:
