@@ -27,7 +27,7 @@
 
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
-#include "display/png_writer.h"
+#include "display/png_encoder.h"
 #include "display/shown_screen.h"
 #include "hostile_show.h"
 #include "keys/key_notation.h"

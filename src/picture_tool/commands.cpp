@@ -13,9 +13,9 @@
 #include "art/sauce.h"
 #include "art/writers.h"
 #include "display/pixel_renderer.h"
+#include "display/png_encoder.h"
 #include "loader/memory_image.h"
 #include "picture_tool/private/host_files.h"
-#include "picture_tool/private/image_files.h"
 #include "picture_tool/private/picture_source.h"
 #include "picture_tool/private/psf_writer.h"
 #include "pictures/given_pictures.h"
@@ -129,12 +129,12 @@ art::Picture FirstPicture(const art::Piece& piece, uint8_t videoMode) {
 
 // The blink's frames, characters shown and then hidden, 16 of the adapter's frames
 // each at 70 a second, as an animated PNG.
-std::vector<uint8_t> BlinkAnimation(ImageLines& shown, ImageLines& hidden) {
+std::vector<uint8_t> BlinkAnimation(display::ImageLines& shown, display::ImageLines& hidden) {
     constexpr auto kFrames = static_cast<uint16_t>(display::kCharacterBlinkFrames);
     constexpr auto kPerSecond = static_cast<uint16_t>(display::kFramesPerSecond);
-    const std::array<AnimationFrame, 2> frames = {AnimationFrame{&shown, kFrames, kPerSecond},
-                                                  AnimationFrame{&hidden, kFrames, kPerSecond}};
-    return EncodeAnimatedPng(frames);
+    const std::array<display::AnimationFrame, 2> frames = {display::AnimationFrame{&shown, kFrames, kPerSecond},
+                                                           display::AnimationFrame{&hidden, kFrames, kPerSecond}};
+    return display::EncodeAnimatedPng(frames);
 }
 
 constexpr display::BlinkPhase kBlinkHidden{.charactersShown = false, .cursorShown = false};
@@ -145,7 +145,7 @@ std::vector<uint8_t> AnimatedPng(const display::ShownScreen& screen, const displ
     display::RenderPixels(screen, display::kBlinkShown, font, shown);
     display::RenderPixels(screen, kBlinkHidden, font, hidden);
     const display::Framebuffer* const frames[] = {&shown, &hidden};
-    std::vector<FrameLines> images = FrameLines::Of(frames);
+    std::vector<display::FrameLines> images = display::FrameLines::Of(frames);
     return BlinkAnimation(images[0], images[1]);
 }
 
@@ -286,7 +286,7 @@ std::vector<uint8_t> ScreenFile(const display::ShownScreen& screen, std::span<co
         case ExportFormat::Png: {
             display::Framebuffer frame;
             display::RenderPixels(screen, display::kBlinkShown, font, frame);
-            return EncodePng(frame);
+            return display::EncodePng(frame, display::PngLayout::Palette);
         }
         case ExportFormat::Animated: return AnimatedPng(screen, font);
         case ExportFormat::Ansi: return Told(art::WriteAnsi(PieceOf(screen, file)), input, messages);
@@ -305,16 +305,16 @@ std::vector<uint8_t> PieceFile(const art::Piece& piece, const display::Font& fon
     const art::CellGrid blankRow(piece.cells.Width(), 1);
     const art::CellGrid& grid = piece.cells.Height() == 0 ? blankRow : piece.cells;
     const auto image = [&](display::BlinkPhase phase) {
-        return CellImageLines(display::CellImage(grid.Cells(), grid.Width(), grid.Height(), drawing, phase));
+        return display::CellImageLines(display::CellImage(grid.Cells(), grid.Width(), grid.Height(), drawing, phase));
     };
     switch (format) {
         case ExportFormat::Png: {
-            CellImageLines shown = image(display::kBlinkShown);
-            return EncodePng(shown);
+            display::CellImageLines shown = image(display::kBlinkShown);
+            return display::EncodePng(shown);
         }
         case ExportFormat::Animated: {
-            CellImageLines shown = image(display::kBlinkShown);
-            CellImageLines hidden = image(kBlinkHidden);
+            display::CellImageLines shown = image(display::kBlinkShown);
+            display::CellImageLines hidden = image(kBlinkHidden);
             return BlinkAnimation(shown, hidden);
         }
         case ExportFormat::Ansi: return Told(art::WriteAnsi(piece), input, messages);

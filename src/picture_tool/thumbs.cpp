@@ -6,9 +6,9 @@
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/pixel_renderer.h"
-#include "text/utf8_decoder.h"
+#include "display/png_encoder.h"
 #include "picture_tool/private/commands.h"
-#include "picture_tool/private/image_files.h"
+#include "text/utf8_decoder.h"
 #include "viewer/pack.h"
 
 namespace picture_tool {
@@ -27,7 +27,7 @@ struct Thumb {
 
 // The sheet in RGB, a row of thumbnails drawn at a time, so that a sheet of any
 // number of pieces holds only the first screens and one band of pixels.
-class SheetLines : public ImageLines {
+class SheetLines : public display::ImageLines {
 public:
     explicit SheetLines(std::vector<Thumb> thumbs)
         : thumbs_(std::move(thumbs)),
@@ -155,7 +155,7 @@ int MakeContactSheet(PictureDrive& drive, const std::vector<std::filesystem::pat
     }
     SheetLines sheet(std::move(thumbs));
     try {
-        OutputFiles(inputs).Write(output, EncodePng(sheet));
+        OutputFiles(inputs).Write(output, display::EncodePng(sheet));
     } catch (const OutputError& e) {
         messages.Say(e.Path(), e.what());
         return kOutputFailed;

@@ -8,10 +8,10 @@
 #include "display/font.h"
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
+#include "display/png_encoder.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
-#include "picture_tool/private/image_files.h"
 #include "session/host_text.h"
 #include "session/report.h"
 #include "viewer/viewer.h"
@@ -88,7 +88,7 @@ int ViewHeadless(const ViewOptions& options) {
     if (options.screenshot) {
         display::Framebuffer frame;
         display::RenderPixels(view->Screen(), display::kBlinkShown, display::kVgaFont, frame);
-        write(*options.screenshot, EncodePng(frame));
+        write(*options.screenshot, display::EncodePng(frame, display::PngLayout::Palette));
     }
     const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput;
     if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {

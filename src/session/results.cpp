@@ -1,6 +1,6 @@
 #include "session/results.h"
 
-#include "display/png_writer.h"
+#include "display/png_encoder.h"
 #include "runtime/low_memory.h"
 #include "session/report.h"
 #include "sound/wav_writer.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/png_writer.h"
+#include "display/png_encoder.h"
 #include "frontend/window/private/sdl_key_codes.h"
 #include "frontend/window/private/window_size.h"
 #include "frontend/window/private/x_errors.h"

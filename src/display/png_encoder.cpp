@@ -1,30 +1,47 @@
-#include "picture_tool/private/image_files.h"
+#include "display/png_encoder.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string_view>
 
-namespace picture_tool {
+namespace display {
 namespace {
 
-using display::Framebuffer;
-using display::Rgb;
-
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// IHDR's colour types, and the frame's disposal and blending: each frame is drawn
-// whole over the one before.
+// IHDR's colour types; sRGB's rendering intent; the frame's disposal and blending
+// in an animation: each frame is drawn whole over the one before.
 constexpr uint8_t kTrueColour = 2;
 constexpr uint8_t kIndexedColour = 3;
+constexpr uint8_t kPerceptualIntent = 0;
 constexpr uint8_t kDisposeNone = 0;
 constexpr uint8_t kBlendSource = 0;
-constexpr uint8_t kFilterNone = 0;
 constexpr std::size_t kMaxPaletteColours = 256;
 // Scan lines go to zlib in batches of about this many bytes.
 constexpr std::size_t kBatchBytes = 256 * 1024;
+// The true-colour layout's IDAT chunks hold this much of the stream each.
+constexpr std::size_t kTrueColourChunkBytes = 8192;
+
+// PNG's line filters, in the order in which a tie keeps the first.
+constexpr uint8_t kFilterNone = 0;
+constexpr uint8_t kFilterSub = 1;
+constexpr uint8_t kFilterUp = 2;
+constexpr uint8_t kFilterAverage = 3;
+constexpr uint8_t kFilterPaeth = 4;
+
+// How an image's scan lines are filtered and deflated.
+struct Compression {
+    bool adaptiveFilters = false;  // each line by the filter that weighs least, else none
+    int level = Z_BEST_SPEED;
+    int strategy = Z_DEFAULT_STRATEGY;
+};
+constexpr Compression kFast{};
+constexpr Compression kTrueColourLayout{true, Z_DEFAULT_COMPRESSION, Z_FILTERED};
 
 void PutWord(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -65,15 +82,93 @@ std::vector<uint8_t> PaletteChunk(const ImageLines& image) {
     return palette;
 }
 
-// The image's scan lines as PNG filters them (each begun by its filter type, none),
+// The Paeth filter's guess: whichever of left, above and above-left is nearest to
+// left + above - above-left, in that order on a tie.
+int PaethPredictor(int left, int above, int aboveLeft) {
+    const int estimate = left + above - aboveLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toAbove = std::abs(estimate - above);
+    const int toAboveLeft = std::abs(estimate - aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft) return left;
+    return toAbove <= toAboveLeft ? above : aboveLeft;
+}
+
+// What a filtered byte weighs in the choice of its line's filter: its size, taken
+// as signed. The line of least weight is likeliest to deflate well.
+uint32_t Weight(uint8_t byte) { return byte < 128 ? byte : 256u - byte; }
+
+// `line` below `above` filtered into `out` by the filter whose guess at a byte is
+// `predict(left, above, aboveLeft)`, the filters looking `pixelBytes` back for the
+// byte on the left (0 left of the first). Returns the line's weight, or a weight of
+// at least `enough` as soon as it has come to that much.
+template <typename Predict>
+uint32_t FilterLine(std::span<const uint8_t> line, std::span<const uint8_t> above, std::size_t pixelBytes,
+                    uint32_t enough, std::vector<uint8_t>& out, Predict predict) {
+    out.resize(line.size());
+    uint32_t weight = 0;
+    const std::size_t firstPixel = std::min(pixelBytes, line.size());
+    for (std::size_t x = 0; x < firstPixel; ++x) {
+        out[x] = static_cast<uint8_t>(line[x] - predict(0, above[x], 0));
+        weight += Weight(out[x]);
+    }
+    // The weight is looked at a run of bytes at a time: the choice is the same.
+    constexpr std::size_t kRun = 64;
+    for (std::size_t run = firstPixel; run < line.size() && weight < enough; run += kRun) {
+        const std::size_t end = std::min(run + kRun, line.size());
+        for (std::size_t x = run; x < end; ++x) {
+            out[x] = static_cast<uint8_t>(line[x] - predict(line[x - pixelBytes], above[x], above[x - pixelBytes]));
+            weight += Weight(out[x]);
+        }
+    }
+    return weight;
+}
+
+// A line filtered by the one of PNG's five filters that leaves it the least weight.
+class AdaptiveFilter {
+public:
+    // Filters `line` below `above`; returns the filter's type.
+    uint8_t Filter(std::span<const uint8_t> line, std::span<const uint8_t> above, std::size_t pixelBytes) {
+        uint8_t chosen = kFilterNone;
+        uint32_t least = UINT32_MAX;
+        const auto tryFilter = [&](uint8_t filter, auto predict) {
+            const uint32_t weight = FilterLine(line, above, pixelBytes, least, trial_, predict);
+            if (weight < least) {
+                least = weight;
+                chosen = filter;
+                std::swap(best_, trial_);
+            }
+        };
+        tryFilter(kFilterNone, [](int, int, int) { return 0; });
+        tryFilter(kFilterSub, [](int left, int, int) { return left; });
+        tryFilter(kFilterUp, [](int, int up, int) { return up; });
+        tryFilter(kFilterAverage, [](int left, int up, int) { return (left + up) / 2; });
+        tryFilter(kFilterPaeth, PaethPredictor);
+        return chosen;
+    }
+
+    // The line as the chosen filter left it.
+    [[nodiscard]] const std::vector<uint8_t>& Filtered() const { return best_; }
+
+private:
+    std::vector<uint8_t> best_, trial_;
+};
+
+// The image's scan lines as PNG filters them, each begun by its filter type,
 // deflated a batch of lines at a time.
-std::vector<uint8_t> CompressedLines(ImageLines& image) {
+std::vector<uint8_t> CompressedLines(ImageLines& image, const Compression& compression) {
     const auto width = static_cast<std::size_t>(image.Width());
     const bool indexed = !image.Palette().empty();
     const bool packed = BitDepth(image) == 4;
     const std::size_t lineBytes = !indexed ? width * 3 : packed ? (width + 1) / 2 : width;
+    // The filters look left a pixel, or a byte where pixels are smaller.
+    const std::size_t pixelBytes = indexed ? 1 : 3;
     z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib could not start to compress");
+    constexpr int kWindowBits = 15;
+    constexpr int kMemoryLevel = 8;
+    if (deflateInit2(&stream, compression.level, Z_DEFLATED, kWindowBits, kMemoryLevel, compression.strategy) !=
+        Z_OK) {
+        throw std::runtime_error("zlib could not start to compress");
+    }
     std::vector<uint8_t> compressed;
     std::vector<uint8_t> batch;
     batch.reserve(kBatchBytes + lineBytes + 1);
@@ -95,16 +190,28 @@ std::vector<uint8_t> CompressedLines(ImageLines& image) {
             throw std::runtime_error("zlib could not compress an image");
         }
     };
+    // The line's bytes as stored, the line above them (zeros above the first), and
+    // the line filtered.
+    std::vector<uint8_t> stored, above(lineBytes);
+    AdaptiveFilter filter;
     for (int y = 0; y < image.Height(); ++y) {
         const std::span<const uint8_t> line = image.Line(y);
-        batch.push_back(kFilterNone);
+        stored.clear();
         if (!packed) {
-            batch.insert(batch.end(), line.begin(), line.end());
+            stored.insert(stored.end(), line.begin(), line.end());
         } else {
             for (std::size_t x = 0; x < width; x += 2) {
                 const uint8_t right = x + 1 < width ? line[x + 1] : 0;
-                batch.push_back(static_cast<uint8_t>(line[x] << 4 | (right & 0x0F)));
+                stored.push_back(static_cast<uint8_t>(line[x] << 4 | (right & 0x0F)));
             }
+        }
+        if (compression.adaptiveFilters) {
+            batch.push_back(filter.Filter(stored, above, pixelBytes));
+            batch.insert(batch.end(), filter.Filtered().begin(), filter.Filtered().end());
+            std::swap(above, stored);
+        } else {
+            batch.push_back(kFilterNone);
+            batch.insert(batch.end(), stored.begin(), stored.end());
         }
         if (batch.size() >= kBatchBytes) deflateBatch(Z_NO_FLUSH);
     }
@@ -152,7 +259,7 @@ std::vector<uint8_t> Encode(std::span<const AnimationFrame> frames, bool animate
     uint32_t sequence = 0;
     for (std::size_t index = 0; index < frames.size(); ++index) {
         if (animated) PutChunk(out, "fcTL", FrameControl(sequence++, frames[index]));
-        std::vector<uint8_t> data = CompressedLines(*frames[index].image);
+        std::vector<uint8_t> data = CompressedLines(*frames[index].image, kFast);
         if (index == 0) {
             PutChunk(out, "IDAT", data);
         } else {
@@ -202,15 +309,18 @@ std::vector<FrameLines> FrameLines::Of(std::span<const Framebuffer* const> frame
 
 std::span<const uint8_t> FrameLines::Line(int y) {
     line_.clear();
-    const uint8_t* pixel = frame_->rgba.data() + static_cast<std::size_t>(y) * display::kFrameWidth *
+    const uint8_t* pixel = frame_->rgba.data() + static_cast<std::size_t>(y) * kFrameWidth *
                                                      Framebuffer::kBytesPerPixel;
     uint32_t lastColour = PackedRgb(pixel);
     uint8_t lastIndex = palette_.empty() ? 0 : indexOf_.at(lastColour);
-    for (int x = 0; x < display::kFrameWidth; ++x, pixel += Framebuffer::kBytesPerPixel) {
-        if (palette_.empty()) {
-            line_.insert(line_.end(), pixel, pixel + 3);
-            continue;
+    if (palette_.empty()) {
+        line_.resize(std::size_t{kFrameWidth} * 3);
+        for (std::size_t at = 0; at < line_.size(); at += 3, pixel += Framebuffer::kBytesPerPixel) {
+            std::copy(pixel, pixel + 3, &line_[at]);
         }
+        return line_;
+    }
+    for (int x = 0; x < kFrameWidth; ++x, pixel += Framebuffer::kBytesPerPixel) {
         const uint32_t colour = PackedRgb(pixel);
         if (colour != lastColour) {
             lastColour = colour;
@@ -226,10 +336,31 @@ std::vector<uint8_t> EncodePng(ImageLines& image) {
     return Encode(std::span(&still, 1), false);
 }
 
-std::vector<uint8_t> EncodePng(const Framebuffer& frame) {
-    const Framebuffer* const frames[] = {&frame};
-    std::vector<FrameLines> image = FrameLines::Of(frames);
-    return EncodePng(image[0]);
+FrameLines FrameLines::TrueColour(const Framebuffer& frame) { return FrameLines(frame, {}); }
+
+std::vector<uint8_t> EncodePng(const Framebuffer& frame, PngLayout layout) {
+    if (layout == PngLayout::Palette) {
+        const Framebuffer* const frames[] = {&frame};
+        std::vector<FrameLines> image = FrameLines::Of(frames);
+        return EncodePng(image[0]);
+    }
+    FrameLines image = FrameLines::TrueColour(frame);
+    std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
+    PutChunk(out, "IHDR", Header(image));
+    PutChunk(out, "sRGB", std::array{kPerceptualIntent});
+    const std::vector<uint8_t> data = CompressedLines(image, kTrueColourLayout);
+    for (std::size_t at = 0; at < data.size(); at += kTrueColourChunkBytes) {
+        PutChunk(out, "IDAT", std::span(data).subspan(at, std::min(kTrueColourChunkBytes, data.size() - at)));
+    }
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+bool WritePng(std::ostream& out, const Framebuffer& frame) {
+    const std::vector<uint8_t> file = EncodePng(frame, PngLayout::TrueColour);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 std::vector<uint8_t> EncodeAnimatedPng(std::span<const AnimationFrame> frames) {
@@ -237,4 +368,4 @@ std::vector<uint8_t> EncodeAnimatedPng(std::span<const AnimationFrame> frames) {
     return Encode(frames, true);
 }
 
-}  // namespace picture_tool
+}  // namespace display

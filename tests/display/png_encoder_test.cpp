@@ -1,10 +1,13 @@
-#include "picture_tool/private/image_files.h"
+#include "display/png_encoder.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <array>
 #include <fstream>
 #include <optional>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,12 +15,8 @@
 #include "support/png_image.h"
 #include "support/temp_directory.h"
 
-namespace picture_tool {
+namespace display {
 namespace {
-
-using display::Framebuffer;
-using display::kFrameHeight;
-using display::kFrameWidth;
 
 using testing_support::BigHalf;
 using testing_support::BigWord;
@@ -50,7 +49,7 @@ Framebuffer Striped(int colours, int seed) {
 // The blink's two phases as an animation: two frames of 16/70 s each, the first the
 // image a viewer without animation shows, the sequence numbers of the frame
 // controls and frame data counting up from 0 without a gap.
-TEST(ImageFilesTest, AnAnimationOfTwoFramesDecodesBack) {
+TEST(PngEncoderTest, AnAnimationOfTwoFramesDecodesBack) {
     const Framebuffer shown = Striped(16, 0);
     const Framebuffer hidden = Striped(16, 5);
     const Framebuffer* const pixels[] = {&shown, &hidden};
@@ -98,7 +97,7 @@ TEST(ImageFilesTest, AnAnimationOfTwoFramesDecodesBack) {
 
 // A still image holds what libpng reads as the frame, whatever its colours: few
 // as 4-bit indices, up to 256 as 8-bit ones, more as RGB.
-TEST(ImageFilesTest, AStillImageIsTheFrameAsLibpngReadsIt) {
+TEST(PngEncoderTest, AStillImageIsTheFrameAsLibpngReadsIt) {
     struct Case {
         int colours;
         uint8_t bitDepth;
@@ -107,7 +106,7 @@ TEST(ImageFilesTest, AStillImageIsTheFrameAsLibpngReadsIt) {
     for (const Case& c : {Case{2, 4, 3}, Case{16, 4, 3}, Case{17, 8, 3}, Case{256, 8, 3}, Case{300, 8, 2}}) {
         SCOPED_TRACE(std::to_string(c.colours) + " colours");
         const Framebuffer frame = Striped(c.colours, 1);
-        const std::vector<uint8_t> file = EncodePng(frame);
+        const std::vector<uint8_t> file = EncodePng(frame, PngLayout::Palette);
         const std::vector<Chunk> chunks = Chunks(file);
         ASSERT_FALSE(chunks.empty());
         EXPECT_EQ(chunks[0].data[8], c.bitDepth);
@@ -126,7 +125,7 @@ TEST(ImageFilesTest, AStillImageIsTheFrameAsLibpngReadsIt) {
 // An image of cells of any size, handed over a line at a time: its width and
 // height are the cells', its palette the drawing's sixteen colours, and libpng reads
 // back each pixel as the colour its number stands for, at widths odd and even.
-TEST(ImageFilesTest, AnImageOfCellsOfAnySize) {
+TEST(PngEncoderTest, AnImageOfCellsOfAnySize) {
     struct Case {
         int columns;
         int rows;
@@ -162,7 +161,59 @@ TEST(ImageFilesTest, AnImageOfCellsOfAnySize) {
     }
 }
 
-TEST(ImageFilesTest, AnAnimationNeedsAFrame) { EXPECT_THROW((void)EncodeAnimatedPng({}), std::invalid_argument); }
+// What libpng's own writer makes of `frame` as 8-bit RGB.
+std::vector<uint8_t> LibpngFile(const Framebuffer& frame) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kFrameWidth;
+    image.height = kFrameHeight;
+    image.format = PNG_FORMAT_RGB;
+    const std::vector<uint8_t> rgb = Rgb(frame);
+    std::vector<uint8_t> file(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = file.size();
+    EXPECT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, rgb.data(), 0, nullptr));
+    file.resize(size);
+    return file;
+}
+
+// The show's screenshots are the files they always were, which libpng's writer
+// made: the same bytes for frames of text, of many colours, and of noise, which
+// takes every filter and a stream longer than one IDAT chunk.
+TEST(PngEncoderTest, TheTrueColourLayoutIsTheFileLibpngWrites) {
+    Framebuffer noise;
+    uint32_t seed = 1;
+    for (int y = 0; y < kFrameHeight; ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const auto level = static_cast<uint8_t>(seed >> 16);
+            // Noise in bands, smooth ramps between them.
+            noise.Set(x, y, y % 40 < 20 ? display::Rgb{level, static_cast<uint8_t>(level / 2), 0}
+                                        : display::Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x80});
+        }
+    }
+    ShownScreen text;
+    for (int column = 0; column < kMaxColumns; ++column) {
+        text.At(0, column) = {static_cast<uint8_t>(0xB0 + column % 48), static_cast<uint8_t>(column)};
+        text.At(12, column) = {static_cast<uint8_t>('A' + column % 26), 0x1E};
+    }
+    Framebuffer shown;
+    RenderPixels(text, kBlinkShown, kVgaFont, shown);
+    const Framebuffer blank = Striped(1, 0);
+    const Framebuffer manyColours = Striped(300, 2);
+    const std::pair<const char*, const Framebuffer*> frames[] = {
+        {"blank", &blank}, {"text", &shown}, {"300 colours", &manyColours}, {"noise", &noise}};
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> file = EncodePng(*frame, PngLayout::TrueColour);
+        EXPECT_TRUE(file == LibpngFile(*frame)) << file.size() << " bytes against " << LibpngFile(*frame).size();
+        std::ostringstream written;
+        ASSERT_TRUE(WritePng(written, *frame));
+        EXPECT_EQ(written.str(), std::string(file.begin(), file.end()));
+    }
+    EXPECT_GT(Chunks(EncodePng(noise, PngLayout::TrueColour)).size(), 5u) << "IDAT chunks of 8 KiB";
+}
+
+TEST(PngEncoderTest, AnAnimationNeedsAFrame) { EXPECT_THROW((void)EncodeAnimatedPng({}), std::invalid_argument); }
 
 }  // namespace
-}  // namespace picture_tool
+}  // namespace display
