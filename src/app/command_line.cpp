@@ -200,36 +200,54 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app, int argc,
 // when they are not two or none; "" when they are.
 std::string ExplainPictureCount(const std::vector<std::string>& files) {
     if (files.size() == 1) {
-        return files.front() + ": the show takes two pictures, ART1 and ART2, or none; one alone is not a show";
+        return files.front() + ": the show is two pictures, ART1 and ART2, or none; to look at one piece, use the "
+                               "viewer: slideshow-picture view " + files.front();
     }
     if (files.size() > pictures::kShowPictures) {
-        return files[pictures::kShowPictures] + ": the show takes two pictures, ART1 and ART2; " +
-               std::to_string(files.size()) + " files are given";
+        return files[pictures::kShowPictures] + ": the show is two pictures, ART1 and ART2, and " +
+               std::to_string(files.size()) + " files are given; to look at them all, use the viewer: " +
+               "slideshow-picture view FILE...";
     }
     return {};
 }
 
 // Makes the files given the show's two pictures, DEMO1.PIC and DEMO2.PIC of the
 // default drive, with what making them changed in `notes`; the first that cannot be
-// one is told, and false returned.
+// one is told, and false returned. A piece whose bright backgrounds (iCE colours)
+// would blink turns the machine's iCE colours on, as --ice does, for both.
 bool TakePictures(const std::vector<std::string>& files, platform::MachineConfig& machine,
                   std::vector<std::string>& notes) {
+    std::vector<pictures::GivenPicture> given;
+    const auto make = [&]() {
+        given.clear();
+        for (const std::string& file : files) {
+            try {
+                given.push_back(pictures::ReadGivenPicture(file, machine));
+            } catch (const pictures::GivenPictureError& e) {
+                std::cerr << session::MessageLine("slideshow", file + ": " + e.what());
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!make()) return false;
+    std::vector<std::string> needIce;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        pictures::GivenPicture picture;
-        try {
-            picture = pictures::ReadGivenPicture(files[i], machine);
-        } catch (const pictures::GivenPictureError& e) {
-            std::cerr << session::MessageLine("slideshow", files[i] + ": " + e.what());
-            return false;
+        if (given[i].needsIceColors) needIce.push_back(files[i]);
+    }
+    if (!needIce.empty()) {
+        machine.attributeBit7 = platform::AttributeBit7::BackgroundIntensity;
+        if (!make()) return false;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!given[i].notes.empty()) {
+            notes.push_back(pictures::PictureLine(given[i], files[i], pictures::ShowPicturePath(machine, i)));
         }
-        if (!picture.notes.empty()) {
-            notes.push_back(pictures::PictureLine(picture, files[i], pictures::ShowPicturePath(machine, i)));
-        }
-        if (picture.needsIceColors) {
-            notes.push_back(files[i] + " needs iCE colours: --ice shows its bright backgrounds instead of blinking");
+        if (std::find(needIce.begin(), needIce.end(), files[i]) != needIce.end()) {
+            notes.push_back(files[i] + " needs iCE colours: the show shows its bright backgrounds, as --ice does");
         }
         const std::string origin = std::filesystem::absolute(files[i]).lexically_normal().string();
-        pictures::PutOnDefaultDrive(machine, i, std::move(picture), origin);
+        pictures::PutOnDefaultDrive(machine, i, std::move(given[i]), origin);
     }
     return true;
 }

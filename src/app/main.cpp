@@ -29,7 +29,12 @@ int main(int argc, char** argv) {
     std::optional<session::ResultFiles> files = session::ResultFiles::Open(commandLine.options->results);
     if (!files) return session::exit_status::kUsageError;
 
-    for (const std::string& note : commandLine.options->notes) std::cerr << session::MessageLine("slideshow", note);
+    const auto tellNotes = [&commandLine] {
+        for (const std::string& note : commandLine.options->notes) {
+            std::cerr << session::MessageLine("slideshow", note);
+        }
+    };
+    tellNotes();
     std::optional<app::FrontEnd> frontEnd;
     try {
         frontEnd.emplace(*commandLine.options);
@@ -43,5 +48,8 @@ int main(int argc, char** argv) {
     session::Show run(show, frontEnd->Clock(), frontEnd->Host());
     const session::RunResults results(run, run.Run(), commandLine.options->font);
     frontEnd->Close(run.Machine(), results.HowItEnded());
-    return session::FinishRun(*files, results, frontEnd->ScreenForStandardOutput());
+    const int exitStatus = session::FinishRun(*files, results, frontEnd->ScreenForStandardOutput());
+    // Again after the show, whose first picture covered them in a terminal.
+    tellNotes();
+    return exitStatus;
 }

@@ -11,6 +11,7 @@
 
 #include "art/picture.h"
 #include "art/readers.h"
+#include "art/sauce.h"
 #include "console/screen.h"
 #include "display/shown_screen.h"
 #include "loader/memory_image.h"
@@ -37,6 +38,25 @@ bool HasPictureExtension(std::string_view fileName) {
     return extension == "pic";
 }
 
+// Whether a picture file made of a piece with iCE colours (its SAUCE record, which
+// the picture tool keeps after the payload, says so) has a bright background in its
+// payload, an attribute with bit 7 set.
+bool AsksForIceColors(std::span<const uint8_t> file) {
+    std::optional<art::Sauce> sauce;
+    try {
+        sauce = art::SplitSauce(file).sauce;
+    } catch (const art::ArtError&) {
+        return false;  // a record cut short says nothing
+    }
+    if (!sauce || !sauce->IceColors() || file.size() < loader::memory_image::kHeaderBytes) return false;
+    const std::size_t length = file[5] | std::size_t{file[6]} << 8;
+    const std::size_t end = std::min(file.size(), loader::memory_image::kHeaderBytes + length);
+    for (std::size_t attribute = loader::memory_image::kHeaderBytes + 1; attribute < end; attribute += 2) {
+        if (file[attribute] & kBlinkBit) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 platform::FcbName ShowPictureName(std::size_t index) {
@@ -60,6 +80,7 @@ GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t
     GivenPicture given;
     if (IsShowPicture(fileName, bytes)) {
         given.file.assign(bytes.begin(), bytes.end());
+        given.needsIceColors = machine.attributeBit7 == platform::AttributeBit7::Blink && AsksForIceColors(bytes);
         return given;
     }
     const art::PictureOptions options{.videoMode = console::StartMode(machine.videoMode),

@@ -28,7 +28,8 @@ struct GivenPicture {
     // columns"); none for a file that was a picture already.
     std::vector<std::string> notes;
     // Its bright backgrounds (iCE colours) blink, as bit 7 of an attribute does on
-    // the machine: the machine's --ice would show them.
+    // the machine: the machine's --ice would show them. A picture file tells so by
+    // the SAUCE record of its piece after its payload.
     bool needsIceColors = false;
     std::time_t modified = 0;  // the given file's last change
 };

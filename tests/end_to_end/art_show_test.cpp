@@ -104,13 +104,14 @@ TEST(ArtShowEndToEnd, TheReportsCellsAreWhatTheArtFloorMakesOfEachPiece) {
     EXPECT_EQ(atSecond.finished.exitStatus, 0) << atSecond.finished.errors;
     ExpectShows(atSecond, PictureOf(pieces.palette));
     const std::string wide = pieces.wide.string(), palette = pieces.palette.string();
-    EXPECT_EQ(atSecond.finished.errors,
-              Lines({"slideshow: " + wide + " is C:\\DEMO1.PIC: cut from 160 to 80 columns",
-                     "slideshow: " + palette +
-                         " is C:\\DEMO2.PIC: its own palette is shown in the nearest of the adapter's colours; 710 "
-                         "cells have bright backgrounds (iCE colours), which this screen shows as blinking",
-                     "slideshow: " + palette +
-                         " needs iCE colours: --ice shows its bright backgrounds instead of blinking"}));
+    // The piece with iCE colours turns them on for the show; the notes are told
+    // before it and again after it.
+    const std::string notes = Lines(
+        {"slideshow: " + wide + " is C:\\DEMO1.PIC: cut from 160 to 80 columns",
+         "slideshow: " + palette + " is C:\\DEMO2.PIC: its own palette is shown in the nearest of the adapter's colours",
+         "slideshow: " + palette + " needs iCE colours: the show shows its bright backgrounds, as --ice does"});
+    EXPECT_EQ(atSecond.finished.errors, notes + notes);
+    EXPECT_EQ(atSecond.report.at("blink"), false);
 }
 
 // The same pieces imported by slideshow-picture and given as pictures make the same
@@ -173,14 +174,10 @@ TEST(ArtShowEndToEnd, EachTextModeAndTheMachinesBit7) {
         std::optional<std::string> notes;  // standard error, when the row tells it
     };
     const Row rows[] = {
-        {"bright backgrounds that blink here",
+        {"the piece's iCE colours turn them on",
          {},
-         {},
-         Lines({"slideshow: " + ice.string() +
-                    " is C:\\DEMO1.PIC: 778 cells have bright backgrounds (iCE colours), which this screen shows as "
-                    "blinking",
-                "slideshow: " + ice.string() +
-                    " needs iCE colours: --ice shows its bright backgrounds instead of blinking",
+         {.bit7 = platform::AttributeBit7::BackgroundIntensity},
+         Lines({"slideshow: " + ice.string() + " needs iCE colours: the show shows its bright backgrounds, as --ice does",
                 narrowNote})},
         {"--ice shows them", {"--ice"}, {.bit7 = platform::AttributeBit7::BackgroundIntensity}, Lines({narrowNote})},
         {"the monochrome adapter", {"--video-mode", "7"}, {.videoMode = 7}, std::nullopt},
@@ -195,7 +192,7 @@ TEST(ArtShowEndToEnd, EachTextModeAndTheMachinesBit7) {
         EXPECT_EQ(run.report.at("width"), picture.columns);
         ExpectShows(run, picture);
         if (row.notes) {
-            EXPECT_EQ(run.finished.errors, *row.notes);
+            EXPECT_EQ(run.finished.errors, *row.notes + *row.notes) << "before the show and after it";
         }
     }
 }
@@ -215,9 +212,8 @@ TEST(ArtShowEndToEnd, APictureGivenIsLoadedAsItIsAndTheDrivesOtherFilesStay) {
     const ShowRun run = RunSlideshow(second);
     EXPECT_EQ(run.finished.exitStatus, 0) << run.finished.errors;
     ExpectShows(run, PictureOf(pieces.wide));
-    EXPECT_EQ(run.finished.errors,
-              "slideshow: " + pieces.wide.string() + " is C:\\DEMO2.PIC: cut from 160 to 80 columns\n")
-        << "nothing is said of a picture taken as it is";
+    const std::string note = "slideshow: " + pieces.wide.string() + " is C:\\DEMO2.PIC: cut from 160 to 80 columns\n";
+    EXPECT_EQ(run.finished.errors, note + note) << "nothing is said of a picture taken as it is";
 }
 
 TEST(ArtShowEndToEnd, APictureThatIsNoneIsToldByTheFileGiven) {

@@ -77,8 +77,12 @@ const BadArguments kBadArguments[] = {
      "mark of PSF2"},
     {{"--colour"}, "--colour: no such option; --help lists the options"},
     {{"--window", "--headless"}, "--window shows the show to a person: it takes no --headless"},
-    {{"a.ans"}, "a.ans: the show takes two pictures, ART1 and ART2, or none; one alone is not a show"},
-    {{"a.ans", "b.xb", "c.bin"}, "c.bin: the show takes two pictures, ART1 and ART2; 3 files are given"},
+    {{"a.ans"},
+     "a.ans: the show is two pictures, ART1 and ART2, or none; to look at one piece, use the viewer: "
+     "slideshow-picture view a.ans"},
+    {{"a.ans", "b.xb", "c.bin"},
+     "c.bin: the show is two pictures, ART1 and ART2, and 3 files are given; to look at them all, use the viewer: "
+     "slideshow-picture view FILE..."},
     {{"/nonexistent/a.ans", PICTURES_DIR "/demo2.pic"}, "/nonexistent/a.ans: no such file"},
     {{PICTURES_DIR "/demo1.pic", PICTURES_DIR}, PICTURES_DIR ": it is a directory"},
     {{PICTURES_DIR "/demo1.txt", "/dev/null"},

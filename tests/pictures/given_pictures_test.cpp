@@ -128,6 +128,29 @@ TEST(GivenPicturesTest, BrightBackgroundsNeedIceColoursWhereBit7Blinks) {
                               [](const std::string& note) { return note.find("iCE colours") != std::string::npos; }),
                   row.noted);
     }
+    // A picture file tells it by the SAUCE record of its piece after the payload.
+    const auto picture = [](uint8_t attribute, uint8_t flags) {
+        Bytes file{0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
+        for (int cell = 0; cell < 2000; ++cell) file.insert(file.end(), {0x20, attribute});
+        return art_pieces::Sauced(file, art_pieces::AnsiRecord(80, 25, flags));
+    };
+    struct PictureRow {
+        const char* name;
+        Bytes bytes;
+        platform::AttributeBit7 bit7;
+        bool needsIce;
+    };
+    const PictureRow pictures[] = {
+        {"a picture of bright backgrounds with iCE colours", picture(0x9F, art::sauce::kIceColorsFlag), kBlink, true},
+        {"the same where bit 7 is the background's intensity", picture(0x9F, art::sauce::kIceColorsFlag), kIntensity,
+         false},
+        {"bright backgrounds, but no iCE colours in the record", picture(0x9F, 0), kBlink, false},
+        {"iCE colours, but no bright background", picture(0x1F, art::sauce::kIceColorsFlag), kBlink, false},
+    };
+    for (const PictureRow& row : pictures) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(MakeGivenPicture("piece.pic", row.bytes, Machine(3, row.bit7)).needsIceColors, row.needsIce);
+    }
 }
 
 TEST(GivenPicturesTest, WhatCannotBeAPictureIsToldWhy) {
