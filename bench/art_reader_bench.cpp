@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string>
 
-#include "art/readers.h"
 #include "art/hostile_pieces.h"
+#include "art/readers.h"
 
 namespace {
 
@@ -46,8 +46,9 @@ void AgainstPlain(benchmark::State& state, const art_hostile::HostilePattern& pa
 int main(int argc, char** argv) {
     for (const std::size_t bytes : {std::size_t{8} << 10, std::size_t{64} << 10, std::size_t{4} << 20}) {
         for (const art_hostile::HostilePattern& pattern : art_hostile::HostilePatterns()) {
-            benchmark::RegisterBenchmark((std::string(pattern.name) + "/" + std::to_string(bytes >> 10) + "KiB").c_str(),
-                                         AgainstPlain, pattern, bytes)
+            benchmark::RegisterBenchmark(
+                (std::string(pattern.name) + "/" + std::to_string(bytes >> 10) + "KiB").c_str(), AgainstPlain, pattern,
+                bytes)
                 ->Unit(benchmark::kMillisecond);
         }
     }

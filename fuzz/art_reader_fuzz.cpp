@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <span>
 
 #include "art/picture.h"
 #include "art/readers.h"
 #include "art/writers.h"
+#include "time_bound.h"
 
 namespace {
 
@@ -25,13 +25,6 @@ void Require(bool holds, const char* what) {
     if (holds) return;
     std::fprintf(stderr, "art reader fuzz (%s): %s\n", art::FormatName(kFormat), what);
     std::abort();
-}
-
-// The processor time this thread has taken, in seconds.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The most a reading may take under the fuzzing's instrumentation: the largest
@@ -71,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> file(data, size);
     art::Piece piece;
     bool read = true;
-    const double start = ThreadSeconds();
-    try {
-        piece = art::ReadPiece(file, kFormat);
-    } catch (const art::ArtError&) {
-        read = false;
-    }
-    Require(ThreadSeconds() - start <= kSecondsForTheCanvas + kSecondsPerByte * static_cast<double>(size),
-            "read, or refused, in time bounded by its bytes");
+    fuzz_support::RequireWithin(kSecondsForTheCanvas + kSecondsPerByte * static_cast<double>(size),
+                                "read, or refused, in time bounded by its bytes", [&] {
+                                    try {
+                                        piece = art::ReadPiece(file, kFormat);
+                                    } catch (const art::ArtError&) {
+                                        read = false;
+                                    }
+                                });
     if (!read) return 0;
     const art::CellGrid& cells = piece.cells;
     Require(cells.Width() >= 1 && cells.Width() <= art::kMaxWidth, "the width in bounds");

@@ -3,7 +3,8 @@
 // input past the palette and font that ADF and IDF files begin with; from a
 // whole piece it mutates the cells at once. The pieces that make the stream
 // readers work hardest come too, with a record that makes them the widest, so
-// that a reader grown slow on them is found at once.
+// that a reader grown slow on them is found at once. The page's intake targets
+// take them two at a time, named, as the page hands a person's files on.
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,15 @@ StreamTarget TargetOf(art::Format format) {
         case art::Format::Tundra: return {"art_tundra", ".tnd"};
         default: return {"art_ansi", ".ans"};
     }
+}
+
+// An input of the page's intake targets: each file's name on a line of its own,
+// then its bytes up to a line of its own that holds a NUL.
+art_pieces::Bytes PageIntake(const std::string& firstName, const art_pieces::Bytes& first,
+                             const std::string& secondName, const art_pieces::Bytes& second) {
+    const art_pieces::Bytes end = {'\n', 0, '\n'};
+    return art_pieces::Joined(
+        {art_pieces::Of(firstName + "\n"), first, end, art_pieces::Of(secondName + "\n"), second});
 }
 
 art_pieces::Bytes XBinWithFont() {
@@ -74,6 +84,16 @@ int main(int argc, char** argv) {
         const StreamTarget target = TargetOf(pattern.format);
         seeds.push_back({target.target, "hostile-" + std::to_string(++hostile) + target.extension,
                          art_pieces::Sauced(art_hostile::HostilePieceOfSize(pattern, kHostileBytes), widest)});
+    }
+    // Each piece with the next, so that every piece is a first and a second.
+    const std::size_t pieces = seeds.size();
+    for (std::size_t first = 0; first < pieces; ++first) {
+        const Seed& a = seeds[first];
+        const Seed& b = seeds[(first + 1) % pieces];
+        const art_pieces::Bytes intake = PageIntake(a.name, a.bytes, b.name, b.bytes);
+        for (const char* target : {"page_intake", "page_link"}) {
+            seeds.push_back({target, "pair-" + std::to_string(first + 1), intake});
+        }
     }
     for (const Seed& seed : seeds) {
         const std::filesystem::path directory = std::filesystem::path(argv[1]) / seed.target;

@@ -270,7 +270,8 @@ TEST(ArtShowEndToEnd, TheNamesOfTheFilesGivenAreEscapedInEveryLine) {
         EXPECT_FALSE(HoldsTerminalControls(errors)) << errors;
         EXPECT_NE(errors.find(kHostileNameEscaped), std::string::npos) << errors;
     }
-    EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".ans is C:\\DEMO1.PIC: cut from 160"), std::string::npos)
+    EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".ans is C:\\DEMO1.PIC: cut from 160"),
+              std::string::npos)
         << noted.finished.errors;
     EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".pic: it does not start with FDh"), std::string::npos)
         << noted.finished.errors;
