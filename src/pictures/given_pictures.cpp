@@ -49,7 +49,11 @@ platform::FcbName ShowPictureName(std::size_t index) {
 }
 
 std::size_t MostBytesRead(std::string_view fileName) {
-    if (art::IsPictureName(fileName)) return picture_file::kHeaderBytes + picture_file::PayloadBytes(0);
+    // The piece's SAUCE record that the picture tool keeps after the payload: the end
+    // of file, the most comment lines a record counts, and the record.
+    constexpr std::size_t kLongestSauce =
+        1 + art::sauce::kCommentIdBytes + 255 * art::sauce::kCommentLineBytes + art::sauce::kRecordBytes;
+    if (art::IsPictureName(fileName)) return picture_file::kHeaderBytes + picture_file::PayloadBytes(0) + kLongestSauce;
     return platform::kMostFileBytes + 1;
 }
 
