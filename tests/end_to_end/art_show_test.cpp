@@ -105,13 +105,13 @@ TEST(ArtShowEndToEnd, TheReportsCellsAreWhatTheArtFloorMakesOfEachPiece) {
     EXPECT_EQ(atSecond.finished.exitStatus, 0) << atSecond.finished.errors;
     ExpectShows(atSecond, PictureOf(pieces.palette));
     const std::string wide = pieces.wide.string(), palette = pieces.palette.string();
-    // The piece with iCE colours turns them on for the show; the notes are told
-    // before it and again after it.
+    // The piece with iCE colours turns them on for the show; a headless run tells
+    // the notes once, before it.
     const std::string notes = Lines(
         {"slideshow: " + wide + " is C:\\DEMO1.PIC: cut from 160 to 80 columns",
          "slideshow: " + palette + " is C:\\DEMO2.PIC: its own palette is shown in the nearest of the adapter's colours",
          "slideshow: " + palette + " needs iCE colours: the show, as with --ice, shows its bright backgrounds instead of blinking"});
-    EXPECT_EQ(atSecond.finished.errors, notes + notes);
+    EXPECT_EQ(atSecond.finished.errors, notes);
     EXPECT_EQ(atSecond.report.at("blink"), false);
 }
 
@@ -191,7 +191,7 @@ TEST(ArtShowEndToEnd, AnEndMarkWhereARecordBeginsIsMadeAnotherAttributeAlike) {
             for (std::size_t at = text.find(note); at != std::string::npos; at = text.find(note, at + 1)) ++found;
             return found;
         };
-        EXPECT_EQ(count(whole.finished.errors), 4) << "for each picture before the show and after it:\n"
+        EXPECT_EQ(count(whole.finished.errors), 2) << "once for each picture:\n"
                                                    << whole.finished.errors;
         EXPECT_EQ(count(import.errors), 1) << import.errors;
 
@@ -235,7 +235,7 @@ TEST(ArtShowEndToEnd, EachTextModeAndTheMachinesBit7) {
         EXPECT_EQ(run.report.at("width"), picture.columns);
         ExpectShows(run, picture);
         if (row.notes) {
-            EXPECT_EQ(run.finished.errors, *row.notes + *row.notes) << "before the show and after it";
+            EXPECT_EQ(run.finished.errors, *row.notes) << "once, before the show";
         }
     }
 }
@@ -256,7 +256,7 @@ TEST(ArtShowEndToEnd, APictureGivenIsLoadedAsItIsAndTheDrivesOtherFilesStay) {
     EXPECT_EQ(run.finished.exitStatus, 0) << run.finished.errors;
     ExpectShows(run, PictureOf(pieces.wide));
     const std::string note = "slideshow: " + pieces.wide.string() + " is C:\\DEMO2.PIC: cut from 160 to 80 columns\n";
-    EXPECT_EQ(run.finished.errors, note + note) << "nothing is said of a picture taken as it is";
+    EXPECT_EQ(run.finished.errors, note) << "nothing is said of a picture taken as it is";
 }
 
 TEST(ArtShowEndToEnd, APictureThatIsNoneIsToldByTheFileGiven) {

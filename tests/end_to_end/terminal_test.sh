@@ -648,6 +648,9 @@ case $scenario in
     t send-keys Enter
     expect_status 0
     expect_terminal_restored
+    # The note on the XBin, told before the show and covered by its first picture,
+    # is told again below its last screen.
+    wait_until "the note again after the show" pane_shows "two.xb is C:\\DEMO2.PIC: padded"
     ;;
 
   sound)
