@@ -175,9 +175,9 @@ void DescribeSauce(std::ostringstream& out, const std::optional<art::Sauce>& sau
     }
     out << "  SAUCE       " << (named.empty() ? "no title, author, group or date" : named) << '\n';
     out << "              data type " << int{sauce->dataType} << ", file type " << int{sauce->fileType};
-    if (const std::optional<int> width = sauce->Width()) out << ", " << *width << " columns";
+    if (const std::optional<int> width = sauce->Width()) out << ", " << session::Counted(*width, "column");
     if (sauce->dataType == art::sauce::kCharacter && sauce->typeInfo[1] != 0) {
-        out << ", " << sauce->typeInfo[1] << " rows";
+        out << ", " << session::Counted(sauce->typeInfo[1], "row");
     }
     out << (sauce->IceColors() ? ", iCE colours" : "");
     if (!sauce->fontName.empty()) out << ", font " << Quoted(sauce->fontName);
@@ -250,9 +250,14 @@ std::string DescribePiece(const std::filesystem::path& input, std::span<const ui
     out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, " << file.size()
         << " bytes\n";
     const int pages = art::PageCount(piece);
-    out << "  cells       " << piece.cells.Width() << " columns, " << piece.cells.Height() << " rows: " << pages
-        << (pages == 1 ? " screen" : " screens") << " of the show\n";
-    out << "  colours     " << (piece.iceColors ? "iCE colours (bright backgrounds)" : "blinking backgrounds")
+    out << "  cells       " << session::Counted(piece.cells.Width(), "column") << ", "
+        << session::Counted(piece.cells.Height(), "row") << ": " << session::Counted(pages, "screen")
+        << " of the show\n";
+    // Bit 7 of an attribute is a bright background with iCE colours, and blinks without.
+    const auto& cells = piece.cells.Cells();
+    const bool bit7 = std::any_of(cells.begin(), cells.end(), [](display::Cell cell) { return cell.attribute & 0x80; });
+    out << "  colours     "
+        << (piece.iceColors ? "iCE colours (bright backgrounds)" : bit7 ? "blinking backgrounds" : "nothing blinks")
         << (piece.palette ? ", a palette of its own" : "") << '\n';
     if (piece.font) {
         out << "  font        its own, " << piece.font->glyphCount << " characters of 8x" << piece.font->glyphHeight

@@ -6,6 +6,7 @@
 
 #include "text/cp437.h"
 #include "display/shown_screen.h"
+#include "session/host_text.h"
 #include "text/utf8_decoder.h"
 
 namespace picture_tool {
@@ -36,10 +37,6 @@ std::vector<SourceCharacter> Decode(const std::string& text, int line) {
     }
     if (decoder.InCharacter()) throw SourceError(line, "not UTF-8: the line ends inside a character");
     return characters;
-}
-
-std::string Plural(std::size_t count, const std::string& thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
 // The 25 rows of a section, with the line each is on.
@@ -107,7 +104,7 @@ private:
         for (int row = 0; row < kRows; ++row) {
             if (!NextLine(text)) {
                 throw SourceError(line_,
-                                  name + " needs 25 rows; the file ends after " + Plural(grid.rows.size(), "row"));
+                                  name + " needs 25 rows; the file ends after " + session::Counted(grid.rows.size(), "row"));
             }
             grid.rows.push_back(text);
         }
@@ -144,12 +141,12 @@ private:
             const int colourLine = colours_.LineOf(row);
             const std::vector<SourceCharacter> characters = Decode(glyphs_.rows[row], glyphLine);
             if (characters.size() > columns) {
-                throw SourceError(glyphLine, RowName("glyphs", row) + ": " + Plural(characters.size(), "glyph") +
+                throw SourceError(glyphLine, RowName("glyphs", row) + ": " + session::Counted(characters.size(), "glyph") +
                                                  wanted + "at most " + std::to_string(columns_));
             }
             const std::string& keys = colours_.rows[row];
             if (keys.size() != columns) {
-                throw SourceError(colourLine, RowName("colours", row) + ": " + Plural(keys.size(), "colour key") +
+                throw SourceError(colourLine, RowName("colours", row) + ": " + session::Counted(keys.size(), "colour key") +
                                                   wanted + std::to_string(columns_));
             }
             for (std::size_t column = 0; column < columns; ++column) {

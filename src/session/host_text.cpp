@@ -52,4 +52,8 @@ std::string MessageLine(std::string_view program, std::string_view text) {
     return std::string(program) + ": " + EscapedForLocale(text) + "\n";
 }
 
+std::string Counted(std::size_t count, std::string_view thing) {
+    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
 }  // namespace session

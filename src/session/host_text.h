@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,8 @@ namespace session {
 // "PROGRAM: TEXT" and the line's end, for standard error, TEXT as EscapedForLocale
 // makes it: the names in a message reach the terminal as text, never as controls.
 [[nodiscard]] std::string MessageLine(std::string_view program, std::string_view text);
+
+// "1 row", "3 rows": `count` and `thing`, with an s for every count but one.
+[[nodiscard]] std::string Counted(std::size_t count, std::string_view thing);
 
 }  // namespace session

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "loader/memory_image.h"
+#include "platform/bios_data_area.h"
 #include "platform/dos_files.h"
+#include "platform/text_modes.h"
 #include "runtime/low_memory.h"
 #include "session/host_text.h"
 
@@ -89,7 +91,22 @@ std::string WhatIsWrongWithThePictureAt(const std::filesystem::path& path) {
     return WhatIsWrongWithThePicture(std::move(bytes));
 }
 
+// The colour adapter's buffer, B800:0000 to the end of the segment's 32 KiB.
+constexpr std::size_t kColourBufferBytes = 0x8000;
+
 }  // namespace
+
+std::optional<std::string> NoteOnUnseenPictures(const platform::Machine& machine) {
+    if (platform::bda::VideoMode(machine.memory) != platform::kMonochromeMode) return std::nullopt;
+    // Only a memory image writes there: the BIOS of mode 7 draws at B000h.
+    for (std::size_t offset = 0; offset < kColourBufferBytes; ++offset) {
+        if (machine.memory.Read8(platform::kColourBufferSegment, static_cast<uint16_t>(offset)) != 0) {
+            return "the pictures were loaded at B800h, the colour adapter's buffer, which mode 7 does not show; "
+                   "they show in --video-mode 3, and slideshow-picture make --video-mode 7 makes pictures for mode 7";
+        }
+    }
+    return std::nullopt;
+}
 
 std::string PictureNote::Text(const display::GlyphSet& glyphs) const {
     const std::string dos = GlyphText(dosPath, glyphs);

@@ -30,4 +30,9 @@ struct PictureNote {
 // picture's; none when a picture is not what ended it.
 [[nodiscard]] std::optional<PictureNote> NoteOnPictures(const platform::Machine& machine, const Ending& ending);
 
+// What a person is told after a run in mode 7, the monochrome adapter's, when the
+// colour adapter's buffer at B800h holds what the pictures wrote there: that
+// adapter is not there to show it, and the screen stayed blank. None otherwise.
+[[nodiscard]] std::optional<std::string> NoteOnUnseenPictures(const platform::Machine& machine);
+
 }  // namespace session

@@ -109,6 +109,7 @@ int FinishRun(ResultFiles& files, const RunResults& results, const std::optional
         }
         std::cerr << '\n';
     }
+    if (const std::optional<std::string> note = results.NoteOnUnseenPictures()) std::cerr << "slideshow: " << *note << '\n';
     return status;
 }
 

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] display::ShownScreen LastScreen() const;
     // What a person is told of a picture that ended the run.
     [[nodiscard]] std::optional<PictureNote> NoteOnPictures() const;
+    // What a person is told of pictures the run's adapter did not show.
+    [[nodiscard]] std::optional<std::string> NoteOnUnseenPictures() const {
+        return session::NoteOnUnseenPictures(show_.Machine());
+    }
 
 private:
     Show& show_;

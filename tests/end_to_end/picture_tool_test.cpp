@@ -635,8 +635,17 @@ TEST(PictureToolEndToEnd, InfoDescribesPicturesAndArt) {
          {"a picture, 4225 bytes", "header      FDh, segment B800h, offset 0000h, length 4000 bytes",
           "video mode  3 (or 2; 0 or 1 for 40 columns): B800h is the colour adapter's buffer",
           "rows used   1 to 3 of 25, 80 columns in mode 3", "SAUCE       title \"Framed\", author \"Someone\"",
-          "hello.ans: ANSI art", "cells       80 columns, 3 rows: 1 screen of the show"}) {
+          "hello.ans: ANSI art", "cells       80 columns, 3 rows: 1 screen of the show",
+          "colours     nothing blinks"}) {
         EXPECT_NE(info.output.find(line), std::string::npos) << line << "\nin:\n" << info.output;
+    }
+    // One row, one cell blinking: a count of one in the singular, and the blink said.
+    WriteBytes(dir / "blink.ans", art_pieces::Sauced(art_pieces::Of("\x1B[5mX"), art_pieces::AnsiRecord(80, 1)));
+    const Finished blink = Tool({"info", (dir / "blink.ans").string()});
+    EXPECT_EQ(blink.exitStatus, 0) << blink.errors;
+    for (const char* line : {"cells       80 columns, 1 row: 1 screen of the show", "colours     blinking backgrounds",
+                             "data type 1, file type 1, 80 columns, 1 row, "}) {
+        EXPECT_NE(blink.output.find(line), std::string::npos) << line << "\nin:\n" << blink.output;
     }
     // The title goes on into an export.
     ASSERT_EQ(Tool({"export", picture.string(), "-o", (dir / "again.ans").string()}).exitStatus, 0);

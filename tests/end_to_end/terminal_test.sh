@@ -407,6 +407,42 @@ case $scenario in
     expect_no_colours
     ;;
 
+  told_afterwards)
+    # Below the last screen, what the person should know of the run, and only what
+    # is so: no audio device for --sound speaker, and that a tone rang the bell in
+    # its place only after a run that had one.
+    pane_environment="SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null"
+    for tone in no yes; do
+      start 80 25 --sound speaker
+      wait_until "the first prompt" at_first_prompt
+      wait_until "the notice of the device" row_starts_with 25 "No audio device"
+      if [[ $tone == yes ]]; then
+        t send-keys Up
+        wait_until "the bell of the refusal sound" bell_rang
+      fi
+      t send-keys Enter
+      wait_until "the second picture" pane_shows "SECOND PICTURE"
+      t send-keys Enter
+      expect_status 0
+      wait_until "the word on the device" pane_shows "slideshow: no audio device ("
+      # Its reason is the audio library's, of any length: the lines wrapped are joined.
+      said=$(t capture-pane -p -J | grep -F "slideshow: no audio device (")
+      if [[ $tone == yes ]]; then
+        [[ $said == *"); a tone rang the bell instead" ]] || fail "no word of the bell after a tone: $said"
+      else
+        [[ $said == *")" ]] || fail "more than the device after a run without a tone: $said"
+      fi
+    done
+    # Mode 7 with pictures made for the colour adapter: a blank screen, and why.
+    pane_environment=
+    pictures=$(realpath "$here/../../pictures")
+    start 80 25 --video-mode 7
+    wait_until "the first prompt" row_starts_with 24 "press any key? "
+    t send-keys Enter Enter
+    expect_status 0
+    wait_until "the word on the pictures" pane_shows "slideshow: the pictures were loaded at B800h"
+    ;;
+
   vt100)
     # The cursor is placed but there are no colours: the monochrome adapter's looks.
     pane_term=vt100

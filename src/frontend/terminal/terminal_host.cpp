@@ -317,6 +317,12 @@ void TerminalHost::WriteNoticesAfterwards() {
     std::string lines;
     for (const std::string& line : afterwards_) lines += "slideshow: " + line + "\n";
     afterwards_.clear();
+    // Said of the bell only when a tone came after the device failed to ring it.
+    if (audioFailure_) {
+        lines += "slideshow: no audio device (" + *audioFailure_ + ")" +
+                 (bellRangInstead_ ? "; a tone rang the bell instead" : "") + "\n";
+        audioFailure_.reset();
+    }
     WriteAll(STDERR_FILENO, lines);
 }
 
@@ -324,9 +330,10 @@ bool TerminalHost::NoteSpeakerFailure() {
     const std::optional<std::string> failure = options_.speaker ? options_.speaker->Failure() : std::nullopt;
     if (!failure) return false;
     options_.speaker = nullptr;
+    audioFailure_ = failure;
     AddNotice({{"No audio device (" + *failure + "); a tone rings the bell instead",
                 "No audio device; a tone rings the bell instead", "No audio device"},
-               "no audio device (" + *failure + "); a tone rang the bell instead"});
+               {}});
     return true;
 }
 
@@ -337,6 +344,7 @@ std::string TerminalHost::Frame(const platform::Machine& machine) {
         options_.speaker->Follow(machine.speaker);
     } else if (tones_.Started(machine.speaker) && !options_.mute && bell_.Ring(SteadyClock::now())) {
         out += '\a';
+        bellRangInstead_ = audioFailure_.has_value();
     }
     return out + Draw(display::ReadShownScreen(machine));
 }

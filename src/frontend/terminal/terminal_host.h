@@ -187,6 +187,8 @@ private:
     std::deque<ansi::NoticeText> notices_;                       // the first on show
     std::chrono::steady_clock::time_point noticeUntil_{};  // when the first goes
     std::vector<std::string> afterwards_;                  // for standard error
+    std::optional<std::string> audioFailure_;              // why the speaker's output failed, to tell afterwards
+    bool bellRangInstead_ = false;                         // a tone rang the bell since it failed
 
     keys::TerminalKeyDecoder decoder_;
     std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending

@@ -642,19 +642,31 @@ private:
     std::thread failer_;
 };
 
+// Afterwards standard error says so again, and that a tone rang the bell only when
+// one came.
 TEST(TerminalHostTest, ASpeakerThatFailsIsToldAtOnceAndTheBellRingsInstead) {
-    Pty pty;
-    FailingSpeaker speaker;
-    TerminalOptions options;
-    options.speaker = &speaker;
-    TerminalMachine t(pty, options);
-    t.host.Present(t.machine);
-    // Asleep until a key, as at a prompt: the failure wakes the host.
-    t.host.Wait(t.machine, t.clock.Now() + 100 * platform::kPitHz);
-    EXPECT_TRUE(pty.Shows("No audio device (no card); a tone rings the bell instead"));
-    t.machine.speaker.Update(true, 1193, 1, t.machine.Now());
-    t.host.Present(t.machine);
-    EXPECT_TRUE(pty.Shows("\a"));
+    for (const bool tone : {true, false}) {
+        SCOPED_TRACE(tone ? "a tone" : "no tone");
+        Pty pty;
+        FailingSpeaker speaker;
+        TerminalOptions options;
+        options.speaker = &speaker;
+        TerminalMachine t(pty, options);
+        t.host.Present(t.machine);
+        // Asleep until a key, as at a prompt: the failure wakes the host.
+        t.host.Wait(t.machine, t.clock.Now() + 100 * platform::kPitHz);
+        EXPECT_TRUE(pty.Shows("No audio device (no card); a tone rings the bell instead"));
+        if (tone) {
+            t.machine.speaker.Update(true, 1193, 1, t.machine.Now());
+            t.host.Present(t.machine);
+            EXPECT_TRUE(pty.Shows("\a"));
+        }
+        testing::internal::CaptureStderr();
+        t.host.Close(t.machine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  tone ? "slideshow: no audio device (no card); a tone rang the bell instead\n"
+                       : "slideshow: no audio device (no card)\n");
+    }
 }
 
 TEST(TerminalHostTest, ANoticeGoesAfterAWhileAndTheScreensLastRowComesBack) {
