@@ -3,15 +3,16 @@
 # refused with two tones), with the report and the sound written: its peak memory
 # and wall time for each length, and the tones the report listed and counted. The
 # memory is to be the same for every length.
-#   bench/long_input_memory.sh SLIDESHOW [KEYS...]   (default 1000 10000 100000)
+#   bench/long_input_memory.sh SLIDESHOW [KEYS...]   (default 1000 1000000)
 # The sound goes to /dev/null; its samples wait in a temporary file meanwhile, 88 KB
-# for each second of sound (some 19 KB a key).
+# for each second of sound (some 19 KB a key), up to the 4 GiB that a WAV file holds.
+# A million keys take a minute or two.
 set -euo pipefail
 
 binary=$(realpath "$1")
 shift
 lengths=("$@")
-((${#lengths[@]} > 0)) || lengths=(1000 10000 100000)
+((${#lengths[@]} > 0)) || lengths=(1000 1000000)
 pictures=$(realpath "$(dirname "$0")/../pictures")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

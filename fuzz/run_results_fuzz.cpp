@@ -198,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(parsed == session::BuildReport(show.Machine(), ending), "the report does not parse back as it was made");
     Require(parsed["stop"] == session::StopName(ending.stop), "the report does not say how the run ended");
 
-    const std::optional<std::string> wav = results.Sound();
-    Require(wav.has_value(), "the recorded sound cannot be written");
-    CheckWav(*wav, show.Machine().speaker.EndedCount() > 0);
+    std::ostringstream wav;
+    Require(!results.WriteSound(wav).has_value(), "the recorded sound cannot be written");
+    CheckWav(wav.str(), show.Machine().speaker.EndedCount() > 0);
 
     const display::ShownScreen screen = display::ReadShownScreen(show.Machine());
     CheckScreenshot(screen, display::kBlinkShown);
