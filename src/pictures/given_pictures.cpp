@@ -71,7 +71,11 @@ bool IsShowPicture(std::string_view fileName, std::span<const uint8_t> bytes) {
 
 std::size_t MostBytesRead(std::string_view fileName) {
     constexpr std::size_t kLongestPayload = 0x10000;  // a length word of 0
-    if (HasPictureExtension(fileName)) return loader::memory_image::kHeaderBytes + kLongestPayload;
+    // The piece's SAUCE record that the picture tool keeps after the payload: the end
+    // of file, the most comment lines a record counts, and the record.
+    constexpr std::size_t kLongestSauce = 1 + art::sauce::kCommentIdBytes + 255 * art::sauce::kCommentLineBytes +
+                                          art::sauce::kRecordBytes;
+    if (HasPictureExtension(fileName)) return loader::memory_image::kHeaderBytes + kLongestPayload + kLongestSauce;
     return kMostGivenBytes + 1;
 }
 

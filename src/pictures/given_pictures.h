@@ -55,7 +55,8 @@ struct GivenPicture {
 
 // The most of a file named `fileName` that making its picture reads: of a picture
 // of the show by its name, what the loader reads of it (its header and the longest
-// payload); of any other, a byte past the most of a piece, which tells one too large.
+// payload) and the longest SAUCE record after it, which tells whether its piece needs
+// iCE colours; of any other, a byte past the most of a piece, which tells one too large.
 [[nodiscard]] std::size_t MostBytesRead(std::string_view fileName);
 
 // The show loads two pictures, the first and then the second.

@@ -13,9 +13,10 @@ namespace {
 
 using testing_support::TempDirectory;
 
-// What the loader reads of a picture by its name: the header and 65,536 bytes; of
-// any other file, a byte past the 64 MiB of the largest piece.
-constexpr std::size_t kPictureBytes = 7 + 65536;
+// What the loader reads of a picture by its name, the header and 65,536 bytes, and
+// the longest SAUCE record after them (its end of file, 255 comment lines and the
+// record); of any other file, a byte past the 64 MiB of the largest piece.
+constexpr std::size_t kPictureBytes = 7 + 65536 + (1 + 5 + 255 * 64 + 128);
 constexpr std::size_t kArtBytes = (std::size_t{64} << 20) + 1;
 
 TEST(ChosenPicturesTest, AtMostOneFileIsReadForEachPicture) {

@@ -289,8 +289,8 @@ describe('the address', () => {
 
   test('only the files the show takes are read, each no further than it reads them', async () => {
     // Eight files of 64 MiB and more, holes that cost the disk nothing: a picture by its
-    // name, of which the loader reads 65,543 bytes, a piece larger than any, read to a
-    // byte past the most, and six the show has no place for.
+    // name, read as far as the loader reads it and a SAUCE record after that, a piece
+    // larger than any, read to a byte past the most, and six the show has no place for.
     const kPiece = 64 * 1024 * 1024;
     const folder = pictureFolder('large-files', {});
     const names = ['a.ans', 'b.ans', 'demo1.pic', 'c.ans', 'd.ans', 'e.ans', 'f.ans', 'g.ans'];
@@ -310,7 +310,7 @@ describe('the address', () => {
     });
     await choosePictures(page, folder, names);
     const run = await waitForEnd(page);
-    assert.equal(await page.evaluate(() => window.bytesRead), (7 + 65536) + (kPiece + 1));
+    assert.equal(await page.evaluate(() => window.bytesRead), (7 + 65536 + 1 + 5 + 255 * 64 + 128) + (kPiece + 1));
     assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
                  'Your pictures: a.ans is left out: it is larger than 64 MiB, more than any picture or piece. ' +
                  'b.ans is left out: the show has two pictures. demo1.pic is C:\\DEMO1.PIC. ' +
