@@ -244,7 +244,7 @@ bool TakePictures(const std::vector<std::string>& files, platform::MachineConfig
             notes.push_back(pictures::PictureLine(given[i], files[i], pictures::ShowPicturePath(machine, i)));
         }
         if (std::find(needIce.begin(), needIce.end(), files[i]) != needIce.end()) {
-            notes.push_back(files[i] + " needs iCE colours: the show shows its bright backgrounds, as --ice does");
+            notes.push_back(pictures::IceColoursLine(files[i], "the show, as with --ice,"));
         }
         const std::string origin = std::filesystem::absolute(files[i]).lexically_normal().string();
         pictures::PutOnDefaultDrive(machine, i, std::move(given[i]), origin);

@@ -61,6 +61,7 @@ TEST(ChosenPicturesTest, EachFileIsThePictureItNamesOrTheFirstNoneNamesAndTheBun
     folder.Write("piece.ans", "\x1B[1;31mred\r\n");
     folder.Write("broken.xb", "XBIN\x1A");
     folder.Write("more.txt", "words");
+    folder.Write("ice.ans", "\x1B[101mbright\r\n");
     struct Row {
         const char* name;
         std::vector<std::string> chosen;
@@ -92,6 +93,14 @@ TEST(ChosenPicturesTest, EachFileIsThePictureItNamesOrTheFirstNoneNamesAndTheBun
          "broken.xb is left out: the file ends inside its header. missing.ans is left out: no such file. piece.ans "
          "is left out: the show has two pictures. C:\\DEMO1.PIC is the bundled picture. C:\\DEMO2.PIC is the "
          "bundled picture."},
+        {"bright backgrounds that blink here need iCE colours, which the address turns on",
+         {"ice.ans"},
+         {"ice.ans", "the bundled demo2.pic"},
+         {"ice.ans"},
+         "ice.ans is C:\\DEMO1.PIC: the piece asks for bright backgrounds, so it is read with iCE colours; padded "
+         "from 1 to 25 rows with blanks; 6 cells have bright backgrounds (iCE colours), which this screen shows as "
+         "blinking. ice.ans needs iCE colours: ?ice=1 in the address shows its bright backgrounds instead of "
+         "blinking. C:\\DEMO2.PIC is the bundled picture."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
