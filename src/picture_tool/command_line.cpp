@@ -169,7 +169,7 @@ int RunCommandLine(int argc, char** argv) {
 
     ViewOptions view;
     bool headless = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces one after another, whole, scrolled by keys");
+    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless for now)");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
     viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files")
         ->required();

@@ -3,7 +3,11 @@
 // padded or mapped before it starts.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +322,34 @@ TEST(ArtShowEndToEnd, TheNamesOfTheFilesGivenAreEscapedInEveryLine) {
         << noted.finished.errors;
     EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".pic: it does not start with FDh"), std::string::npos)
         << noted.finished.errors;
+}
+
+// SIGTERM, SIGINT and SIGHUP while the show reads the pieces given (each 64 MiB of
+// text on one row: every byte read and written on the canvas) end it at once, as
+// the signal does, before any result file is made.
+TEST(ArtShowEndToEnd, AStopWhileThePiecesAreReadEndsTheShowAtOnce) {
+    const TempDirectory directory;
+    std::string piece;
+    piece.reserve(std::size_t{64} << 20);
+    while (piece.size() + 2 < (std::size_t{64} << 20)) piece += "a\r";
+    directory.Write("long.ans", piece);
+    const std::string given = (directory / "long.ans").string();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t pid = StartProgram(SLIDESHOW_BINARY,
+                                       {"--headless", "--report", (directory / "report.json").string(), given, given},
+                                       {}, directory / "stdout");
+        // Reading the two takes longer than this.
+        usleep(100'000);
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the show ran on to exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(directory.Exists("report.json")) << "a result file is made";
+    }
 }
 
 }  // namespace

@@ -802,26 +802,7 @@ TEST(PictureToolEndToEnd, ASignalStopsBetweenTwoInputs) {
 // standard output to `output`; the process's id.
 pid_t StartTool(const std::vector<std::string>& arguments, const std::filesystem::path& temporary,
                 const std::filesystem::path& output) {
-    std::vector<std::string> words{PICTURE_TOOL_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables{"TMPDIR=" + temporary.string()};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!std::string_view(*variable).starts_with("TMPDIR=")) variables.emplace_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, PICTURE_TOOL_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
-    return pid;
+    return StartProgram(PICTURE_TOOL_BINARY, arguments, {"TMPDIR=" + temporary.string()}, output);
 }
 
 // SIGTERM, SIGINT and SIGHUP stop a command within the reading of a large piece
