@@ -19,18 +19,7 @@ mapfile -t pieces < <(find "$pack" -maxdepth 1 -type f ! -name '*.md' | sort)
 files=${#pieces[@]}
 ((files > 0)) || { echo "$pack holds no pieces" >&2; exit 1; }
 
-now() { date +%s%N; }
-# The best wall time of RUNS runs of "$@", in nanoseconds.
-best() {
-  local least=0 start took
-  for ((run = 0; run < runs; run++)); do
-    start=$(now)
-    "$@"
-    took=$(($(now) - start))
-    ((least == 0 || took < least)) && least=$took
-  done
-  echo "$least"
-}
+source "$(dirname "$0")/best_run.sh"
 
 ansilove_all() {
   rm -rf "$work/ansilove" && mkdir "$work/ansilove"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "art/formats.h"
 #include "art/picture.h"
 #include "art/readers.h"
 #include "art/writers.h"

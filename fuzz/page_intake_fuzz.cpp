@@ -61,8 +61,8 @@ std::vector<ChosenFile> ChosenFiles(std::string_view input) {
         const std::size_t bytesEnd = std::min(input.find(kEnd), input.size());
         file.bytes = input.substr(0, bytesEnd);
         input.remove_prefix(std::min(bytesEnd + kEnd.size(), input.size()));
-        const bool taken =
-            std::any_of(files.begin(), files.end(), [&](const ChosenFile& f) { return f.name == file.name; });
+        const bool taken = std::any_of(files.begin(), files.end(),
+                                       [&](const ChosenFile& f) { return f.name == file.name; });
         if (IsFileName(file.name) && !taken) files.push_back(std::move(file));
     }
     return files;
@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::set<std::size_t> pictures;
     for (std::size_t i = 0; i < read.size(); ++i) {
         const web::FileToRead& file = read[i];
-        Require(file.chosen < names.size() && chosen.insert(file.chosen).second, "each file read is a chosen one, once");
+        Require(file.chosen < names.size() && chosen.insert(file.chosen).second,
+                "each file read is a chosen one, once");
         Require(i == 0 || read[i - 1].chosen < file.chosen, "the files are read in the order chosen");
         Require(file.picture < 2 && pictures.insert(file.picture).second, "each picture has one file at most");
         Require(file.mostBytes >= 7 + 65536 && file.mostBytes <= (std::size_t{64} << 20) + 1,
@@ -128,8 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Require(bundled || given, "a picture is a chosen file shown or the bundled one");
     }
     for (const std::string& name : result.shown) {
-        Require(std::any_of(read.begin(), read.end(), [&](const web::FileToRead& f) { return names[f.chosen] == name; }),
-                "only a file read is shown");
+        Require(
+            std::any_of(read.begin(), read.end(), [&](const web::FileToRead& f) { return names[f.chosen] == name; }),
+            "only a file read is shown");
     }
     for (const std::string& name : names) {
         Require(result.told.find(name) != std::string::npos, "the page is told of every file");

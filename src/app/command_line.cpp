@@ -196,17 +196,21 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app, int argc,
     return last + " needs " + named->value + ": " + named->allowed;
 }
 
+// The viewer's command as a person types it while it runs only headless: the keys
+// to press given, the screen they end at written to a PNG.
+constexpr char kHeadlessViewer[] = "slideshow-picture view --headless --keys KEYS --screenshot SCREEN.png ";
+
 // The files given as the show's pictures, ART1 and ART2, in the program's words
 // when they are not two or none; "" when they are.
 std::string ExplainPictureCount(const std::vector<std::string>& files) {
     if (files.size() == 1) {
         return files.front() + ": the show is two pictures, ART1 and ART2, or none; to look at one piece, use the "
-                               "viewer: slideshow-picture view " + files.front();
+                               "viewer, headless for now: " + kHeadlessViewer + files.front();
     }
     if (files.size() > pictures::kShowPictures) {
         return files[pictures::kShowPictures] + ": the show is two pictures, ART1 and ART2, and " +
-               std::to_string(files.size()) + " files are given; to look at them all, use the viewer: " +
-               "slideshow-picture view FILE...";
+               std::to_string(files.size()) + " files are given; to look at them all, use the viewer, headless for "
+               "now: " + kHeadlessViewer + "FILE...";
     }
     return {};
 }
@@ -244,7 +248,7 @@ bool TakePictures(const std::vector<std::string>& files, platform::MachineConfig
             notes.push_back(pictures::PictureLine(given[i], files[i], pictures::ShowPicturePath(machine, i)));
         }
         if (std::find(needIce.begin(), needIce.end(), files[i]) != needIce.end()) {
-            notes.push_back(files[i] + " needs iCE colours: the show shows its bright backgrounds, as --ice does");
+            notes.push_back(pictures::IceColoursLine(files[i], "the show, as with --ice,"));
         }
         const std::string origin = std::filesystem::absolute(files[i]).lexically_normal().string();
         pictures::PutOnDefaultDrive(machine, i, std::move(given[i]), origin);

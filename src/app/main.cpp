@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     const session::RunResults results(run, run.Run(), commandLine.options->font);
     frontEnd->Close(run.Machine(), results.HowItEnded());
     const int exitStatus = session::FinishRun(*files, results, frontEnd->ScreenForStandardOutput());
-    // Again after the show, whose first picture covered them in a terminal.
-    tellNotes();
+    // Again after a show a person watched, whose first picture covered them; a
+    // headless run's standard error holds them once, as a script reads it.
+    if (frontEnd->ForAPerson()) tellNotes();
     return exitStatus;
 }

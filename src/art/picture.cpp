@@ -4,10 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "art/private/bytes.h"
 #include "display/attribute_look.h"
 #include "display/palette.h"
-#include "loader/memory_image.h"
+#include "picture_file/picture_file.h"
 #include "platform/text_modes.h"
 
 namespace art {
@@ -97,16 +96,7 @@ std::vector<uint8_t> Picture::Payload() const {
     return bytes;
 }
 
-std::vector<uint8_t> Picture::MemoryImage() const {
-    const std::vector<uint8_t> payload = Payload();
-    std::vector<uint8_t> bytes(loader::memory_image::kHeaderBytes + payload.size());
-    bytes[0] = loader::memory_image::kMarker;
-    WriteLittle16(bytes, 1, Segment());
-    WriteLittle16(bytes, 3, 0);
-    WriteLittle16(bytes, 5, static_cast<uint16_t>(payload.size()));
-    std::copy(payload.begin(), payload.end(), bytes.begin() + loader::memory_image::kHeaderBytes);
-    return bytes;
-}
+std::vector<uint8_t> Picture::MemoryImage() const { return picture_file::MakeFile(Segment(), 0, Payload()); }
 
 std::array<uint8_t, 256> AdapterAttributes(const Piece& piece) {
     if (!piece.palette || IsAdapterPalette(*piece.palette)) return kSameAttributes;
@@ -159,14 +149,25 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
         notes.push_back("it was drawn for the font \"" + piece.fontName + "\": the adapter draws its own");
     }
     if (monochrome) notes.emplace_back("its colours are shown as the monochrome adapter's normal, bright and reverse");
-    if (otherwiseShown > 0 && piece.iceColors) {
+    picture.needsIceColors = otherwiseShown > 0 && piece.iceColors;
+    if (picture.needsIceColors) {
         notes.push_back(std::to_string(otherwiseShown) +
                         " cells have bright backgrounds (iCE colours), which this screen shows as blinking");
     } else if (otherwiseShown > 0) {
         notes.push_back(std::to_string(otherwiseShown) +
                         " cells blink, which this screen shows as bright backgrounds (iCE colours)");
     }
+    // The picture's file is one that the show's loader reads whole.
+    std::vector<uint8_t> payload = picture.Payload();
+    const std::vector<std::string> mended = picture_file::MakeLoadable(payload, picture.columns);
+    for (std::size_t cell = 0; cell < picture.cells.size(); ++cell)
+        picture.cells[cell].attribute = payload[2 * cell + 1];
+    notes.insert(notes.end(), mended.begin(), mended.end());
     return picture;
+}
+
+std::string NeedsIceColoursNote(std::string_view howToShow) {
+    return "needs iCE colours: " + std::string(howToShow) + " shows its bright backgrounds instead of blinking";
 }
 
 int PageCount(const Piece& piece) { return std::max(1, (piece.cells.Height() + kRows - 1) / kRows); }

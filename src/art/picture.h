@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "art/piece.h"
@@ -31,8 +32,12 @@ struct Picture {
     // What the screen shows otherwise than the piece, one phrase each without a
     // final period, for the caller to show: "cut from 160 to 80 columns", "padded
     // from 12 to 25 rows with blanks", the palette, font and iCE colours it cannot
-    // show.
+    // show, and each attribute that picture_file::MakeLoadable changed.
     std::vector<std::string> notes;
+    // Its bright backgrounds (the piece's iCE colours) blink on this screen, as bit
+    // 7 of an attribute does where it blinks: a screen whose bit 7 is the
+    // background's intensity would show them (NeedsIceColoursNote).
+    bool needsIceColors = false;
 
     [[nodiscard]] const display::Cell& At(int row, int column) const {
         return cells[static_cast<std::size_t>(row * columns + column)];
@@ -52,9 +57,15 @@ struct Picture {
 // nearest of the adapter's sixteen colours (of its eight, for backgrounds where
 // bit 7 blinks); in mode 7 each attribute becomes the monochrome adapter's normal
 // (07h), bright (0Fh), reverse (70h) or nothing (00h), whichever looks nearest,
-// with its blink bit. Throws ArtError for a video mode that is no text mode, or a
-// first row that is not in the piece (row 0 of a piece without rows is).
+// with its blink bit. The cells are those of a file that the loader reads whole
+// (picture_file::MakeLoadable). Throws ArtError for a video mode that is no text
+// mode, or a first row that is not in the piece (row 0 of a piece without rows is).
 [[nodiscard]] Picture MakePicture(const Piece& piece, const PictureOptions& options = {});
+
+// What every host says of a picture that needs iCE colours, with `howToShow`, the
+// host's way to show bit 7 as the background's intensity: "needs iCE colours: --ice
+// shows its bright backgrounds instead of blinking".
+[[nodiscard]] std::string NeedsIceColoursNote(std::string_view howToShow);
 
 // The attribute of the adapter's colours that shows each attribute of the piece's:
 // itself, or where the piece has a palette of its own, the nearest of the adapter's

@@ -2,20 +2,6 @@
 
 namespace art {
 
-const char* FormatName(Format format) {
-    switch (format) {
-        case Format::Ansi: return "ANSI";
-        case Format::PcBoard: return "PCBoard";
-        case Format::Binary: return "BIN";
-        case Format::XBin: return "XBin";
-        case Format::Artworx: return "ADF";
-        case Format::IceDraw: return "IDF";
-        case Format::Tundra: return "TundraDraw";
-        case Format::Text: return "text";
-    }
-    return "?";
-}
-
 CellGrid::CellGrid(int width, int height) : width_(width) {
     CheckBounds(width, height);
     SetHeight(height);

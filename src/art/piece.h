@@ -28,11 +28,8 @@ public:
 inline constexpr int kMaxWidth = 1024;
 inline constexpr int kMaxHeight = 8192;
 
-// No file of a piece comes near this: kMaxWidth * kMaxHeight cells of two bytes
-// each, with room for a text format's escapes. A larger file is refused unread.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
-
-// The formats of the art world that this library reads.
+// The formats of the art world that this library reads, a row each in the table
+// of formats (art/formats.h).
 enum class Format : uint8_t {
     Ansi,     // .ANS: text in CP437 (or UTF-8) with ANSI escape sequences
     PcBoard,  // .PCB: text with PCBoard's @X colour codes
@@ -43,9 +40,6 @@ enum class Format : uint8_t {
     Tundra,   // .TND: characters with 24-bit colours
     Text,     // .TXT, .ASC, .NFO, .DIZ: plain text in attribute 07h
 };
-
-// The format's usual name, such as "ANSI" or "XBin".
-[[nodiscard]] const char* FormatName(Format format);
 
 // A rectangle of character cells, `Width()` to a row, stored row after row. A cell
 // is the video buffer's: a CP437 character code and an attribute (bits 0-3

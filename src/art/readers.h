@@ -37,23 +37,13 @@ struct ReadOptions {
 
 inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 
-// The format that a file name's extension (in any case) stands for: .ANS and .ICE
-// ANSI; .PCB PCBoard; .BIN binary; .XB and .XBIN XBin; .ADF Artworx; .IDF iCE Draw;
-// .TND TundraDraw; .TXT, .ASC, .NFO, .DIZ plain text.
-[[nodiscard]] std::optional<Format> FormatForName(std::string_view fileName);
-
-// The format of a file: its extension's; without a known one, its content's: the
-// XBin, TundraDraw and iCE Draw signatures, then the SAUCE record's data and file
-// type, then ANSI for text with an "ESC[" in it, PCBoard for text with an @X code,
-// and plain text for anything else.
-[[nodiscard]] Format DetectFormat(std::string_view fileName, std::span<const uint8_t> file);
-
 // Reads a whole file, SAUCE and all, as a piece of `format`. Throws ArtError for a
 // file that is not one, or that goes past kMaxWidth or kMaxHeight. The piece's
 // notes tell what was passed over.
 [[nodiscard]] Piece ReadPiece(std::span<const uint8_t> file, Format format, const ReadOptions& options = {});
 
-// ReadPiece of DetectFormat(fileName, file).
+// ReadPiece of the format Recognise finds. Throws ArtError also for a file that it
+// finds no art, and for a picture of the show.
 [[nodiscard]] Piece ReadPieceNamed(std::string_view fileName, std::span<const uint8_t> file,
                                    const ReadOptions& options = {});
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_of_file.h"
+
 namespace art {
 
 // The SAUCE record that ends a piece's file: 128 bytes, before them an optional
@@ -24,7 +26,7 @@ namespace sauce {
 inline constexpr std::size_t kRecordBytes = 128;
 inline constexpr std::size_t kCommentLineBytes = 64;
 inline constexpr std::size_t kCommentIdBytes = 5;
-inline constexpr uint8_t kEndOfFile = 0x1A;
+inline constexpr uint8_t kEndOfFile = platform::kEndOfFileMark;
 
 // Data types, and the file types of the character data type.
 inline constexpr uint8_t kCharacter = 1;

@@ -87,7 +87,7 @@ bool CarriesInAnsi(uint8_t character) {
         case 0x09:
         case 0x0A:
         case 0x0D:
-        case 0x1A:
+        case sauce::kEndOfFile:
         case 0x1B: return false;
         default: return true;
     }

@@ -1,73 +1,63 @@
 #include "display/font_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
-#include <memory>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/host_file_error.h"
+#include "platform/whole_file.h"
 
 namespace display {
 namespace {
 
-// Only the start of a font file is read: its header and 256 glyphs take a few
-// kilobytes, and a file of no font, /dev/zero say, is not read to its end.
+// Only the start of a font is kept: its header and 512 glyphs take a few kilobytes,
+// and a file that unpacks to more is no font.
 constexpr std::size_t kMostFontBytes = std::size_t{1} << 20;
 
-struct GzFileCloser {
-    void operator()(gzFile file) const { gzclose(file); }
-};
+// The two bytes that begin a gzip file.
+constexpr uint8_t kGzipId1 = 0x1F;
+constexpr uint8_t kGzipId2 = 0x8B;
+
+// The start of what the gzip file `packed` holds, up to kMostFontBytes.
+std::vector<uint8_t> Unpacked(std::vector<uint8_t>& packed) {
+    z_stream stream{};
+    // 16 over the window bits: a gzip header and trailer.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw FontError("its compressed data cannot be unpacked");
+    std::vector<uint8_t> bytes(kMostFontBytes);
+    stream.next_in = packed.data();
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = bytes.data();
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    int result = Z_OK;
+    // A file of several gzip members, as gzip may write, goes on in the next.
+    while ((result = inflate(&stream, Z_NO_FLUSH)) == Z_STREAM_END && stream.avail_in > 0 && stream.avail_out > 0) {
+        inflateReset(&stream);
+    }
+    const std::size_t length = bytes.size() - stream.avail_out;
+    inflateEnd(&stream);
+    // A full output is the start of the font, all that is kept.
+    const bool full = result == Z_OK && length == bytes.size();
+    if (result != Z_STREAM_END && !full) {
+        if (result == Z_OK || result == Z_BUF_ERROR) throw FontError("it ends inside its compressed data");
+        throw FontError("its compressed data is damaged");
+    }
+    bytes.resize(length);
+    return bytes;
+}
 
 }  // namespace
 
 PsfFont ReadFontFile(const std::filesystem::path& path) {
-    // Opened without waiting: a FIFO would wait for a writer for good, and is refused
-    // as the show's pictures are.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        const int error = errno;
-        if (fd >= 0) close(fd);
-        throw FontError(platform::WhyNotReadable(error));
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = platform::ReadWholeFile(path);
+    } catch (const platform::UnreadableFile& e) {
+        throw FontError(e.what());
     }
-    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-        close(fd);
-        throw FontError(S_ISFIFO(status.st_mode) ? "it is a FIFO, not a file" : "it is a socket, not a file");
-    }
-    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        close(fd);
-        throw FontError(platform::WhyNotReadable(error));
-    }
-    // zlib reads a file that is not gzip-compressed as it is.
-    errno = 0;
-    const std::unique_ptr<gzFile_s, GzFileCloser> file(gzdopen(fd, "rb"));
-    if (!file) {
-        close(fd);
-        throw FontError(platform::WhyNotReadable(errno != 0 ? errno : ENOMEM));
-    }
-    std::vector<uint8_t> bytes(kMostFontBytes);
-    std::size_t length = 0;
-    while (length < bytes.size()) {
-        const int read = gzread(file.get(), bytes.data() + length, static_cast<unsigned>(bytes.size() - length));
-        if (read <= 0) break;
-        length += static_cast<std::size_t>(read);
-    }
-    int error = Z_OK;
-    gzerror(file.get(), &error);
-    switch (error) {
-        case Z_OK:
-        case Z_STREAM_END: break;
-        case Z_ERRNO: throw FontError(platform::WhyNotReadable(errno));
-        case Z_BUF_ERROR: throw FontError("it ends inside its compressed data");
-        default: throw FontError("its compressed data is damaged");
-    }
-    bytes.resize(length);
+    if (bytes.empty()) throw FontError("it is empty: no PSF font");
+    if (bytes.size() >= 2 && bytes[0] == kGzipId1 && bytes[1] == kGzipId2) bytes = Unpacked(bytes);
     return ParsePsf(bytes, kVgaFont);
 }
 

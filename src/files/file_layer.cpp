@@ -8,6 +8,7 @@
 #include "platform/bios_data_area.h"
 #include "platform/dos_calls.h"
 #include "platform/dos_files.h"
+#include "platform/end_of_file.h"
 #include "runtime/run_error.h"
 
 namespace files {
@@ -19,7 +20,7 @@ using runtime::Runtime;
 namespace int17 = platform::int17;
 namespace int21 = platform::int21;
 
-constexpr uint8_t kEndOfFileMark = 0x1A;
+using platform::kEndOfFileMark;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kFirstPrintable = 0x20;

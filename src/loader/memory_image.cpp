@@ -5,6 +5,8 @@
 #include <string>
 
 #include "files/file_layer.h"
+#include "picture_file/picture_file.h"
+#include "platform/end_of_file.h"
 #include "runtime/run_error.h"
 
 namespace loader {
@@ -12,16 +14,15 @@ namespace {
 
 using files::FileRecord;
 using files::OpenMode;
+using picture_file::PayloadBytes;
 using runtime::RaiseError;
 using runtime::RunError;
 using runtime::Runtime;
-using namespace memory_image;
+
+static_assert(picture_file::kRecordBytes == files::record_block::kBufferBytes,
+              "the picture file is read in the file layer's records");
 
 constexpr std::array<uint8_t, 3> kDefaultExtension = {'B', 'A', 'S'};
-// The byte that comes with an end-of-file report.
-constexpr uint8_t kEndOfFileByte = 0x1A;
-
-uint32_t PayloadBytes(uint16_t length) { return length == 0 ? 0x10000u : length; }
 
 // The characters of a string descriptor in the data segment.
 std::string NameText(Runtime& rt, uint16_t descriptor) {
@@ -35,7 +36,7 @@ std::string NameText(Runtime& rt, uint16_t descriptor) {
 }
 
 [[noreturn]] void CloseAndRaise(Runtime& rt, RunError code) {
-    files::CloseFile(rt, kFileNumber);
+    files::CloseFile(rt, kImageFileNumber);
     RaiseError(code);
 }
 
@@ -44,7 +45,7 @@ std::string NameText(Runtime& rt, uint16_t descriptor) {
 FileRecord& OpenImageFile(Runtime& rt, uint16_t nameDescriptor, OpenMode mode) {
     files::ParsedName name = files::ParseFileName(NameText(rt, nameDescriptor), files::NameFlavour::Open);
     if (!name.periodSeen) name.extension = kDefaultExtension;
-    FileRecord& record = files::OpenFile(rt, kFileNumber, mode, name, 0);
+    FileRecord& record = files::OpenFile(rt, kImageFileNumber, mode, name, 0);
     if (name.DeviceCode() < 0) CloseAndRaise(rt, RunError::BadFileName);
     return record;
 }
@@ -52,8 +53,8 @@ FileRecord& OpenImageFile(Runtime& rt, uint16_t nameDescriptor, OpenMode mode) {
 // A header word, low byte first. The header is never tested for the end: a file that
 // has its marker holds a whole first record, so the six bytes are always there.
 uint16_t ReadWord(Runtime& rt, FileRecord& record) {
-    const uint8_t low = files::ReadByte(rt, record).value_or(kEndOfFileByte);
-    const uint8_t high = files::ReadByte(rt, record).value_or(kEndOfFileByte);
+    const uint8_t low = files::ReadByte(rt, record).value_or(platform::kEndOfFileMark);
+    const uint8_t high = files::ReadByte(rt, record).value_or(platform::kEndOfFileMark);
     return static_cast<uint16_t>(high << 8 | low);
 }
 
@@ -65,7 +66,7 @@ void WriteWord(Runtime& rt, FileRecord& record, uint16_t word) {
 void Load(Runtime& rt, uint16_t nameDescriptor, std::optional<uint16_t> offset) {
     FileRecord& record = OpenImageFile(rt, nameDescriptor, OpenMode::Input);
     const std::optional<uint8_t> marker = files::ReadByte(rt, record);
-    if (!marker || *marker != kMarker) CloseAndRaise(rt, RunError::BadFileMode);
+    if (!marker || *marker != picture_file::kMarker) CloseAndRaise(rt, RunError::BadFileMode);
     const uint16_t headerSegment = ReadWord(rt, record);
     const uint16_t headerOffset = ReadWord(rt, record);
     const uint16_t length = ReadWord(rt, record);
@@ -79,7 +80,7 @@ void Load(Runtime& rt, uint16_t nameDescriptor, std::optional<uint16_t> offset) 
         if (!byte) CloseAndRaise(rt, RunError::InputPastEnd);
         rt.machine.memory.Write8(segment, at++, *byte);
     }
-    files::CloseFile(rt, kFileNumber);
+    files::CloseFile(rt, kImageFileNumber);
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ void LoadMemoryImageAt(Runtime& rt, uint16_t nameDescriptor, uint16_t offset) { 
 void SaveMemoryImage(Runtime& rt, uint16_t nameDescriptor, uint16_t offset, uint16_t length) {
     FileRecord& record = OpenImageFile(rt, nameDescriptor, OpenMode::Output);
     const uint16_t segment = rt.frame.currentSegment;
-    files::WriteByte(rt, record, kMarker);
+    files::WriteByte(rt, record, picture_file::kMarker);
     WriteWord(rt, record, segment);
     WriteWord(rt, record, offset);
     WriteWord(rt, record, length);
@@ -100,7 +101,7 @@ void SaveMemoryImage(Runtime& rt, uint16_t nameDescriptor, uint16_t offset, uint
         files::WriteByte(rt, record, rt.machine.memory.Read8(segment, at++));
     }
     // The close adds the end mark and writes the last record.
-    files::CloseFile(rt, kFileNumber);
+    files::CloseFile(rt, kImageFileNumber);
 }
 
 }  // namespace loader

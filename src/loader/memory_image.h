@@ -6,20 +6,12 @@
 
 namespace loader {
 
-// A memory-image file: a 7-byte header, then the payload, which the loader copies
-// straight to the address that the header names. Words are little-endian.
-//   offset 0  byte  marker, always FDh
-//          1  word  segment of the target
-//          3  word  offset of the target
-//          5  word  payload bytes; 0 stands for 65,536
-//          7        the payload
-namespace memory_image {
-inline constexpr uint8_t kMarker = 0xFD;
-inline constexpr uint16_t kHeaderBytes = 7;
-static_assert(kHeaderBytes == 1 + 3 * 2, "the marker and three words");
+// A memory-image file is a picture file (picture_file/picture_file.h): a 7-byte
+// header, then the payload, which the loader copies straight to the address that the
+// header names.
+
 // The services' own file number, which no ordinary file uses.
-inline constexpr uint8_t kFileNumber = 0;
-}  // namespace memory_image
+inline constexpr uint8_t kImageFileNumber = 0;
 
 // The name arguments are the offsets of string descriptors in the data segment: a
 // length word, then the offset of the characters there. A name without a period gets

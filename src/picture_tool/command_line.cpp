@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "art/piece.h"
 #include "display/font_file.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/commands.h"
@@ -152,11 +153,11 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* importCommand = AddCommand(app, "import", "pictures from art files", imported, "art files");
     importCommand->add_option("--rows", firstRow, "the piece's row (from 1) at the screen's top")
         ->type_name("FIRST")
-        ->check(NumberIn(1, 8192));
+        ->check(NumberIn(1, art::kMaxHeight));
     importCommand->add_flag("--pages", pages, "every screenful: OUT-1.pic, OUT-2.pic, ...");
     importCommand->add_option("--width", width, "the piece's width, where its format wraps")
         ->type_name("N")
-        ->check(NumberIn(1, 1024));
+        ->check(NumberIn(1, art::kMaxWidth));
     AddVideoMode(importCommand, importMode, kMadeMode);
 
     CLI::App* infoCommand = app.add_subcommand("info", "what pictures and art files hold");
@@ -168,7 +169,7 @@ int RunCommandLine(int argc, char** argv) {
 
     ViewOptions view;
     bool headless = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces one after another, whole, scrolled by keys");
+    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless for now)");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
     viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files")
         ->required();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "art/formats.h"
 #include "art/picture.h"
 #include "art/piece_looks.h"
 #include "art/readers.h"
@@ -14,11 +15,10 @@
 #include "art/writers.h"
 #include "display/pixel_renderer.h"
 #include "display/png_encoder.h"
-#include "loader/memory_image.h"
+#include "picture_file/picture_file.h"
 #include "picture_tool/private/host_files.h"
 #include "picture_tool/private/picture_source.h"
 #include "picture_tool/private/psf_writer.h"
-#include "pictures/given_pictures.h"
 #include "session/host_text.h"
 
 namespace picture_tool {
@@ -35,9 +35,9 @@ std::string Hex(uint32_t value, int digits) {
 }
 
 // The picture file `file`'s header, or RefusedInput.
-PictureHeader HeaderOf(std::span<const uint8_t> file) {
-    const std::optional<PictureHeader> header = ReadHeader(file);
-    if (!header) throw RefusedInput("is no picture: a picture file begins with FDh and three words");
+picture_file::Header HeaderOf(std::span<const uint8_t> file) {
+    const std::optional<picture_file::Header> header = picture_file::ParseHeader(file);
+    if (!header) throw RefusedInput("it is no picture: a picture file begins with FDh and three words");
     return *header;
 }
 
@@ -72,24 +72,24 @@ art::Piece PieceOf(const display::ShownScreen& screen, std::span<const uint8_t> 
     return piece;
 }
 
-// The piece of art that `file` holds. Throws RefusedInput for broken art, and for a
-// file that neither its name nor its content shows to be art: any bytes read as
-// plain text, but a file of no art's name with a NUL byte in it is some other kind
-// of file.
-art::Piece ReadArt(const std::filesystem::path& input, std::span<const uint8_t> file,
-                   const art::ReadOptions& options = {}) {
-    const std::string name = input.filename().string();
-    const bool binary = std::find(file.begin(), file.end(), uint8_t{0}) != file.end();
-    if (!art::FormatForName(name) && art::DetectFormat(name, file) == art::Format::Text && binary) {
-        throw RefusedInput("is neither a picture nor a piece of art");
+// What the input is, art::Recognise's verdict, or RefusedInput with its message.
+art::Recognised Recognise(const std::filesystem::path& input, std::span<const uint8_t> file) {
+    try {
+        return art::Recognise(input.filename().string(), file);
+    } catch (const art::ArtError& e) {
+        throw RefusedInput(e.what());
     }
+}
+
+// The piece of art of `format` that `file` holds. Throws RefusedInput for broken art.
+art::Piece ReadArt(std::span<const uint8_t> file, art::Format format, const art::ReadOptions& options = {}) {
     // A person's stop is taken within a long reading.
     art::ReadOptions reading = options;
     reading.checkpoint = StopIfSignalled;
     try {
-        return art::ReadPieceNamed(name, file, reading);
+        return art::ReadPiece(file, format, reading);
     } catch (const art::ArtError& e) {
-        throw RefusedInput(std::string("is neither a picture nor a piece of art: ") + e.what());
+        throw RefusedInput(e.what());
     }
 }
 
@@ -191,7 +191,7 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
     try {
         screen = drive.Load(file, mode);
     } catch (const RefusedInput& e) {
-        out << "  rows used   none: the file " << e.what() << '\n';
+        out << "  rows used   none: " << e.what() << '\n';
         return;
     }
     int first = -1, last = -1;
@@ -215,11 +215,11 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
 
 // info of a picture file.
 std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& input, std::span<const uint8_t> file,
-                            const PictureHeader& header) {
+                            const picture_file::Header& header) {
     std::ostringstream out;
     out << session::EscapedForLocale(input.string()) << ": a picture, " << file.size() << " bytes\n";
     out << "  header      FDh, segment " << Hex(header.segment, 4) << ", offset " << Hex(header.offset, 4)
-        << ", length " << header.length << " bytes\n";
+        << ", length " << header.PayloadBytes() << " bytes\n";
     const uint8_t mode = platform::TextModeForSegment(header.segment);
     const bool videoBuffer =
         header.segment == platform::kColourBufferSegment || header.segment == platform::kMonochromeBufferSegment;
@@ -231,21 +231,23 @@ std::string DescribePicture(PictureDrive& drive, const std::filesystem::path& in
         out << "  video mode  none: " << Hex(header.segment, 4)
             << " is no video buffer; the show loads the payload there, unseen\n";
     }
-    const std::size_t ends = std::size_t{loader::memory_image::kHeaderBytes} + header.length;
-    if (file.size() < ends) {
-        out << "  payload     cut short: the file ends " << file.size() - loader::memory_image::kHeaderBytes
-            << " bytes into it, and the show stops with \"Input past end\"\n";
+    const picture_file::Reading reading = picture_file::ReadAsLoader(file);
+    const bool whole = reading.fault == picture_file::Reading::Fault::None;
+    if (!whole) {
+        out << "  payload     cut short, and the show stops with \"Input past end\": " << reading.Problem() << '\n';
     } else {
-        out << "  after it    " << file.size() - ends << " bytes, which the show does not load\n";
+        const std::size_t ends = picture_file::kHeaderBytes + header.PayloadBytes();
+        out << "  after it    " << (file.size() > ends ? file.size() - ends : 0)
+            << " bytes, which the show does not load\n";
     }
-    if (videoBuffer && file.size() >= ends) DescribeRowsUsed(out, drive, file, mode);
+    if (videoBuffer && whole) DescribeRowsUsed(out, drive, file, mode);
     DescribeSauce(out, SauceOf(file));
     return out.str();
 }
 
 // info of a piece of art.
-std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file) {
-    const art::Piece piece = ReadArt(input, file);
+std::string DescribePiece(const std::filesystem::path& input, std::span<const uint8_t> file, art::Format format) {
+    const art::Piece piece = ReadArt(file, format);
     std::ostringstream out;
     out << session::EscapedForLocale(input.string()) << ": " << art::FormatName(piece.format) << " art, " << file.size()
         << " bytes\n";
@@ -371,12 +373,13 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
                 const std::filesystem::path& input, const std::filesystem::path& output, const OutputFiles& files,
                 Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    if (pictures::IsShowPicture(input.filename().string(), file)) {
+    const art::Recognised recognised = Recognise(input, file);
+    if (recognised.kind == art::Recognised::Kind::Picture) {
         const display::ShownScreen screen = PictureScreen(drive, file, showing.videoMode, showing.iceColors);
         files.Write(output, ScreenFile(screen, file, showing.font.value_or(display::kVgaFont), format, input, messages));
         return;
     }
-    art::Piece piece = ReadArt(input, file);
+    art::Piece piece = ReadArt(file, recognised.format);
     if (showing.iceColors) piece.iceColors = true;
     for (const std::string& note : piece.notes) messages.Say(input, note);
     const display::Font font = showing.font ? *showing.font : art::DisplayFontOf(piece).value_or(display::kVgaFont);
@@ -390,8 +393,9 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
 }
 
 display::ShownScreen FirstScreen(PictureDrive& drive, const std::filesystem::path& input, std::span<const uint8_t> file) {
-    if (pictures::IsShowPicture(input.filename().string(), file)) return PictureScreen(drive, file, std::nullopt, false);
-    const art::Piece piece = ReadArt(input, file);
+    const art::Recognised recognised = Recognise(input, file);
+    if (recognised.kind == art::Recognised::Kind::Picture) return PictureScreen(drive, file, std::nullopt, false);
+    const art::Piece piece = ReadArt(file, recognised.format);
     return ScreenOf(FirstPicture(piece, 3), art::Bit7Of(piece));
 }
 
@@ -401,7 +405,11 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
     art::ReadOptions reading;
     reading.width = options.width;
     std::vector<art::Picture> pictures;
-    art::Piece piece = ReadArt(input, file, reading);
+    const art::Recognised recognised = Recognise(input, file);
+    // A picture is taken as the screen the show loads of it.
+    art::Piece piece = recognised.kind == art::Recognised::Kind::Picture
+                           ? PieceOf(LoadScreen(drive, file, std::nullopt), file)
+                           : ReadArt(file, recognised.format, reading);
     // The font goes beside the picture, for --font, rather than unshown.
     std::optional<art::Font> font = std::exchange(piece.font, std::nullopt);
     try {
@@ -415,7 +423,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
         throw RefusedInput(e.what());
     }
     for (const std::string& note : piece.notes) messages.Say(input, note);
-    bool brightBackgrounds = false;
+    bool needsIceColors = false;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
         StopIfSignalled();
         const art::Picture& picture = pictures[page];
@@ -436,13 +444,9 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
             bytes.insert(bytes.end(), record.begin(), record.end());
         }
         files.Write(path, bytes);
-        brightBackgrounds = brightBackgrounds ||
-                            std::any_of(picture.cells.begin(), picture.cells.end(),
-                                        [](const display::Cell& cell) { return (cell.attribute & 0x80) != 0; });
+        needsIceColors = needsIceColors || picture.needsIceColors;
     }
-    if (piece.iceColors && brightBackgrounds && !options.mode.Monochrome()) {
-        messages.Say(input, "it needs iCE colours: its bright backgrounds show as such with the show's --ice");
-    }
+    if (needsIceColors) messages.Say(input, "it " + art::NeedsIceColoursNote("the show's --ice"));
     if (font && output == kStandardOutput) {
         messages.Say(input, "its font is not written, as the picture goes to standard output");
     } else if (font) {
@@ -452,11 +456,11 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
 
 std::string DescribeFile(PictureDrive& drive, const std::filesystem::path& input) {
     const std::vector<uint8_t> file = ReadInputFile(input);
-    if (file.empty()) throw RefusedInput("is empty");
-    if (const std::optional<PictureHeader> header = ReadHeader(file)) {
-        return DescribePicture(drive, input, file, *header);
-    }
-    return DescribePiece(input, file);
+    const art::Recognised recognised = Recognise(input, file);
+    if (recognised.kind == art::Recognised::Kind::Art) return DescribePiece(input, file, recognised.format);
+    const std::optional<picture_file::Header> header = picture_file::ParseHeader(file);
+    if (!header) throw RefusedInput(picture_file::ReadAsLoader(file).Problem());
+    return DescribePicture(drive, input, file, *header);
 }
 
 }  // namespace picture_tool

@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "platform/whole_file.h"
 #include "session/output_file.h"
-#include "viewer/pack.h"
 
 namespace picture_tool {
 
 std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path) {
     try {
-        return viewer::ReadHostFile(path);
-    } catch (const viewer::PackError& e) {
+        return platform::ReadWholeFile(path);
+    } catch (const platform::UnreadableFile& e) {
         throw RefusedInput(e.what());
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -28,34 +29,29 @@ struct GivenPicture {
     // columns"); none for a file that was a picture already.
     std::vector<std::string> notes;
     // Its bright backgrounds (iCE colours) blink, as bit 7 of an attribute does on
-    // the machine: the machine's --ice would show them. A picture file tells so by
-    // the SAUCE record of its piece after its payload.
+    // the machine: the machine's --ice would show them (art::Picture's). A picture
+    // file tells so by the SAUCE record of its piece after its payload.
     bool needsIceColors = false;
     std::time_t modified = 0;  // the given file's last change
 };
 
-// Whether a file is a picture of the show as it stands, to be loaded as it is: its
-// name ends in .PIC, or it starts with FDh and its name has no extension of an art
-// format (a BIN piece may start with that character).
-[[nodiscard]] bool IsShowPicture(std::string_view fileName, std::span<const uint8_t> bytes);
-
 // The picture that a file given to the show makes for the screen of `machine` (the
-// text mode it starts in, what bit 7 of an attribute does): a picture of the show as
-// it is, checked only by the loader as any picture; art (ANSI, PCBoard, text, BIN,
-// XBin, ADF, IDF, TundraDraw, by the name's extension or else the content) made a
-// picture by art::MakePicture: the piece's first 25 rows, cut or padded to the
-// screen's width, its colours mapped to the adapter's. Throws GivenPictureError for broken
-// art, and for a file that neither its name nor its content shows to be art.
+// text mode it starts in, what bit 7 of an attribute does), as art::Recognise finds
+// it: a picture of the show as it is, checked only by the loader as any picture;
+// art made a picture by art::MakePicture: the piece's first 25 rows, cut or padded
+// to the screen's width, its colours mapped to the adapter's. Throws
+// GivenPictureError for broken art, and for a file that Recognise refuses.
 [[nodiscard]] GivenPicture MakeGivenPicture(std::string_view fileName, std::span<const uint8_t> bytes,
                                             const platform::MachineConfig& machine);
 
 // MakeGivenPicture of the host file at `path`, read whole. Throws GivenPictureError
-// also for a file that cannot be read or that is larger than any piece.
+// also for a file that platform::ReadWholeFile cannot read, with its message.
 [[nodiscard]] GivenPicture ReadGivenPicture(const std::filesystem::path& path, const platform::MachineConfig& machine);
 
 // The most of a file named `fileName` that making its picture reads: of a picture
 // of the show by its name, what the loader reads of it (its header and the longest
-// payload); of any other, a byte past the most of a piece, which tells one too large.
+// payload) and the longest SAUCE record after it, which tells whether its piece needs
+// iCE colours; of any other, a byte past the most of a piece, which tells one too large.
 [[nodiscard]] std::size_t MostBytesRead(std::string_view fileName);
 
 // The show loads two pictures, the first and then the second.
@@ -78,5 +74,10 @@ void PutOnDefaultDrive(platform::MachineConfig& machine, std::size_t index, Give
 // 12 to 25 rows with blanks", or "b.pic is C:\DEMO2.PIC" when nothing was changed.
 [[nodiscard]] std::string PictureLine(const GivenPicture& picture, std::string_view givenName,
                                       std::string_view dosPath);
+
+// The line for a picture that needs iCE colours (art's NeedsIceColoursNote), with
+// the front end's way to show them: "a.ans needs iCE colours: ?ice=1 in the address
+// shows its bright backgrounds instead of blinking".
+[[nodiscard]] std::string IceColoursLine(std::string_view givenName, std::string_view howToShow);
 
 }  // namespace pictures

@@ -1,16 +1,13 @@
 #include "session/picture_note.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
-#include <utility>
 #include <vector>
 
-#include "loader/memory_image.h"
+#include "picture_file/picture_file.h"
 #include "platform/bios_data_area.h"
 #include "platform/dos_files.h"
 #include "platform/text_modes.h"
+#include "platform/whole_file.h"
 #include "runtime/low_memory.h"
 #include "session/host_text.h"
 
@@ -18,12 +15,6 @@ namespace session {
 namespace {
 
 using Attempt = platform::FcbFiles::OpenAttempt;
-namespace image = loader::memory_image;
-
-// DOS's record, at whose start a 1Ah ends a file but in the first (the loader reads
-// through the file layer, which keeps that rule).
-constexpr std::size_t kRecordBytes = 128;
-constexpr char kEndOfFileByte = 0x1A;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -64,31 +55,14 @@ std::string WhatStandsThere(const std::filesystem::path& directory, const platfo
     return {};
 }
 
-// What is wrong with a picture file of `bytes` as the loader reads it: its first
-// byte, and its payload against the length its header gives; empty when nothing is.
-std::string WhatIsWrongWithThePicture(std::vector<uint8_t> bytes) {
-    for (std::size_t record = kRecordBytes; record < bytes.size(); record += kRecordBytes) {
-        if (bytes[record] == kEndOfFileByte) {
-            bytes.resize(record);
-            break;
-        }
-    }
-    if (bytes.empty()) return "it is empty, and a picture starts with FDh";
-    if (bytes[0] != image::kMarker) return "it does not start with FDh: it is no picture";
-    const auto byte = [&](std::size_t at) { return at < bytes.size() ? bytes[at] : 0x1Au; };
-    const uint16_t length = static_cast<uint16_t>(byte(5) | byte(6) << 8);
-    const std::size_t expected = length == 0 ? 0x10000 : length;
-    const std::size_t payload = bytes.size() > image::kHeaderBytes ? bytes.size() - image::kHeaderBytes : 0;
-    if (payload >= expected) return {};
-    return "it ends after " + std::to_string(payload) + " of the " + std::to_string(expected) + " bytes of its picture";
-}
-
-// The same of the host file at `path`.
+// What is wrong with the picture file at `path` as the loader reads it; empty when
+// nothing is.
 std::string WhatIsWrongWithThePictureAt(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.eof() && !file) return "it cannot be read";
-    return WhatIsWrongWithThePicture(std::move(bytes));
+    try {
+        return picture_file::ReadAsLoader(platform::ReadWholeFile(path)).Problem();
+    } catch (const platform::UnreadableFile& e) {
+        return e.what();
+    }
 }
 
 // The colour adapter's buffer, B800:0000 to the end of the segment's 32 KiB.
@@ -136,7 +110,7 @@ std::optional<PictureNote> NoteOnPictures(const platform::Machine& machine, cons
     }
     // A memory file is what it was made from, for the person who gave it.
     if (const platform::MemoryFile* file = attempt->memoryFile) {
-        note.problem = WhatIsWrongWithThePicture(file->bytes);
+        note.problem = picture_file::ReadAsLoader(file->bytes).Problem();
         note.hostPath = file->origin;
         if (note.problem.empty()) return std::nullopt;
         return note;

@@ -1,19 +1,12 @@
 #include "viewer/pack.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
 
-#include "art/piece.h"
-#include "platform/host_descriptor.h"
+#include "platform/whole_file.h"
 #include "viewer/private/zip_archive.h"
 
 namespace viewer {
@@ -37,8 +30,6 @@ void SortPack(std::vector<std::pair<std::string, PackEntry>>& files) {
         return a.first < b.first;
     });
 }
-
-std::string Reason(int error) { return std::strerror(error); }
 
 void AddFolder(const std::filesystem::path& folder, std::vector<PackEntry>& entries) {
     std::vector<std::pair<std::string, PackEntry>> files;
@@ -66,7 +57,7 @@ void AddZip(const std::filesystem::path& path, std::vector<PackEntry>& entries) 
     std::vector<std::pair<std::string, PackEntry>> files;
     for (const ZipArchive::File& file : archive->Files()) {
         files.emplace_back(file.name, PackEntry{path.string() + "/" + file.name, [archive, index = file.index] {
-                                                    return archive->Read(index, art::kMaxFileBytes);
+                                                    return archive->Read(index, platform::kMostFileBytes);
                                                 }});
     }
     SortPack(files);
@@ -93,28 +84,11 @@ std::vector<PackEntry> OpenPack(const std::vector<std::filesystem::path>& inputs
 }
 
 std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
-    // Not blocking on a FIFO that has no writer: it is refused as no regular file.
-    const platform::HostDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) throw PackError("cannot be read: " + Reason(errno));
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) throw PackError("cannot be read: " + Reason(errno));
-    if (S_ISDIR(status.st_mode)) throw PackError("is a directory, not a file");
-    if (!S_ISREG(status.st_mode)) throw PackError("is no regular file");
-    if (static_cast<std::uintmax_t>(status.st_size) > art::kMaxFileBytes) {
-        throw PackError("is " + std::to_string(status.st_size) + " bytes; files of up to " +
-                        std::to_string(art::kMaxFileBytes >> 20) + " MiB are read");
+    try {
+        return platform::ReadWholeFile(path);
+    } catch (const platform::UnreadableFile& e) {
+        throw PackError(e.what());
     }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw PackError("cannot be read: " + Reason(errno));
-        if (got == 0) break;  // it shrank while it was read
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
 }
 
 }  // namespace viewer

@@ -21,7 +21,7 @@ public:
 // file in a .zip), and its bytes, read only when they are asked for.
 struct PackEntry {
     std::string name;
-    // The file's bytes, up to art::kMaxFileBytes. Throws PackError when they cannot
+    // The file's bytes, up to platform::kMostFileBytes. Throws PackError when they cannot
     // be read or are more than that.
     std::function<std::vector<uint8_t>()> read;
 };
@@ -33,8 +33,8 @@ struct PackEntry {
 // that cannot be read as one.
 [[nodiscard]] std::vector<PackEntry> OpenPack(const std::vector<std::filesystem::path>& inputs);
 
-// The bytes of the regular file at `path`, read whole. Throws PackError for one
-// that is missing, no regular file, unreadable or larger than art::kMaxFileBytes.
+// The bytes of the file at `path`, as platform::ReadWholeFile reads it. Throws
+// PackError with its message for one that it cannot read.
 [[nodiscard]] std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path);
 
 // Whether `path` names a .zip by its extension, in any case.

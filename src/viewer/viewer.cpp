@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "art/formats.h"
 #include "art/picture.h"
 #include "art/piece_looks.h"
 #include "art/readers.h"

@@ -1,5 +1,6 @@
 #include "viewer/viewer_report.h"
 
+#include "art/formats.h"
 #include "session/report.h"
 
 namespace viewer {

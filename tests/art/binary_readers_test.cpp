@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "art/formats.h"
 #include "art/readers.h"
 #include "cell_checks.h"
 #include "editor_pieces.h"

@@ -73,13 +73,13 @@ TEST(FontFileTest, AFileThatCannotBeReadIsToldWhy) {
     }
     const TempDirectory dir;
     EXPECT_THROW((void)ReadFontFile(dir.Path()), FontError) << "a directory";
-    // A FIFO with no writer is refused at once rather than waited on.
+    // A FIFO with no writer reads as empty at once rather than being waited on.
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     try {
         (void)ReadFontFile(dir / "fifo");
         ADD_FAILURE() << "no error";
     } catch (const FontError& e) {
-        EXPECT_EQ(std::string(e.what()), "it is a FIFO, not a file");
+        EXPECT_EQ(std::string(e.what()), "it is empty: no PSF font");
     }
 }
 

@@ -8,7 +8,8 @@
 // colours are made with them (-i), as ansilove takes them from the SAUCE record
 // of an ANSI piece but not of a BIN. A piece in a format that carries a font
 // carries the font ansilove draws with, taken from its drawing of every
-// character, so that the fonts make no difference.
+// character, so that the fonts make no difference. A cell whose attribute 1Ah the
+// picture changed, so that the show's loader reads its file whole, is left out.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,15 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art/editor_pieces.h"
 #include "art/picture.h"
 #include "art/readers.h"
+#include "picture_file/picture_file.h"
 #include "support/png_image.h"
 #include "support/temp_directory.h"
 
@@ -90,6 +94,22 @@ struct OracleCase {
 // Pixel (x, y) of an RGB drawing.
 const uint8_t* Pixel(const PngImage& image, uint32_t x, uint32_t y) { return &image.rgb[3 * (y * image.width + x)]; }
 
+// The cells (row, column) at whose attribute a record of the picture's file begins,
+// whose attribute 1Ah in the piece the picture made another.
+std::set<std::pair<uint32_t, uint32_t>> MendedCells(const art::Piece& piece, const art::Picture& picture) {
+    std::set<std::pair<uint32_t, uint32_t>> mended;
+    const std::size_t firstStart = picture_file::kRecordBytes - picture_file::kHeaderBytes;
+    for (std::size_t at = firstStart; at < 2 * picture.cells.size(); at += picture_file::kRecordBytes) {
+        const int row = static_cast<int>(at / 2) / picture.columns;
+        const int column = static_cast<int>(at / 2) % picture.columns;
+        if (row < piece.cells.Height() && column < piece.cells.Width() &&
+            piece.cells.At(row, column).attribute == 0x1A && picture.At(row, column).attribute != 0x1A) {
+            mended.emplace(row, column);
+        }
+    }
+    return mended;
+}
+
 void Compare(const OracleCase& c, const TempDirectory& directory) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path art = directory / c.fileName;
@@ -107,9 +127,11 @@ void Compare(const OracleCase& c, const TempDirectory& directory) {
     ASSERT_EQ(ofPicture.width, static_cast<uint32_t>(80 * c.columnPixels));
     ASSERT_EQ(ofPicture.height, static_cast<uint32_t>(25 * kCellHeight));
 
+    const std::set<std::pair<uint32_t, uint32_t>> mended = MendedCells(piece, picture);
     int differing = 0;
     for (uint32_t y = 0; y < ofPicture.height; ++y) {
         for (uint32_t x = 0; x < ofPicture.width; ++x) {
+            if (mended.contains({y / kCellHeight, x / static_cast<uint32_t>(c.columnPixels)})) continue;
             const uint8_t* mine = Pixel(ofPicture, x, y);
             const bool shared = x < ofArt.width && y < ofArt.height;
             const uint8_t black[3] = {0, 0, 0};

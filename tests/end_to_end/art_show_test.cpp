@@ -3,7 +3,11 @@
 // padded or mapped before it starts.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "art/picture.h"
 #include "art/readers.h"
 #include "end_to_end/run_program.h"
+#include "picture_file/picture_file.h"
 #include "support/temp_directory.h"
 
 namespace end_to_end {
@@ -104,13 +109,13 @@ TEST(ArtShowEndToEnd, TheReportsCellsAreWhatTheArtFloorMakesOfEachPiece) {
     EXPECT_EQ(atSecond.finished.exitStatus, 0) << atSecond.finished.errors;
     ExpectShows(atSecond, PictureOf(pieces.palette));
     const std::string wide = pieces.wide.string(), palette = pieces.palette.string();
-    // The piece with iCE colours turns them on for the show; the notes are told
-    // before it and again after it.
+    // The piece with iCE colours turns them on for the show; a headless run tells
+    // the notes once, before it.
     const std::string notes = Lines(
         {"slideshow: " + wide + " is C:\\DEMO1.PIC: cut from 160 to 80 columns",
          "slideshow: " + palette + " is C:\\DEMO2.PIC: its own palette is shown in the nearest of the adapter's colours",
-         "slideshow: " + palette + " needs iCE colours: the show shows its bright backgrounds, as --ice does"});
-    EXPECT_EQ(atSecond.finished.errors, notes + notes);
+         "slideshow: " + palette + " needs iCE colours: the show, as with --ice, shows its bright backgrounds instead of blinking"});
+    EXPECT_EQ(atSecond.finished.errors, notes);
     EXPECT_EQ(atSecond.report.at("blink"), false);
 }
 
@@ -158,6 +163,48 @@ TEST(ArtShowEndToEnd, APieceShowsAsThePictureToolImportsIt) {
     }
 }
 
+// A piece whose attribute 1Ah (bright green on blue) falls where a 128-byte record
+// of the picture's file begins, which the run-time would take for the end of the
+// file: at each record's start of the screen, under a letter, a blank and a full
+// block. The show loads it whole (exit 0) and tells the one change, which the tool's
+// import tells and makes alike.
+TEST(ArtShowEndToEnd, AnEndMarkWhereARecordBeginsIsMadeAnotherAttributeAlike) {
+    const TempDirectory directory;
+    constexpr std::size_t kFirstRecordStart = picture_file::kRecordBytes - picture_file::kHeaderBytes;
+    const char characters[] = {'X', ' ', '\xDB'};
+    const uint8_t mended[] = {0x1B, 0x1B, 0x0A};
+    int index = 0;
+    for (std::size_t at = kFirstRecordStart; at < 4000; at += picture_file::kRecordBytes, ++index) {
+        const int row = static_cast<int>(at / 2) / 80, column = static_cast<int>(at / 2) % 80;
+        SCOPED_TRACE("row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1));
+        const std::string text = "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) +
+                                 "H\x1B[1;32;44m" + characters[index % 3] + "\x1B[0m\r\n";
+        const std::filesystem::path piece = directory / "mark.ans", picture = directory / "mark.pic";
+        WriteFile(piece, Bytes(text.begin(), text.end()));
+        const art::Picture made = PictureOf(piece);
+        EXPECT_EQ(made.At(row, column).attribute, mended[index % 3]);
+
+        const ShowRun whole = RunSlideshow({piece.string(), piece.string(), "--keys", "{Enter}{Enter}"});
+        EXPECT_EQ(whole.finished.exitStatus, 0) << whole.finished.errors;
+        const Finished import = RunProgram(PICTURE_TOOL_BINARY, {"import", piece.string(), "-o", picture.string()});
+        ASSERT_EQ(import.exitStatus, 0) << import.errors;
+        const std::string note = "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
+                                 ": attribute 1Ah, which would end the file for the show's run-time, is ";
+        const auto count = [&note](const std::string& text) {
+            int found = 0;
+            for (std::size_t at = text.find(note); at != std::string::npos; at = text.find(note, at + 1)) ++found;
+            return found;
+        };
+        EXPECT_EQ(count(whole.finished.errors), 2) << "once for each picture:\n"
+                                                   << whole.finished.errors;
+        EXPECT_EQ(count(import.errors), 1) << import.errors;
+
+        const ShowRun ofPiece = RunSlideshow({piece.string(), piece.string(), "--keys", ""});
+        ExpectShows(ofPiece, made);
+        EXPECT_EQ(ofPiece.report, RunSlideshow({picture.string(), picture.string(), "--keys", ""}).report);
+    }
+}
+
 TEST(ArtShowEndToEnd, EachTextModeAndTheMachinesBit7) {
     const TempDirectory directory;
     const std::filesystem::path ice = directory / "ice.ans";
@@ -177,7 +224,7 @@ TEST(ArtShowEndToEnd, EachTextModeAndTheMachinesBit7) {
         {"the piece's iCE colours turn them on",
          {},
          {.bit7 = platform::AttributeBit7::BackgroundIntensity},
-         Lines({"slideshow: " + ice.string() + " needs iCE colours: the show shows its bright backgrounds, as --ice does",
+         Lines({"slideshow: " + ice.string() + " needs iCE colours: the show, as with --ice, shows its bright backgrounds instead of blinking",
                 narrowNote})},
         {"--ice shows them", {"--ice"}, {.bit7 = platform::AttributeBit7::BackgroundIntensity}, Lines({narrowNote})},
         {"the monochrome adapter", {"--video-mode", "7"}, {.videoMode = 7}, std::nullopt},
@@ -192,7 +239,7 @@ TEST(ArtShowEndToEnd, EachTextModeAndTheMachinesBit7) {
         EXPECT_EQ(run.report.at("width"), picture.columns);
         ExpectShows(run, picture);
         if (row.notes) {
-            EXPECT_EQ(run.finished.errors, *row.notes + *row.notes) << "before the show and after it";
+            EXPECT_EQ(run.finished.errors, *row.notes) << "once, before the show";
         }
     }
 }
@@ -213,7 +260,7 @@ TEST(ArtShowEndToEnd, APictureGivenIsLoadedAsItIsAndTheDrivesOtherFilesStay) {
     EXPECT_EQ(run.finished.exitStatus, 0) << run.finished.errors;
     ExpectShows(run, PictureOf(pieces.wide));
     const std::string note = "slideshow: " + pieces.wide.string() + " is C:\\DEMO2.PIC: cut from 160 to 80 columns\n";
-    EXPECT_EQ(run.finished.errors, note + note) << "nothing is said of a picture taken as it is";
+    EXPECT_EQ(run.finished.errors, note) << "nothing is said of a picture taken as it is";
 }
 
 TEST(ArtShowEndToEnd, APictureThatIsNoneIsToldByTheFileGiven) {
@@ -275,6 +322,34 @@ TEST(ArtShowEndToEnd, TheNamesOfTheFilesGivenAreEscapedInEveryLine) {
         << noted.finished.errors;
     EXPECT_NE(noted.finished.errors.find(kHostileNameEscaped + ".pic: it does not start with FDh"), std::string::npos)
         << noted.finished.errors;
+}
+
+// SIGTERM, SIGINT and SIGHUP while the show reads the pieces given (each 64 MiB of
+// text on one row: every byte read and written on the canvas) end it at once, as
+// the signal does, before any result file is made.
+TEST(ArtShowEndToEnd, AStopWhileThePiecesAreReadEndsTheShowAtOnce) {
+    const TempDirectory directory;
+    std::string piece;
+    piece.reserve(std::size_t{64} << 20);
+    while (piece.size() + 2 < (std::size_t{64} << 20)) piece += "a\r";
+    directory.Write("long.ans", piece);
+    const std::string given = (directory / "long.ans").string();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t pid = StartProgram(SLIDESHOW_BINARY,
+                                       {"--headless", "--report", (directory / "report.json").string(), given, given},
+                                       {}, directory / "stdout");
+        // Reading the two takes longer than this.
+        usleep(100'000);
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the show ran on to exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(directory.Exists("report.json")) << "a result file is made";
+    }
 }
 
 }  // namespace

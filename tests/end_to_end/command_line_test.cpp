@@ -72,22 +72,21 @@ const BadArguments kBadArguments[] = {
     {{"--font", "/nonexistent.psf"}, "--font is for the window and the screenshot: add --window or --screenshot"},
     {{"--font", "/nonexistent.psf", "--screenshot", "-"}, "--font: /nonexistent.psf: no such file"},
     {{"--font", "/", "--screenshot", "-"}, "--font: /: it is a directory"},
-    {{"--font", "/dev/null", "--screenshot", "-"},
-     "--font: /dev/null: it is no PSF font: it starts with neither 36 04, the mark of PSF1, nor 72 B5 4A 86, the "
-     "mark of PSF2"},
+    {{"--font", "/dev/null", "--screenshot", "-"}, "--font: /dev/null: it is a device, not a file"},
+    {{"--font", PICTURES_DIR "/demo1.txt", "--screenshot", "-"},
+     "--font: " PICTURES_DIR "/demo1.txt: it is no PSF font: it starts with neither 36 04, the mark of PSF1, nor 72 "
+     "B5 4A 86, the mark of PSF2"},
     {{"--colour"}, "--colour: no such option; --help lists the options"},
     {{"--window", "--headless"}, "--window shows the show to a person: it takes no --headless"},
     {{"a.ans"},
-     "a.ans: the show is two pictures, ART1 and ART2, or none; to look at one piece, use the viewer: "
-     "slideshow-picture view a.ans"},
+     "a.ans: the show is two pictures, ART1 and ART2, or none; to look at one piece, use the viewer, headless for "
+     "now: slideshow-picture view --headless --keys KEYS --screenshot SCREEN.png a.ans"},
     {{"a.ans", "b.xb", "c.bin"},
-     "c.bin: the show is two pictures, ART1 and ART2, and 3 files are given; to look at them all, use the viewer: "
-     "slideshow-picture view FILE..."},
+     "c.bin: the show is two pictures, ART1 and ART2, and 3 files are given; to look at them all, use the viewer, "
+     "headless for now: slideshow-picture view --headless --keys KEYS --screenshot SCREEN.png FILE..."},
     {{"/nonexistent/a.ans", PICTURES_DIR "/demo2.pic"}, "/nonexistent/a.ans: no such file"},
     {{PICTURES_DIR "/demo1.pic", PICTURES_DIR}, PICTURES_DIR ": it is a directory"},
-    {{PICTURES_DIR "/demo1.txt", "/dev/null"},
-     "/dev/null: it is no picture (it does not start with FDh) and no art that its name or content shows: the "
-     "name of a piece ends in .ans, .pcb, .bin, .xb, .adf, .idf, .tnd or .txt"},
+    {{PICTURES_DIR "/demo1.txt", "/dev/null"}, "/dev/null: it is a device, not a file"},
     {{"--video-mode", "9", "a.ans", "b.ans"}, "--video-mode: 9 is out of range; it takes a number from 0 to 7"},
 };
 

@@ -452,7 +452,7 @@ TEST(PictureToolEndToEnd, TheOutputsOfABatch) {
         if (std::string(command) == "export") arguments.insert(arguments.begin() + 1, {"--format", "png"});
         const Finished finished = Tool(arguments);
         EXPECT_EQ(finished.exitStatus, 2);
-        EXPECT_TRUE(Says(finished, "vectors.pic: is no picture the show loads: it stops the machine: "))
+        EXPECT_TRUE(Says(finished, "vectors.pic: it is no picture the show loads: it stops the machine: "))
             << finished.errors;
         EXPECT_FALSE(Says(finished, "internal error")) << finished.errors;
         EXPECT_EQ(Listing(out), (std::vector<std::string>{"b.png", "demo1.png"}));
@@ -548,7 +548,7 @@ TEST(PictureToolEndToEnd, ThumbsMakeAContactSheet) {
     const Finished finished = Tool({"thumbs", packs.zip.string(), (packs.dir / "program").string(),
                                     (kPictures / "demo1.pic").string(), "-o", sheet.string()});
     EXPECT_EQ(finished.exitStatus, 2);
-    EXPECT_TRUE(Says(finished, "program: left out: is neither a picture nor a piece of art")) << finished.errors;
+    EXPECT_TRUE(Says(finished, "program: left out: it is no picture (it does not start with FDh) and no art")) << finished.errors;
     const std::optional<PngImage> image = PngImage::Read(sheet.string());
     ASSERT_TRUE(image);
     // Five thumbnails of 180x100, a name of 16 lines under each, 8 pixels apart.
@@ -602,7 +602,8 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     const Finished withFont = Tool({"import", (dir / "font.xb").string(), "-o", (dir / "font.pic").string()});
     EXPECT_EQ(withFont.exitStatus, 0) << withFont.errors;
     EXPECT_TRUE(Says(withFont, "its font is written to " + (dir / "font.psf").string())) << withFont.errors;
-    EXPECT_TRUE(Says(withFont, "it needs iCE colours")) << withFont.errors;
+    EXPECT_TRUE(Says(withFont, ": it needs iCE colours: the show's --ice shows its bright backgrounds instead of blinking"))
+        << withFont.errors;
     const display::Font written = display::ParsePsf(FileBytes(dir / "font.psf"), display::Font{}).font;
     for (int code = 0; code < 256; ++code) {
         display::GlyphRows rows;
@@ -663,13 +664,17 @@ TEST(PictureToolEndToEnd, InfoDescribesPicturesAndArt) {
     const Finished more = Tool(
         {"info", (dir / "mono.pic").string(), (dir / "cut.pic").string(), (dir / "end.pic").string()});
     EXPECT_EQ(more.exitStatus, 0) << more.errors;
-    EXPECT_NE(more.output.find("rows used   none: the file is no picture the show loads: Input past end"),
-              std::string::npos)
-        << more.output;
     EXPECT_NE(more.output.find("video mode  7: B000h is the monochrome adapter's buffer"), std::string::npos)
         << more.output;
-    EXPECT_NE(more.output.find("payload     cut short: the file ends 993 bytes into it"), std::string::npos)
-        << more.output;
+    for (const std::string line :
+         {"payload     cut short, and the show stops with \"Input past end\": it ends after 993 of the 4000 bytes "
+          "of its picture\n",
+          "payload     cut short, and the show stops with \"Input past end\": the loader stops after 121 of the "
+          "4000 bytes of its picture: the 128-byte record at byte 128 begins with 1Ah, the run-time's end of "
+          "file\n"}) {
+        EXPECT_NE(more.output.find(line), std::string::npos) << line << "\nin:\n" << more.output;
+    }
+    EXPECT_EQ(more.output.find("rows used   none"), std::string::npos) << "no rows of a picture not loaded";
 }
 
 // A whole folder at once: each input its output, named after it; a bad input is
@@ -686,7 +691,7 @@ TEST(PictureToolEndToEnd, ManyFilesIntoAFolder) {
     const Finished finished = Tool(arguments);
     EXPECT_EQ(finished.exitStatus, 2);
     EXPECT_EQ(finished.errors, "slideshow-picture: " + (dir / "broken.pic").string() +
-                                   ": is no picture: a picture file begins with FDh and three words\n");
+                                   ": it is no picture: a picture file begins with FDh and three words\n");
     EXPECT_EQ(Listing(dir / "drawn"), (std::vector<std::string>{"demo1.png", "demo2.png"}));
     EXPECT_TRUE(PngImage::Read((dir / "drawn" / "demo2.png").string()) ==
                 PngImage::Read((kPictures / "demo2.png").string()));
@@ -736,15 +741,15 @@ TEST(PictureToolEndToEnd, BadInputLeavesNoFile) {
     };
     const std::string old = (dir / "old.png").string();
     const Case cases[] = {
-        {{"render", (dir / "empty.pic").string(), "-o", old}, "is no picture: a picture file begins with FDh"},
+        {{"render", (dir / "empty.pic").string(), "-o", old}, "empty.pic: it is empty: no picture or piece of art"},
         {{"render", (dir / "cut.pic").string(), "-o", old}, "Input past end"},
-        {{"render", (dir / "missing.pic").string(), "-o", old}, "cannot be read: No such file or directory"},
-        {{"render", dir.Path().string(), "-o", old}, "is a directory, not a file"},
+        {{"render", (dir / "missing.pic").string(), "-o", old}, "missing.pic: no such file"},
+        {{"render", dir.Path().string(), "-o", old}, ": it is a directory"},
         {{"export", (dir / "cut.pic").string(), "-o", (dir / "x.ans").string()}, "Input past end"},
         {{"import", (dir / "nul.xb").string(), "-o", (dir / "x.pic").string()}, "nul.xb: "},
         {{"make", (dir / "bad.txt").string(), "-o", (dir / "x.pic").string()}, "glyphs needs 25 rows"},
-        {{"info", (dir / "empty.pic").string()}, "empty.pic: is empty"},
-        {{"info", (dir / "nul.xb").string()}, "nul.xb: is neither a picture nor a piece of art: "},
+        {{"info", (dir / "empty.pic").string()}, "empty.pic: it is empty: no picture or piece of art"},
+        {{"info", (dir / "nul.xb").string()}, "nul.xb: the file ends inside its header"},
     };
     const std::vector<std::string> before = Listing(dir.Path());
     for (const Case& c : cases) {
@@ -797,26 +802,7 @@ TEST(PictureToolEndToEnd, ASignalStopsBetweenTwoInputs) {
 // standard output to `output`; the process's id.
 pid_t StartTool(const std::vector<std::string>& arguments, const std::filesystem::path& temporary,
                 const std::filesystem::path& output) {
-    std::vector<std::string> words{PICTURE_TOOL_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables{"TMPDIR=" + temporary.string()};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!std::string_view(*variable).starts_with("TMPDIR=")) variables.emplace_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, PICTURE_TOOL_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
-    return pid;
+    return StartProgram(PICTURE_TOOL_BINARY, arguments, {"TMPDIR=" + temporary.string()}, output);
 }
 
 // SIGTERM, SIGINT and SIGHUP stop a command within the reading of a large piece
@@ -913,7 +899,7 @@ TEST(PictureToolEndToEnd, NamesAreEscapedOnEveryStream) {
     // The record's text is CP437, read as the glyphs of its codes.
     EXPECT_NE(info.output.find("  SAUCE       title \"a"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("              comment \"a"), std::string::npos) << info.output;
-    EXPECT_TRUE(Says(info, (dir / escaped).string() + ".pic: cannot be read")) << info.errors;
+    EXPECT_TRUE(Says(info, (dir / escaped).string() + ".pic: no such file")) << info.errors;
     EXPECT_TRUE(Says(import, (dir / escaped).string() + ".ans: padded from 1 to 25 rows")) << import.errors;
 }
 
@@ -942,9 +928,9 @@ TEST(PictureToolEndToEnd, AnOutputIsWrittenWholeOrNotAtAll) {
         {"a FIFO that no program reads is refused at once",
          "mkfifo \"$W/fifo\"; \"$0\" export --format bin \"$P\" -o \"$W/fifo\"", 74,
          "slideshow-picture: $W/fifo: cannot be written: it is a FIFO that no program reads\n", "", ""},
-        {"a FIFO for a font is refused at once, as the show refuses it",
+        {"a FIFO for a font that nothing writes to reads as empty at once, as the show reads it",
          "mkfifo \"$W/fifo\"; \"$0\" render --font \"$W/fifo\" \"$P\" -o \"$W/x.png\"", 2,
-         "slideshow-picture: --font: $W/fifo: it is a FIFO, not a file\n", "", ""},
+         "slideshow-picture: --font: $W/fifo: it is empty: no PSF font\n", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

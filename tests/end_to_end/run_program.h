@@ -1,9 +1,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -92,6 +94,46 @@ inline Finished RunProgram(const std::string& program, const std::vector<std::st
     finished.output = capture.Read("stdout");
     finished.errors = capture.Read("stderr");
     return finished;
+}
+
+// Starts `program` with `arguments` (no shell in between), the environment the
+// test's own but for `variables` ("NAME=value"), and standard output to `output`;
+// returns its process's id, for the test to signal and wait for.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables, const std::filesystem::path& output) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view name = std::string_view(*variable).substr(0, std::string_view(*variable).find('='));
+        const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const std::string& given) {
+            return given.starts_with(std::string(name) + "=");
+        });
+        if (!replaced) environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Every signal at its default, as a shell starts a program in the foreground,
+    // whatever the test's runner ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot run " + program);
+    return pid;
 }
 
 // A headless run of the slide show and the report it wrote at the end.

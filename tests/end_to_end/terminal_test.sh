@@ -384,6 +384,36 @@ case $scenario in
       fail "the second picture as written differs from the picture:$(echo; cat "$work/differences")"
     ;;
 
+  dumb_terminal_signals)
+    # Line by line, the show at its first prompt, waiting for the line typed: SIGTERM
+    # and SIGHUP end the run with its report written, SIGINT and Ctrl-C typed are
+    # Ctrl-Break, which the show ends on.
+    pane_term=dumb
+    for how in TERM HUP INT typed; do
+      rm -f "$work/report.json"
+      start 80 40 --report "$work/report.json"
+      wait_until "$how: the first prompt" pane_shows "press any key?"
+      case $how in
+        typed) t send-keys C-c ;;
+        *) kill "-$how" "$(program_pid)" ;;
+      esac
+      case $how in
+        TERM | HUP)
+          expect_status $((128 + $(kill -l "$how")))
+          [[ $(jq -r '.stop + " " + (.signal | tostring)' "$work/report.json") == "signal $(kill -l "$how")" ]] ||
+            fail "SIG$how: the report does not say the signal ended the run"
+          ;;
+        *)
+          expect_status 3
+          wait_until "$how: *Break*" pane_shows "*Break*"
+          [[ -s $work/report.json ]] || fail "$how: no report"
+          ;;
+      esac
+      expect_terminal_restored
+      echo "$how: status $(cat "$work/status")"
+    done
+    ;;
+
   headless_on_terminal)
     # Headless with its standard output on a terminal, its keys from a pipe or
     # from --keys: the last screen is written where the cursor was, in its
@@ -648,6 +678,9 @@ case $scenario in
     t send-keys Enter
     expect_status 0
     expect_terminal_restored
+    # The note on the XBin, told before the show and covered by its first picture,
+    # is told again below its last screen.
+    wait_until "the note again after the show" pane_shows "two.xb is C:\\DEMO2.PIC: padded"
     ;;
 
   sound)

@@ -203,6 +203,49 @@ case $scenario in
     expect_status 129
     grep -q '"stop": "closed"' "$work/report.json" || fail "the report does not say the window went"
     [[ -s $work/shot.png ]] || fail "no screenshot"
+
+    # The server killed at other moments: while SDL opens its display and the window
+    # (a window that cannot open), while it draws the first picture, and just before a
+    # signal has SDL wake its wait from another thread, through a connection of its
+    # own. Each ends at once with the status of a window that did not open, of one
+    # whose display went away, or of the signal, never with the X library's exit.
+    ended_within() {
+      local runner=$1 tries
+      for ((tries = 0; tries < 50; tries++)); do
+        kill -0 "$runner" 2> /dev/null || return 0
+        sleep 0.1
+      done
+      return 1
+    }
+    # kill_server_after DELAY [SIGNAL]: a new server, the show started on it, the
+    # server killed DELAY seconds later (and the show sent SIGNAL just after);
+    # leaves the show's status in $status.
+    kill_server_after() {
+      rm -f "$work/stderr"
+      start_x_server "$work/xvfb.log"
+      "$binary" --window --square-pixels --dir "$pictures" --sound off > /dev/null 2> "$work/stderr" &
+      local show=$!
+      sleep "$1"
+      kill -KILL "$x_server"
+      wait "$x_server" 2> /dev/null || true
+      x_server=""
+      [[ -n ${2:-} ]] && kill "-$2" "$show" 2> /dev/null
+      ended_within "$show" || { kill -KILL "$show"; fail "the show went on after its server was killed"; }
+      status=0
+      wait "$show" || status=$?
+      ! grep -q "XIO" "$work/stderr" || fail "the X library ended the show: $(grep XIO "$work/stderr")"
+    }
+    for delay in 0 0.01 0.02 0.03 0.04 0.05 0.07 0.1 0.2 0.4; do
+      kill_server_after "$delay"
+      [[ $status == 69 || $status == 129 ]] || fail "killed after ${delay}s: exit status $status, expected 69 or 129"
+      echo "the server killed after ${delay}s: status $status"
+    done
+    for delay in 0.3 0.4 0.5 0.6 0.7 0.3 0.4 0.5 0.6 0.7; do
+      kill_server_after "$delay" USR1
+      [[ $status == 129 || $status == 138 ]] ||
+        fail "killed after ${delay}s, then SIGUSR1: exit status $status, expected 129 or 138"
+      echo "the server killed after ${delay}s, then SIGUSR1: status $status"
+    done
     ;;
 
   break_forced)

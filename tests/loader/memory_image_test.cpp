@@ -8,6 +8,7 @@
 
 #include "files/file_layer.h"
 #include "files/file_rig.h"
+#include "picture_file/picture_file.h"
 #include "platform/bios_data_area.h"
 
 namespace loader {
@@ -134,6 +135,54 @@ TEST(MemoryImageTest, AShortPayloadIsFilledFromTheLastRecordOrEndsTheLoad) {
         EXPECT_EQ(rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); }), row.raised);
         EXPECT_EQ(MemoryAt(rig, kTarget, 0, row.stored.size()), row.stored);
         EXPECT_TRUE(rig.rt.files.openFiles.empty()) << "the file is closed";
+    }
+}
+
+// The picture file as the hosts tell it stops where the loader does: the same
+// verdict, and as many payload bytes stored before an end mark, at every record's
+// start of a screen's picture and at the edges of the last record.
+TEST(MemoryImageTest, ThePictureFileStopsWhereTheLoaderDoes) {
+    struct Row {
+        std::string name;
+        std::string file;
+    };
+    const std::string screen = Picture(kTarget, 0, 4000, Pattern(4000));
+    std::vector<Row> rows = {
+        {"a whole screen", screen},
+        {"an empty file", ""},
+        {"no marker", "hello"},
+        {"the last record's zeros make up the payload", Picture(kTarget, 0, 121, Pattern(50))},
+        {"past the last record", Picture(kTarget, 0, 122, Pattern(50))},
+    };
+    for (std::size_t record = picture_file::kRecordBytes; record < screen.size();
+         record += picture_file::kRecordBytes) {
+        std::string marked = screen;
+        marked[record] = '\x1A';
+        rows.push_back({"1Ah at byte " + std::to_string(record), marked});
+        marked[record] = '\x1B';
+        marked[record + 1] = '\x1A';
+        rows.push_back({"1Ah at byte " + std::to_string(record + 1), marked});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileRig rig;
+        rig.drive.Write("demo1.pic", row.file);
+        for (uint16_t i = 0; i < 4001; ++i) rig.m.memory.Write8(kTarget, i, 0xEE);
+        const std::optional<RunError> raised = rig.Raised([&] { LoadMemoryImage(rig.rt, rig.Name("demo1.pic")); });
+        const picture_file::Reading reading = picture_file::ReadAsLoader(
+            std::vector<uint8_t>(row.file.begin(), row.file.end()));
+        switch (reading.fault) {
+            case picture_file::Reading::Fault::None: EXPECT_EQ(raised, std::nullopt); break;
+            case picture_file::Reading::Fault::Empty:
+            case picture_file::Reading::Fault::NoMarker: EXPECT_EQ(raised, RunError::BadFileMode); break;
+            case picture_file::Reading::Fault::CutShort: EXPECT_EQ(raised, RunError::InputPastEnd); break;
+        }
+        if (reading.endMarkAt) {
+            const auto stored = static_cast<uint16_t>(*reading.endMarkAt - picture_file::kHeaderBytes);
+            EXPECT_EQ(reading.payloadInFile, stored);
+            EXPECT_EQ(MemoryAt(rig, kTarget, 0, stored), row.file.substr(picture_file::kHeaderBytes, stored));
+            EXPECT_EQ(rig.m.memory.Read8(kTarget, stored), 0xEE) << "nothing stored from the end mark on";
+        }
     }
 }
 

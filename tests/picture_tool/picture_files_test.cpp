@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_file/picture_file.h"
 #include "picture_tool/private/host_files.h"
 
 namespace picture_tool {
@@ -26,47 +27,6 @@ std::vector<uint8_t> Cells(int columns) {
 // file is byte 121 of the payload, the attribute of cell 60.
 constexpr std::size_t kFirstRecordStart = 121;
 
-struct LoadableCase {
-    uint8_t character;
-    uint8_t attribute;  // what 1Ah becomes
-    const char* note;
-};
-
-TEST(PictureFilesTest, AnEndMarkAtARecordsStartBecomesAnotherAttribute) {
-    const LoadableCase cases[] = {
-        {0x20, 0x1B, "1Bh, the same blue background"},
-        {0x00, 0x1B, "1Bh, the same blue background"},
-        {0xFF, 0x1B, "1Bh, the same blue background"},
-        {0xDB, 0x0A, "0Ah, the same bright green block"},
-        {'A', 0x1B, "1Bh: bright cyan on blue in place of bright green"},
-    };
-    for (const LoadableCase& c : cases) {
-        SCOPED_TRACE(c.note);
-        std::vector<uint8_t> cells = Cells(80);
-        cells[kFirstRecordStart - 1] = c.character;
-        cells[kFirstRecordStart] = 0x1A;
-        // Not at a record's start: left alone.
-        cells[kFirstRecordStart + 2] = 0x1A;
-        std::vector<uint8_t> expected = cells;
-        expected[kFirstRecordStart] = c.attribute;
-        const std::vector<std::string> notes = MakeLoadable(cells, 80);
-        EXPECT_EQ(cells, expected);
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0], std::string("row 1, column 61: attribute 1Ah, which would end the file for the show's "
-                                        "run-time, is ") +
-                                c.note);
-    }
-}
-
-// Every record's start in the payload is found, to the last: cell 60 + 64 * 30 of 2000.
-TEST(PictureFilesTest, EveryRecordStartOfTheScreenIsMadeLoadable) {
-    std::vector<uint8_t> cells = Cells(80);
-    for (std::size_t at = 1; at < cells.size(); at += 2) cells[at] = 0x1A;
-    const std::vector<std::string> notes = MakeLoadable(cells, 80);
-    ASSERT_EQ(notes.size(), 31u);
-    EXPECT_EQ(notes.back().substr(0, 18), "row 25, column 61:");
-}
-
 // What the run-time saves, its loader loads again, for every text mode, through a
 // drive of the program's own; an end mark where a record begins no longer stops it.
 TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
@@ -78,11 +38,9 @@ TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
         cells[kFirstRecordStart] = 0x1A;
         const PictureDrive::Saved saved = drive.Save(cells, screen);
         EXPECT_EQ(saved.notes.size(), 1u);
-        const std::optional<PictureHeader> header = ReadHeader(saved.file);
+        const std::optional<picture_file::Header> header = picture_file::ParseHeader(saved.file);
         ASSERT_TRUE(header);
-        EXPECT_EQ(header->segment, screen.segment);
-        EXPECT_EQ(header->offset, 0);
-        EXPECT_EQ(header->length, screen.ScreenBytes());
+        EXPECT_EQ(*header, (picture_file::Header{screen.segment, 0, screen.ScreenBytes()}));
         EXPECT_EQ(saved.file.size() % 128, 0u) << "whole records";
 
         const display::ShownScreen shown = drive.Load(saved.file, static_cast<uint8_t>(mode));
@@ -100,19 +58,23 @@ TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
 TEST(PictureFilesTest, AFileThatIsNoPictureIsRefusedWithTheLoadersWords) {
     PictureDrive drive;
     const std::vector<uint8_t> notPicture = {'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
-    EXPECT_FALSE(ReadHeader(notPicture));
-    EXPECT_FALSE(ReadHeader(std::vector<uint8_t>{0xFD, 0, 0xB8, 0, 0, 0xA0}));
     try {
         (void)drive.Load(notPicture, 3);
         ADD_FAILURE() << "the file was loaded";
     } catch (const RefusedInput& e) {
-        EXPECT_STREQ(e.what(), "is no picture the show loads: Bad file mode");
+        EXPECT_STREQ(e.what(),
+                     "it is no picture the show loads: Bad file mode; it does not start with FDh: it is no picture");
     }
-    // The header asks for 4000 bytes; the file has 10.
+    // The header asks for 4000 bytes; the file has 3.
     const std::vector<uint8_t> cut = {0xFD, 0, 0xB8, 0, 0, 0xA0, 0x0F, 'a', 0x07, 'b'};
-    ASSERT_TRUE(ReadHeader(cut));
-    EXPECT_EQ(ReadHeader(cut)->length, 4000u);
-    EXPECT_THROW((void)drive.Load(cut, 3), RefusedInput);
+    try {
+        (void)drive.Load(cut, 3);
+        ADD_FAILURE() << "the file was loaded";
+    } catch (const RefusedInput& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "it is no picture the show loads: Input past end; it ends after 3 of the 4000 bytes of its picture");
+    }
 }
 
 }  // namespace

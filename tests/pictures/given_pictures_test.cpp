@@ -36,30 +36,6 @@ Bytes ScreenPicture() {
     return file;
 }
 
-TEST(GivenPicturesTest, APictureOfTheShowIsKnownByItsNameOrItsMarker) {
-    const Bytes marked = {0xFD, 0x41};
-    const Bytes text = art_pieces::Of("hello");
-    struct Row {
-        const char* name;
-        const char* fileName;
-        Bytes bytes;
-        bool picture;
-    };
-    const Row rows[] = {
-        {".PIC in any case, whatever it holds", "demo1.Pic", text, true},
-        {"FDh first, no extension", "picture", marked, true},
-        {"FDh first, an extension of no art format", "screen.img", marked, true},
-        {"FDh first in a BIN, whose first character it is", "piece.bin", marked, false},
-        {"FDh first in an ANSI piece", "piece.ans", marked, false},
-        {"text", "piece", text, false},
-        {"nothing", "empty", {}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(IsShowPicture(row.fileName, row.bytes), row.picture);
-    }
-}
-
 TEST(GivenPicturesTest, APictureIsTakenAsItIsAndArtAsThePictureToolImportsIt) {
     const Bytes picture = ScreenPicture();
     const GivenPicture asItIs = MakeGivenPicture("mine.pic", picture, Machine(3));

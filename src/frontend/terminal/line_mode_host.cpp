@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "display/shown_screen.h"
-#include "keys/key_notation.h"
 #include "platform/machine.h"
 #include "session/report.h"
 
@@ -41,20 +40,18 @@ std::optional<int> ScrolledBy(const std::vector<std::string>& rows, const std::v
 LineModeHost::LineModeHost(platform::VirtualClock& clock, display::GlyphSet glyphs, int inputFd, int outputFd)
     : glyphs_(std::move(glyphs)), input_(inputFd), output_(outputFd), scripted_(clock, [this] { return NextKey(); }) {}
 
+void LineModeHost::Wait(platform::Machine& machine, uint64_t deadline) {
+    Notice(machine);
+    scripted_.Wait(machine, deadline);
+}
+
+void LineModeHost::Notice(platform::Machine& machine) {
+    if (input_.TakeSignals()) machine.PressKey(platform::KeyStroke::CtrlBreak());
+}
+
 std::optional<platform::KeyStroke> LineModeHost::NextKey() {
-    if (typed_.empty()) {
-        if (machine_) WriteNewRows(*machine_, false);
-        uint8_t bytes[4096];
-        ssize_t count = 0;
-        do {
-            count = read(input_, bytes, sizeof bytes);
-        } while (count < 0 && errno == EINTR);
-        if (count <= 0) return std::nullopt;
-        typed_.insert(typed_.end(), bytes, bytes + count);
-    }
-    const uint8_t byte = typed_.front();
-    typed_.pop_front();
-    return keys::KeyForInputByte(byte);
+    if (!input_.HasKeyRead() && machine_) WriteNewRows(*machine_, false);
+    return input_.NextKey();
 }
 
 void LineModeHost::Close(const platform::Machine& machine) { WriteNewRows(machine, true); }

@@ -69,6 +69,7 @@ ChosenPictures ChoosePictures(const std::filesystem::path& folder, const std::ve
             pictures::GivenPicture picture = pictures::ReadGivenPicture(folder / name, machine);
             sentences.push_back(
                 pictures::PictureLine(picture, name, pictures::ShowPicturePath(machine, file->picture)));
+            if (picture.needsIceColors) sentences.push_back(pictures::IceColoursLine(name, "?ice=1 in the address"));
             pictures::PutOnDefaultDrive(machine, file->picture, std::move(picture), name);
             made[file->picture] = true;
             chosen.shown.push_back(name);
@@ -80,7 +81,7 @@ ChosenPictures ChoosePictures(const std::filesystem::path& folder, const std::ve
         if (made[index]) continue;
         const std::string fileName = BundledFileName(index);
         pictures::PutOnDefaultDrive(machine, index, pictures::ReadGivenPicture(bundled / fileName, machine),
-                                   "the bundled " + fileName);
+                                    "the bundled " + fileName);
         sentences.push_back(pictures::ShowPicturePath(machine, index) + " is the bundled picture");
     }
     for (const std::string& sentence : sentences) chosen.told += (chosen.told.empty() ? "" : " ") + sentence + ".";

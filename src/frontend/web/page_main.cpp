@@ -196,7 +196,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int slideshow_key(const char* code, int down, co
 
 // The person chose the files `names` (one a line, in the order chosen): which of them
 // the page's script reads, and how far (web::FilesToRead), a line each: the file's
-// place among the names and the most bytes to read, "0 65543". The text stays until
+// place among the names and the most bytes to read, "0 81997". The text stays until
 // the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_files_to_read(const char* names) {
     static std::string told;

@@ -115,6 +115,7 @@ WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : cloc
     // The window's pixels go to the display as they are, blocks at a time; a 3D
     // renderer behind them would redraw the whole window for every block.
     sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    CatchTheDisplayGoing();
     // A driver asked for by name (SDL_VIDEODRIVER), as tests may, is SDL's to try.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked == nullptr || *asked == '\0') {

@@ -4,25 +4,43 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <string_view>
+
+#include "session/ending.h"
 
 namespace window {
 namespace {
 
 XErrorHandler gPreviousHandler = nullptr;
 std::atomic<bool> gDisplayGone = false;
+// The window's display, once the X library lets the process outlive it.
+std::atomic<Display*> gOutlived = nullptr;
+std::atomic<int> gStatusWhenGone = 0;  // once the window shows
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
     return gPreviousHandler != nullptr ? gPreviousHandler(display, error) : 0;
 }
 
-// The connection is gone; the X library returns from the call that found it, and
-// every later call on the display does nothing.
-int OnDisplayGone(Display*) {
+// A connection is gone. On the window's display the X library returns from the call
+// that found it, and every later call on the display does nothing. On any other it
+// would exit once this returns, from whichever thread found it, while another may be
+// inside the X library: SDL's own connections before the window opened, and the
+// second one that other threads wake its wait for events through. The thread cannot
+// wait here for the run to end either: SDL holds the lock of its wait meanwhile.
+// So the process ends here, with the status of the window that did not open, or of
+// the one whose display went away.
+int OnDisplayGone(Display* display) {
     gDisplayGone = true;
-    return 0;
+    if (display == gOutlived) return 0;
+    const bool shown = gOutlived != nullptr;
+    const std::string_view message = shown ? "slideshow: the window's display went away; no results are written\n"
+                                           : "slideshow: cannot open a window: its display went away\n";
+    (void)write(STDERR_FILENO, message.data(), message.size());
+    _exit(shown ? gStatusWhenGone.load() : session::exit_status::kNoWindow);
 }
 void OnExitAsked(Display*, void*) {}
 
@@ -42,6 +60,15 @@ constexpr const char* kXlib = "libX11.so.6";
 
 }  // namespace
 
+void CatchTheDisplayGoing() {
+    // Loaded ahead of SDL, which loads the same library when it opens an X display,
+    // so that no connection of its own is without the handler; kept for the process.
+    void* xlib = dlopen(kXlib, RTLD_LAZY);
+    if (xlib == nullptr) return;
+    const auto setIoHandler = reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setIoHandler != nullptr) setIoHandler(OnDisplayGone);
+}
+
 void ForgiveWakeupsToClosedWindows() {
     const auto setHandler = Loaded<decltype(&XSetErrorHandler)>(kXlib, "XSetErrorHandler");
     if (setHandler == nullptr) return;
@@ -50,15 +77,15 @@ void ForgiveWakeupsToClosedWindows() {
 }
 
 void OutliveTheDisplayOf(SDL_Window* window) {
-    const auto setIoHandler = Loaded<decltype(&XSetIOErrorHandler)>(kXlib, "XSetIOErrorHandler");
     const auto setExitHandler = Loaded<decltype(&XSetIOErrorExitHandler)>(kXlib, "XSetIOErrorExitHandler");
     const auto windowInfo = Loaded<decltype(&SDL_GetWindowWMInfo)>("libSDL2-2.0.so.0", "SDL_GetWindowWMInfo");
-    if (setIoHandler == nullptr || setExitHandler == nullptr || windowInfo == nullptr) return;
+    if (setExitHandler == nullptr || windowInfo == nullptr) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!windowInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     setExitHandler(info.info.x11.display, OnExitAsked, nullptr);
-    setIoHandler(OnDisplayGone);
+    gStatusWhenGone = session::ExitStatus(session::Ending::WindowClosed(), 0);
+    gOutlived = info.info.x11.display;
 }
 
 bool DisplayWentAway() { return gDisplayGone; }

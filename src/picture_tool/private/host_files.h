@@ -34,9 +34,8 @@ private:
     std::filesystem::path path_;
 };
 
-// The bytes of the regular file at `path`, read as the viewer reads a piece.
-// Throws RefusedInput for one that is missing, no regular file, unreadable or
-// larger than art::kMaxFileBytes.
+// The bytes of the file at `path`, as platform::ReadWholeFile reads it. Throws
+// RefusedInput with its message for one that it cannot read.
 [[nodiscard]] std::vector<uint8_t> ReadInputFile(const std::filesystem::path& path);
 
 // Gives `path` the bytes `bytes` whole or not at all, as session::OutputFile writes

@@ -13,9 +13,10 @@ namespace {
 
 using testing_support::TempDirectory;
 
-// What the loader reads of a picture by its name: the header and 65,536 bytes; of
-// any other file, a byte past the 64 MiB of the largest piece.
-constexpr std::size_t kPictureBytes = 7 + 65536;
+// What the loader reads of a picture by its name, the header and 65,536 bytes, and
+// the longest SAUCE record after them (its end of file, 255 comment lines and the
+// record); of any other file, a byte past the 64 MiB of the largest piece.
+constexpr std::size_t kPictureBytes = 7 + 65536 + (1 + 5 + 255 * 64 + 128);
 constexpr std::size_t kArtBytes = (std::size_t{64} << 20) + 1;
 
 TEST(ChosenPicturesTest, AtMostOneFileIsReadForEachPicture) {
@@ -60,6 +61,7 @@ TEST(ChosenPicturesTest, EachFileIsThePictureItNamesOrTheFirstNoneNamesAndTheBun
     folder.Write("piece.ans", "\x1B[1;31mred\r\n");
     folder.Write("broken.xb", "XBIN\x1A");
     folder.Write("more.txt", "words");
+    folder.Write("ice.ans", "\x1B[101mbright\r\n");
     struct Row {
         const char* name;
         std::vector<std::string> chosen;
@@ -91,6 +93,14 @@ TEST(ChosenPicturesTest, EachFileIsThePictureItNamesOrTheFirstNoneNamesAndTheBun
          "broken.xb is left out: the file ends inside its header. missing.ans is left out: no such file. piece.ans "
          "is left out: the show has two pictures. C:\\DEMO1.PIC is the bundled picture. C:\\DEMO2.PIC is the "
          "bundled picture."},
+        {"bright backgrounds that blink here need iCE colours, which the address turns on",
+         {"ice.ans"},
+         {"ice.ans", "the bundled demo2.pic"},
+         {"ice.ans"},
+         "ice.ans is C:\\DEMO1.PIC: the piece asks for bright backgrounds, so it is read with iCE colours; padded "
+         "from 1 to 25 rows with blanks; 6 cells have bright backgrounds (iCE colours), which this screen shows as "
+         "blinking. ice.ans needs iCE colours: ?ice=1 in the address shows its bright backgrounds instead of "
+         "blinking. C:\\DEMO2.PIC is the bundled picture."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

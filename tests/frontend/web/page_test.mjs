@@ -274,6 +274,24 @@ describe('the address', () => {
     }
   });
 
+  test('a piece whose attribute 1Ah begins a record of its picture loads whole, with the tool\'s note', async () => {
+    // Bright green on blue at row 1, column 61: byte 128 of the picture's file.
+    const piece = Buffer.from(`${' '.repeat(60)}\x1b[1;32;44mX\x1b[0m\r\n`, 'latin1');
+    const folder = pictureFolder('end-mark', { 'a.ans': piece, 'b.ans': piece });
+    const page = await openPage(session, '?keys={Enter}{Enter}');
+    await waitForEnd(page);
+    await choosePictures(page, folder, ['a.ans', 'b.ans']);
+    const run = await waitForEnd(page);
+    const native = nativeRun('{Enter}{Enter}', folder, [path.join(folder, 'a.ans'), path.join(folder, 'b.ans')]);
+    await assertSameAsNative(page, run, native);
+    assert.equal(run.problem, '');
+    const mended = 'padded from 1 to 25 rows with blanks; row 1, column 61: attribute 1Ah, which would end the file ' +
+                   'for the show\'s run-time, is 1Bh: bright cyan on blue in place of bright green';
+    assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
+                 `Your pictures: a.ans is C:\\DEMO1.PIC: ${mended}. b.ans is C:\\DEMO2.PIC: ${mended}.`);
+    await page.close();
+  });
+
   test('a file that can be no picture is left out, and the note says why', async () => {
     const folder = pictureFolder('unfit', { 'broken.xb': Buffer.from('XBIN\x1a', 'latin1') });
     const page = await openPage(session, '?keys={Enter}{Enter}');
@@ -289,8 +307,8 @@ describe('the address', () => {
 
   test('only the files the show takes are read, each no further than it reads them', async () => {
     // Eight files of 64 MiB and more, holes that cost the disk nothing: a picture by its
-    // name, of which the loader reads 65,543 bytes, a piece larger than any, read to a
-    // byte past the most, and six the show has no place for.
+    // name, read as far as the loader reads it and a SAUCE record after that, a piece
+    // larger than any, read to a byte past the most, and six the show has no place for.
     const kPiece = 64 * 1024 * 1024;
     const folder = pictureFolder('large-files', {});
     const names = ['a.ans', 'b.ans', 'demo1.pic', 'c.ans', 'd.ans', 'e.ans', 'f.ans', 'g.ans'];
@@ -310,9 +328,10 @@ describe('the address', () => {
     });
     await choosePictures(page, folder, names);
     const run = await waitForEnd(page);
-    assert.equal(await page.evaluate(() => window.bytesRead), (7 + 65536) + (kPiece + 1));
+    assert.equal(await page.evaluate(() => window.bytesRead), (7 + 65536 + 1 + 5 + 255 * 64 + 128) + (kPiece + 1));
     assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
-                 'Your pictures: a.ans is left out: it is larger than 64 MiB, more than any picture or piece. ' +
+                 'Your pictures: a.ans is left out: it is larger than 64 MiB, which no picture, piece of art or font ' +
+                 'comes near. ' +
                  'b.ans is left out: the show has two pictures. demo1.pic is C:\\DEMO1.PIC. ' +
                  ['c.ans', 'd.ans', 'e.ans', 'f.ans', 'g.ans'].map((name) => `${name} is left out: the show has two pictures. `)
                    .join('') + 'C:\\DEMO2.PIC is the bundled picture.');
@@ -334,6 +353,27 @@ describe('the address', () => {
     assert.equal(native.report.blink, false);
     await assertSameAsNative(page, run, native);
     await page.close();
+  });
+
+  test('a piece whose bright backgrounds blink here is said to need iCE colours, which ice=1 shows', async () => {
+    const piece = Buffer.from('\x1b[101mbright\x1b[0m\r\n', 'latin1');
+    const folder = pictureFolder('needs-ice', { 'ice.ans': piece, 'demo2.pic': path.join(bundled, 'demo2.pic') });
+    const read = 'ice.ans is C:\\DEMO1.PIC: the piece asks for bright backgrounds, so it is read with iCE colours; ' +
+                 'padded from 1 to 25 rows with blanks';
+    const cases = [
+      ['0', `${read}; 6 cells have bright backgrounds (iCE colours), which this screen shows as blinking. ice.ans ` +
+            'needs iCE colours: ?ice=1 in the address shows its bright backgrounds instead of blinking.'],
+      ['1', `${read}.`],
+    ];
+    for (const [ice, told] of cases) {
+      const page = await openPage(session, `?ice=${ice}&keys=`);
+      await waitForEnd(page);
+      await choosePictures(page, folder, ['ice.ans', 'demo2.pic']);
+      await waitForEnd(page);
+      assert.equal(await page.$eval('#pictures-note', (note) => note.textContent),
+                   `Your pictures: ${told} demo2.pic is C:\\DEMO2.PIC.`);
+      await page.close();
+    }
   });
 
   test('an ice that is neither 1 nor 0 is named under the screen and nothing runs', async () => {

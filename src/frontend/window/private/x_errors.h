@@ -4,6 +4,15 @@ struct SDL_Window;
 
 namespace window {
 
+// Makes the loss of an X connection that the run cannot outlive end the process at
+// once with the window's own status, rather than with the X library's exit, which
+// may never end while another thread is inside the library: before the window
+// shows, that of a window that cannot open; after, on a connection of SDL's other
+// than the window's (OutliveTheDisplayOf), that of a window whose display went away,
+// without its results. Called before SDL opens a display; nothing where the X
+// library is not installed.
+void CatchTheDisplayGoing();
+
 // Lets the window end without dying of a wake-up sent to a window that has just
 // gone. SDL wakes its wait for events with an event sent to the window through a
 // display connection of its own; one that crosses the window's closing comes back
