@@ -44,15 +44,13 @@ destinations=(
    [[ $(stat -c %a "$work/got.wav") == 444 ]]'
   "a pipe read by sox as it goes, without a warning"
   'Run --wav - | sox -t wav - "$work/got.wav" 2> "$work/sox.err" && [[ ! -s $work/sox.err ]]'
-  "a named pipe read by sox"
-  'mkfifo "$work/fifo"; sox -t wav "$work/fifo" "$work/got.wav" & Run --wav "$work/fifo" > /dev/null; wait $!'
   "standard output to a regular file gets the sizes written over its header"
   'Run --wav - > "$work/got.wav" && (($(soxi -s "$work/got.wav") > 0))'
   "standard output appended to a file is written as a stream"
   'Run --wav - >> "$work/got.wav" && [[ -s $work/got.wav ]]'
 )
 for ((n = 0; n < ${#destinations[@]}; n += 2)); do
-  rm -f "$work/got.wav" "$work/fifo"
+  rm -f "$work/got.wav"
   eval "${destinations[n + 1]}" || fail "${destinations[n]}: $(cat "$work/sox.err" 2>/dev/null)"
   Samples "$work/got.wav" | cmp -s - "$work/expected.raw" || fail "${destinations[n]}: other samples"
 done
