@@ -30,6 +30,16 @@ pictures=$work/pictures
 MakeTestPictures "$pictures"
 
 t() { tmux -L "$socket" "$@"; }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+# Ends the scenario's tmux server, if one runs, and waits for it to be gone: a new
+# server started on the socket while the old one is still going down has its first
+# client told "server exited unexpectedly".
+stop_server() {
+  local server
+  server=$(t display -p '#{pid}' 2>/dev/null) || return 0
+  t kill-server 2>/dev/null || true
+  wait_until "the last tmux server to end" process_gone "$server"
+}
 
 fail() {
   echo "FAIL [$scenario]: $*"
@@ -146,7 +156,7 @@ start() {
   local command="\"$binary\" --dir \"$pictures\" $*"
   [[ -z $record_output ]] || command="script -qfec '$binary --dir $pictures $*' $work/typescript"
   [[ -z $piped_input ]] || command="printf '$piped_input' | $command"
-  t kill-server 2>/dev/null || true
+  stop_server
   rm -f "$work/status"
   cat > "$work/run.sh" <<EOF
 ulimit -c 0
@@ -325,7 +335,7 @@ case $scenario in
     # The program as the pane's own command, as `tmux new-session slideshow` or
     # `xterm -e slideshow` run it: no shell with job control would continue a stop,
     # so Ctrl-Z and SIGTSTP are refused and the show goes on.
-    t kill-server 2>/dev/null || true
+    stop_server
     echo 'set -g status off' > "$work/tmux.conf"
     t -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
       "exec env -u COLORTERM -u NO_COLOR TERM=xterm-256color $binary --dir $pictures"
