@@ -105,11 +105,9 @@ void CheckOptions(const app::Options& options) {
     Require(machine.printerPorts <= 3, "more than three printer ports");
     Require(options.scale >= 1 && options.scale <= 8, "a scale outside 1 to 8");
     Require(machine.drives[machine.defaultDrive].has_value(), "no directory for the default drive");
-    Require(options.show.recordSound == options.results.sound.has_value(),
-            "sound recorded for no WAV, or none for one");
     if (options.keys) {
         RequireDeliverable(*options.keys);
-        Require(options.frontEnd == app::FrontEndChoice::Headless, "keys for a front end other than headless");
+        Require(options.frontEnd != app::FrontEndChoice::ForThePerson, "keys for the terminal, which types none");
     }
     RequireDeliverable(options.show.typeahead);
 }

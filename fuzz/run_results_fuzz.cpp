@@ -12,6 +12,9 @@
 // notation refuses is no input); then the bytes of both pictures. Inputs go up to a
 // whole 64 KB payload and beyond (run with -max_len=70000).
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -182,8 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t pictureStart = std::min(keysEnd + 1, size);
     drive.Hold(data + pictureStart, size - pictureStart);
 
+    // The sound goes to a file in memory as the run goes, as --wav's goes to its file:
+    // one for every run, emptied before it.
+    static const int soundFile = memfd_create("sound", 0);
+    Require(soundFile >= 0 && ftruncate(soundFile, 0) == 0 && lseek(soundFile, 0, SEEK_SET) == 0,
+            "no file in memory for the sound");
     session::ShowOptions options = drive.Show();
-    options.recordSound = true;
+    options.soundFile = soundFile;
     platform::VirtualClock clock;
     session::ScriptedHost front(clock, session::ScriptedKeys(std::move(keys)));
     session::Show show(options, clock, front);
@@ -198,9 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(parsed == session::BuildReport(show.Machine(), ending), "the report does not parse back as it was made");
     Require(parsed["stop"] == session::StopName(ending.stop), "the report does not say how the run ended");
 
-    std::ostringstream wav;
-    Require(!results.WriteSound(wav).has_value(), "the recorded sound cannot be written");
-    CheckWav(wav.str(), show.Machine().speaker.EndedCount() > 0);
+    Require(!results.FinishSound().has_value(), "the recorded sound cannot be written");
+    std::string wav(static_cast<std::size_t>(lseek(soundFile, 0, SEEK_END)), '\0');
+    Require(pread(soundFile, wav.data(), wav.size(), 0) == static_cast<ssize_t>(wav.size()), "the sound cannot be read back");
+    CheckWav(wav, show.Machine().speaker.EndedCount() > 0);
 
     const display::ShownScreen screen = display::ReadShownScreen(show.Machine());
     CheckScreenshot(screen, display::kBlinkShown);
