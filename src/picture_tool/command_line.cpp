@@ -169,10 +169,15 @@ int RunCommandLine(int argc, char** argv) {
 
     ViewOptions view;
     bool headless = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless for now)");
+    bool inWindow = false;
+    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless or in a window)");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
-    viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files")
-        ->required();
+    CLI::Option* headlessFlag =
+        viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files");
+    viewCommand->add_flag("--window", inWindow, "in a window: its keys and mouse wheel")->excludes(headlessFlag);
+    viewCommand->add_option("--scale", view.scale, "the window's first size, in multiples of the screen's")
+        ->type_name("N")
+        ->check(NumberIn(1, 8));
     viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")->type_name("KEYS");
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
@@ -242,7 +247,12 @@ int RunCommandLine(int argc, char** argv) {
             if (thumbs.output.empty()) throw UsageError("-o names no output");
             return MakeContactSheet(drive, thumbs.inputs, thumbs.output);
         }
-        if (viewCommand->parsed()) return ViewHeadless(view);
+        if (viewCommand->parsed()) {
+            if (inWindow && view.keys) throw UsageError("--keys are for --headless: the window's keys are typed");
+            if (inWindow) return ViewInWindow(view);
+            if (!headless) throw UsageError("view runs --headless or in a --window");
+            return ViewHeadless(view);
+        }
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {

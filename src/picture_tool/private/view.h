@@ -15,6 +15,7 @@ struct ViewOptions {
     std::optional<std::string> keys;
     std::optional<std::string> report;      // --report: the viewer's report, JSON
     std::optional<std::string> screenshot;  // --screenshot: the last screen, PNG
+    int scale = 1;                          // --scale: the window's first size, in multiples of the screen's
 };
 
 // The viewer run headless: each key given to it until q or Esc, or until the keys
@@ -23,5 +24,13 @@ struct ViewOptions {
 // screen's text. Returns the exit status: 0, kRefused for inputs that give no
 // pieces, kOutputFailed for a result not written.
 [[nodiscard]] int ViewHeadless(const ViewOptions& options);
+
+// The viewer in a window, for a person: the keys and the mouse wheel of the window,
+// the status line in a bar at the window's foot and the piece's name and place in
+// the window's title, until q or Esc or the window is closed; then the report and
+// the screenshot, as headless. Returns the exit status as ViewHeadless does, 69
+// when no window opens, 128 plus the signal's number after one of the signals that
+// end a run, 129 when the window's display went away.
+[[nodiscard]] int ViewInWindow(const ViewOptions& options);
 
 }  // namespace picture_tool
