@@ -118,6 +118,10 @@ ScreenWindow::ScreenWindow(ScreenWindowOptions options) : options_(std::move(opt
     // renderer behind them would redraw the whole window for every block.
     sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     CatchTheDisplayGoing();
+    // Before SDL opens its displays: SDL puts back the error handler it found when
+    // it closes them, and a wake-up of the window's wait that crossed the window's
+    // going may only be answered then.
+    ForgiveWakeupsToClosedWindows();
     // A driver asked for by name (SDL_VIDEODRIVER), as tests may, is SDL's to try.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked == nullptr || *asked == '\0') {
@@ -145,7 +149,6 @@ ScreenWindow::ScreenWindow(ScreenWindowOptions options) : options_(std::move(opt
     window_ = sdl_.SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     first.size.width, first.size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) SdlFailure(sdl_, "cannot open a window");
-    ForgiveWakeupsToClosedWindows();
     OutliveTheDisplayOf(window_);
     const bool square = options_.shape == display::FrameShape::SquarePixels;
     if (square && first.size.width >= display::kFrameWidth && first.size.height >= display::kFrameHeight) {
