@@ -113,8 +113,8 @@ int RunCommandLine(int argc, char** argv) {
         "-o - writes one to standard output. A folder or a .zip given to thumbs or\n"
         "view is a pack, its files in name order, its FILE_ID.DIZ first.\n"
         "Exit status: 0 done; 2 the command line was wrong, or an input was refused (the\n"
-        "others are still converted); 74 an output could not be written; 70 a fault of\n"
-        "the program itself.");
+        "others are still converted); 69 view --window found no display to open on; 74\n"
+        "an output could not be written; 70 a fault of the program itself.");
 
     Common make, render, exported, imported;
     std::optional<int> makeMode, renderMode, exportMode, importMode;
