@@ -168,17 +168,20 @@ int RunCommandLine(int argc, char** argv) {
                                          thumbs, "pieces, folders or .zip packs");
 
     ViewOptions view;
-    bool headless = false;
-    bool inWindow = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless or in a window)");
+    CLI::App* viewCommand =
+        app.add_subcommand("view", "pieces, whole, scrolled by keys, in the terminal or a window");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
-    CLI::Option* headlessFlag =
-        viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files");
-    viewCommand->add_flag("--window", inWindow, "in a window: its keys and mouse wheel")->excludes(headlessFlag);
+    CLI::Option* headless =
+        viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input, results to files");
+    CLI::Option* inWindow =
+        viewCommand->add_flag("--window", view.window, "in a window: its keys and mouse wheel")->excludes(headless);
     viewCommand->add_option("--scale", view.scale, "the window's first size, in multiples of the screen's")
         ->type_name("N")
-        ->check(NumberIn(1, 8));
-    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")->type_name("KEYS");
+        ->check(NumberIn(1, 8))
+        ->needs(inWindow);
+    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")
+        ->type_name("KEYS")
+        ->needs(headless);
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
         ->type_name("FILE");
@@ -247,12 +250,7 @@ int RunCommandLine(int argc, char** argv) {
             if (thumbs.output.empty()) throw UsageError("-o names no output");
             return MakeContactSheet(drive, thumbs.inputs, thumbs.output);
         }
-        if (viewCommand->parsed()) {
-            if (inWindow && view.keys) throw UsageError("--keys are for --headless: the window's keys are typed");
-            if (inWindow) return ViewInWindow(view);
-            if (!headless) throw UsageError("view runs --headless or in a --window");
-            return ViewHeadless(view);
-        }
+        if (viewCommand->parsed()) return View(view);
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {

@@ -2,20 +2,19 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <stdexcept>
 
+#include "ansi/terminal_capabilities.h"
 #include "display/font.h"
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
 #include "display/png_encoder.h"
-#include "frontend/window/screen_window.h"
+#include "frontend/terminal/viewer_terminal.h"
+#include "frontend/window/viewer_window.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
-#include "platform/clock.h"
 #include "session/ending.h"
 #include "session/host_text.h"
 #include "session/report.h"
@@ -57,25 +56,13 @@ private:
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// The viewer of the inputs, or none when they give no pieces, which is told.
-std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options) {
-    try {
-        return viewer::Viewer(viewer::OpenPack(options.inputs));
-    } catch (const viewer::PackError& e) {
-        std::cerr << session::MessageLine(kProgram, e.what());
-        return std::nullopt;
-    }
-}
+}  // namespace
 
-// Where the last screen's text goes besides the results the options ask for.
-enum class ScreenText : uint8_t { Nowhere, ToAPipe };
+namespace {
 
-// The report and the screenshot of the viewer as it ended, `stop` saying how,
-// written where the options ask, and with ScreenText::ToAPipe the last screen's
-// text to standard output when neither goes there and it is no terminal; returns
-// the exit status their writing leaves.
-int WriteResults(const ViewOptions& options, const viewer::Viewer& view, std::string_view stop,
-                 ScreenText screenText) {
+// The report and the screenshot where they were asked, and the last screen's text on
+// standard output when that is neither they nor a terminal; the exit status.
+int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const char* stop) {
     const OutputFiles files(options.inputs);
     int status = 0;
     const auto write = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -96,44 +83,21 @@ int WriteResults(const ViewOptions& options, const viewer::Viewer& view, std::st
         write(*options.screenshot, display::EncodePng(frame, display::PngLayout::Palette));
     }
     const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput;
-    if (screenText == ScreenText::ToAPipe && !resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
+    if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
         write(kStandardOutput, Bytes(session::ScreenLines(view.Screen(), display::GlyphSet())));
     }
     return status;
 }
 
-// The window's title: the piece's name and its place in the pack.
-std::string TitleOf(const viewer::Viewer& view) {
-    const viewer::ViewerPlace place = view.Place();
-    const std::string& name = view.Entry().name;
-    const std::size_t slash = name.find_last_of('/');
-    return name.substr(slash == std::string::npos ? 0 : slash + 1) + " (" + std::to_string(place.piece + 1) + "/" +
-           std::to_string(place.pieces) + ") - " + std::string(kProgram);
+// The pieces of the inputs in the viewer; none, told, when they give no piece.
+std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options) {
+    try {
+        return viewer::Viewer(viewer::OpenPack(options.inputs));
+    } catch (const viewer::PackError& e) {
+        std::cerr << session::MessageLine(kProgram, e.what());
+        return std::nullopt;
+    }
 }
-
-// What the window's events do to the viewer.
-class ViewerEvents final : public window::WindowEvents {
-public:
-    explicit ViewerEvents(viewer::Viewer& view) : view_(view) {}
-
-    [[nodiscard]] bool Quit() const { return quit_; }
-
-    void Typed(platform::KeyStroke key) override {
-        if (!quit_ && view_.Press(key) == viewer::Viewer::Outcome::Quit) quit_ = true;
-    }
-    // Every signal that reaches the window ends the viewer, SIGINT too: there is no
-    // program to take a Ctrl-Break.
-    void Signalled(int number) override { throw Stopped(number); }
-    void Wheeled(int rows) override {
-        if (!quit_) view_.Scroll(rows);
-    }
-
-private:
-    viewer::Viewer& view_;
-    bool quit_ = false;
-};
-
-}  // namespace
 
 int ViewHeadless(const ViewOptions& options) {
     KeySupply keys(options.keys);
@@ -147,50 +111,57 @@ int ViewHeadless(const ViewOptions& options) {
             break;
         }
     }
-    return WriteResults(options, *view, stop, ScreenText::ToAPipe);
+    return WriteResults(options, *view, stop);
 }
 
-int ViewInWindow(const ViewOptions& options) {
+constexpr char kHeadlessInstead[] = "view --headless takes its keys from --keys or standard input";
+
+int ViewInTerminal(const ViewOptions& options) {
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+        throw UsageError(std::string("view shows the pieces in a terminal, and standard input and output are no "
+                                     "terminal here; ") + kHeadlessInstead);
+    }
+    const ansi::TerminalChoice terminal = ansi::ChooseCapabilitiesOfProcess();
+    if (!terminal.capabilities) throw UsageError("view cannot draw here: " + terminal.notDrawn + "; " + kHeadlessInstead);
     std::optional<viewer::Viewer> view = OpenViewer(options);
     if (!view) return kRefused;
-    const platform::RealClock clock;  // the blink's
-    std::optional<window::ScreenWindow> window;
+    terminal::TakingOptions taking;
+    taking.capabilities = *terminal.capabilities;
+    taking.glyphs = display::GlyphSet::ForLocale();
+    if (terminal.notice) taking.notices.push_back(*terminal.notice);
+    taking.program = "slideshow-picture";
+    taking.goesOn = "the viewer goes on";
     try {
-        window.emplace(window::ScreenWindowOptions{.program = std::string(kProgram),
-                                                   .title = TitleOf(*view),
-                                                   .shape = display::FrameShape::SquarePixels,
-                                                   .scale = options.scale});
+        terminal::ViewInTerminal(*view, std::move(taking));
+    } catch (const session::Ending& ending) {
+        throw Stopped(ending.signal);
+    }
+    return WriteResults(options, *view, "quit");
+}
+
+int ViewInAWindow(const ViewOptions& options) {
+    std::optional<viewer::Viewer> view = OpenViewer(options);
+    if (!view) return kRefused;
+    window::ViewerStop stop = window::ViewerStop::Quit;
+    try {
+        stop = window::ViewInWindow(*view, {.program = std::string(kProgram), .scale = options.scale});
+    } catch (const session::Ending& ending) {
+        if (ending.stop == session::Ending::Stop::Signal) throw Stopped(ending.signal);
+        std::cerr << session::MessageLine(kProgram, "the window's display went away");
+        return session::ExitStatus(ending, 0);
     } catch (const std::runtime_error& e) {
+        // No window opened.
         std::cerr << session::MessageLine(kProgram, e.what());
         return session::exit_status::kNoWindow;
     }
-    ViewerEvents events(*view);
-    std::string title = TitleOf(*view);
-    const char* stop = "quit";
-    try {
-        while (!events.Quit()) {
-            const display::ShownScreen& screen = view->Screen();
-            const bool blinking = display::SomethingBlinks(screen);
-            window->Show(screen, blinking ? display::BlinkPhaseAt(clock.Now()) : display::kBlinkShown);
-            if (std::string now = TitleOf(*view); now != title) {
-                title = std::move(now);
-                window->SetTitle(title);
-            }
-            std::optional<std::chrono::steady_clock::time_point> until;
-            if (blinking) until = clock.TimeOf(display::NextBlinkEdge(clock.Now()));
-            window->Wait(until, events);
-        }
-    } catch (const session::Ending&) {
-        // The window closed, which is quitting too, or its display went away.
-        if (window::ScreenWindow::DisplayGone()) {
-            window.reset();
-            std::cerr << session::MessageLine(kProgram, "the window's display went away");
-            return session::ExitStatus(session::Ending::WindowClosed(), 0);
-        }
-        stop = "closed";
-    }
-    window.reset();
-    return WriteResults(options, *view, stop, ScreenText::Nowhere);
+    return WriteResults(options, *view, stop == window::ViewerStop::Quit ? "quit" : "closed");
+}
+
+}  // namespace
+
+int View(const ViewOptions& options) {
+    if (options.headless) return ViewHeadless(options);
+    return options.window ? ViewInAWindow(options) : ViewInTerminal(options);
 }
 
 }  // namespace picture_tool

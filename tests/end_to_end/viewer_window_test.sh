@@ -139,8 +139,7 @@ case $scenario in
     status=0
     "$tool" view --window --keys q "$work/pack" 2> "$work/stderr" || status=$?
     [[ $status == 2 ]] || fail "--window with --keys: exit status $status, expected 2"
-    grep -qx 'slideshow-picture: --keys are for --headless: the window.s keys are typed' "$work/stderr" ||
-      fail "no word of --keys"
+    grep -q -- '--keys requires --headless' "$work/stderr" || fail "no word of --keys"
     status=0
     env -u DISPLAY -u WAYLAND_DISPLAY "$tool" view --window "$work/pack" 2> "$work/stderr" || status=$?
     [[ $status == 69 ]] || fail "with no display: exit status $status, expected 69"
