@@ -169,13 +169,13 @@ int RunCommandLine(int argc, char** argv) {
 
     ViewOptions view;
     CLI::App* viewCommand =
-        app.add_subcommand("view", "pieces, whole, scrolled by keys, in the terminal or a window");
+        app.add_subcommand("view", "pieces whole, in the terminal or a window");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
     CLI::Option* headless =
         viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input, results to files");
     CLI::Option* inWindow =
         viewCommand->add_flag("--window", view.window, "in a window: its keys and mouse wheel")->excludes(headless);
-    viewCommand->add_option("--scale", view.scale, "the window's first size, in multiples of the screen's")
+    viewCommand->add_option("--scale", view.scale, "the window's first size: times the screen's")
         ->type_name("N")
         ->check(NumberIn(1, 8))
         ->needs(inWindow);
