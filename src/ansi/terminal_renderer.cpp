@@ -33,15 +33,17 @@ void AppendNumber(std::string& out, int value) {
     out.append(digits, result.ptr);
 }
 
-// The screen rows past the view's first that it shows.
-int ShownRows(const Viewport& view) { return std::clamp(view.rows, 0, display::kScreenRows - view.firstRow); }
-// The screen columns past the view's first that it shows of `frame`.
+// The rows of `frame` past the view's first that it shows.
+int ShownRows(const display::ShownScreen& frame, const Viewport& view) {
+    return std::clamp(view.rows, 0, std::max(frame.Rows() - view.firstRow, 0));
+}
+// The columns of `frame` past the view's first that it shows.
 int ShownColumns(const display::ShownScreen& frame, const Viewport& view) {
-    return std::clamp(view.columns, 0, std::max(display::ShownColumns(frame) - view.firstColumn, 0));
+    return std::clamp(view.columns, 0, std::max(frame.Columns() - view.firstColumn, 0));
 }
 // Whether the view shows the screen's cell at `row`, `column`.
 bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int column) {
-    return row >= view.firstRow && row < view.firstRow + ShownRows(view) && column >= view.firstColumn &&
+    return row >= view.firstRow && row < view.firstRow + ShownRows(frame, view) && column >= view.firstColumn &&
            column < view.firstColumn + ShownColumns(frame, view);
 }
 
@@ -97,9 +99,9 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, display::G
 
 std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Viewport& view) {
     std::string out;
-    // A new mode or width changes the look of every cell, and a new view the row
+    // A new mode or size changes the look of every cell, and a new view the row
     // of every cell, so nothing presented is reusable.
-    const bool everything = !presented_ || presented_->mode != frame.mode || presented_->width != frame.width ||
+    const bool everything = !presented_ || presented_->mode != frame.mode || !display::SameSize(*presented_, frame) ||
                             presentedView_ != view;
     if (everything) {
         out += kResetAttributes;
@@ -109,11 +111,12 @@ std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Vi
     }
     DrawCells(out, frame, view, everything ? CellSelection::Every : CellSelection::Changed);
     if (everything) {
-        DrawNotice(out, view);
+        DrawNotice(out, frame, view);
     }
     DrawCursor(out, frame, view);
     presented_ = frame;
     presentedView_ = view;
+    presentedRows_ = ShownRows(frame, view);
     bytesWritten_ += out.size();
     return out;
 }
@@ -127,7 +130,7 @@ void TerminalRenderer::ForceFullRedraw() {
 std::string TerminalRenderer::Release() {
     std::string out;
     out += kResetAttributes;
-    const int shownRows = ShownRows(presentedView_);
+    const int shownRows = presentedRows_;
     if (!presentedView_.notice.empty()) {
         // The notice was for the running show; the shell's prompt may come there.
         MoveTo(out, {shownRows, 0});
@@ -156,9 +159,9 @@ std::string TerminalRenderer::Lines(const display::ShownScreen& frame) {
     style_ = Style{};
     ForceFullRedraw();
     terminalCursor_.reset();
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        for (int column = 0; column < display::ShownColumns(frame); ++column) {
-            const CellLook look = LookOf(frame, frame.At(row, column));
+    for (int row = 0; row < frame.Rows(); ++row) {
+        for (const display::Cell cell : frame.Row(row)) {
+            const CellLook look = LookOf(frame, cell);
             ApplyStyle(out, look.style);
             out += look.glyph;
         }
@@ -211,7 +214,7 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const dis
 void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view,
                                  CellSelection selection) {
     const int columns = ShownColumns(frame, view);
-    const int rows = ShownRows(view);
+    const int rows = ShownRows(frame, view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
     std::optional<display::ScreenChanges> changes;
     if (selection == CellSelection::Changed)
@@ -255,11 +258,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
 }
 
-void TerminalRenderer::DrawNotice(std::string& out, const Viewport& view) {
+void TerminalRenderer::DrawNotice(std::string& out, const display::ShownScreen& frame, const Viewport& view) {
     if (view.notice.empty()) {
         return;
     }
-    const int row = ShownRows(view);
+    const int row = ShownRows(frame, view);
     MoveTo(out, {row, 0});
     // In the terminal's own colours: a word of the host's, not the picture's, and
     // no alarm.
