@@ -179,11 +179,25 @@ const std::vector<Viewer::KeyHelp>& Viewer::Keys() {
     return keys;
 }
 
-Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(screen) {
+namespace {
+
+// The screen with a row for the piece above the status line, and a column.
+ViewerScreen Clamped(ViewerScreen screen) {
+    screen.rows = std::max(screen.rows, 2);
+    screen.columns = std::max(screen.columns, 1);
+    return screen;
+}
+
+}  // namespace
+
+Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(Clamped(screen)) {
     if (pack_.empty()) throw PackError("there is no piece to show");
-    screen_size_.rows = std::max(screen_size_.rows, 2);
-    screen_size_.columns = std::max(screen_size_.columns, 1);
     Show(0);
+}
+
+void Viewer::Resize(ViewerScreen screen) {
+    screen_size_ = Clamped(screen);
+    MoveTo(firstRow_, firstColumn_);
 }
 
 void Viewer::Show(std::size_t index) {
