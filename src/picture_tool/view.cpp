@@ -103,6 +103,7 @@ int ViewHeadless(const ViewOptions& options) {
     KeySupply keys(options.keys);
     std::optional<viewer::Viewer> view = OpenViewer(options);
     if (!view) return kRefused;
+    if (options.wide) view->Resize(viewer::kWideScreen);
     const char* stop = "keys used up";
     while (const std::optional<platform::KeyStroke> key = keys.Next()) {
         StopIfSignalled();

@@ -61,6 +61,24 @@ NamedDisplays DisplaysOfTheEnvironment() {
     return named;
 }
 
+// What the panels leave of the display that `window` is on (the first one before
+// it opens), when SDL knows it.
+std::optional<SDL_Rect> UsableBounds(const sdl::SdlLibrary& sdl, SDL_Window* window) {
+    SDL_Rect bounds{};
+    const int display = window ? sdl.SDL_GetWindowDisplayIndex(window) : 0;
+    if (sdl.SDL_GetDisplayUsableBounds(std::max(display, 0), &bounds) != 0) return std::nullopt;
+    return bounds;
+}
+
+std::optional<WindowSize> SizeOf(const std::optional<SDL_Rect>& bounds) {
+    if (!bounds) return std::nullopt;
+    return WindowSize{bounds->w, bounds->h};
+}
+
+// The place along an axis from which a window of `size` stays inside the usable
+// area from `first` of `room`, as far as it can: where it is if it fits there.
+int PlaceWithin(int at, int size, int first, int room) { return std::max(first, std::min(at, first + room - size)); }
+
 // The pixels of a canvas surface: 32-bit words, rows without padding.
 std::span<uint32_t> CanvasPixels(SDL_Surface* canvas) {
     return {static_cast<uint32_t*>(canvas->pixels), static_cast<std::size_t>(canvas->w) * canvas->h};
@@ -142,9 +160,7 @@ ScreenWindow::ScreenWindow(ScreenWindowOptions options) : options_(std::move(opt
     }
     // The window opens in the middle of the first display, and never larger than
     // what of it the panels leave, where the prompt would be out of sight.
-    std::optional<WindowSize> usable;
-    if (SDL_Rect bounds{}; sdl_.SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = {bounds.w, bounds.h};
-    const FirstSize first = FirstWindowSize(options_.shape, options_.scale, usable);
+    const FirstSize first = FirstWindowSize(options_.shape, options_.frame, options_.scale, SizeOf(UsableBounds(sdl_, nullptr)));
     if (!first.note.empty()) std::cerr << options_.program << ": " << first.note << '\n';
     window_ = sdl_.SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     first.size.width, first.size.height, SDL_WINDOW_RESIZABLE);
@@ -178,7 +194,9 @@ void ScreenWindow::SetTitle(const std::string& title) { sdl_.SDL_SetWindowTitle(
 void ScreenWindow::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
     const std::optional<display::PixelRect> changed = frame_.Show(screen, phase);
     if (!changed) return;
-    if (!scaler_ || scaler_->Frame() != display::WholeFrame(frame_.Pixels())) {
+    const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
+    if (!scaler_ || scaler_->Frame() != frame) {
+        if (scaler_) FollowFrameSize(scaler_->Frame(), frame);
         PutWholeFrame();
         return;
     }
@@ -200,6 +218,25 @@ void ScreenWindow::PutWholeFrame() {
     scaler_.emplace(frame, display::FitFrame(options_.shape, frame, width, height));
     scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
+}
+
+void ScreenWindow::FollowFrameSize(display::PixelRect before, display::PixelRect after) {
+    const bool fullScreen = windowedPlace_ || (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fullScreen) return;
+    WindowSize now;
+    sdl_.SDL_GetWindowSize(window_, &now.width, &now.height);
+    const std::optional<SDL_Rect> usable = UsableBounds(sdl_, window_);
+    const WindowSize size = FollowedWindowSize(now, before, after, SizeOf(usable));
+    if (size == now) return;
+    sdl_.SDL_SetWindowSize(window_, size.width, size.height);
+    if (!usable) return;
+    // A window grown past the display's edge comes back onto it.
+    int x = 0;
+    int y = 0;
+    sdl_.SDL_GetWindowPosition(window_, &x, &y);
+    const int inX = PlaceWithin(x, size.width, usable->x, usable->w);
+    const int inY = PlaceWithin(y, size.height, usable->y, usable->h);
+    if (inX != x || inY != y) sdl_.SDL_SetWindowPosition(window_, inX, inY);
 }
 
 void ScreenWindow::PutOnDisplay(display::PixelRect block) {

@@ -50,8 +50,11 @@ struct ScreenWindowOptions {
     std::string program = "slideshow";  // the name its messages on standard error begin with
     std::string title = program;
     display::FrameShape shape = display::FrameShape::Monitor;
-    int scale = 1;  // the window's first size, in multiples of 720x540 or, with square pixels, 720x400,
-                    // lowered where the display has no room for it (FirstWindowSize)
+    // The first screen's frame, of which the window's first size is `scale` times
+    // (720x540 or, with square pixels, 720x400 a step for the machine's), lowered
+    // where the display has no room for it (FirstWindowSize).
+    display::PixelRect frame = display::kMachineFrame;
+    int scale = 1;
     display::Font font = display::kVgaFont;  // the glyphs the window draws with
 };
 
@@ -75,7 +78,9 @@ protected:
 // event queue.
 //
 // Only what changed is drawn: the cells into the frame, the frame's changed block
-// scaled into the window, and only that block sent to the display. Alt+Enter toggles
+// scaled into the window, and only that block sent to the display. A screen whose
+// frame has another size than the last one's takes a window of its size at the same
+// scale (FollowedWindowSize), unless the window is full screen. Alt+Enter toggles
 // full screen (by the window's own size where no window manager would act on the
 // request); F12 saves the window's picture as a PNG image in the current directory.
 // Closing the window, or its display going away, throws session::Ending::
@@ -118,6 +123,9 @@ private:
     void HandleKey(const SDL_KeyboardEvent& key, WindowEvents& events);
     // Scales the whole frame into a window of the size it has now.
     void PutWholeFrame();
+    // Gives the window the size that frames of `after`'s size take, where they were
+    // of `before`'s.
+    void FollowFrameSize(display::PixelRect before, display::PixelRect after);
     // Sends a block of the canvas to the display.
     void PutOnDisplay(display::PixelRect block);
     void ToggleFullScreen();

@@ -43,10 +43,12 @@ private:
 
 ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& options) {
     const platform::RealClock clock;  // the blink's
+    viewer.Resize(viewer::kWideScreen);
     std::string title = TitleOf(viewer, options.program);
     ScreenWindow window({.program = options.program,
                          .title = title,
                          .shape = display::FrameShape::SquarePixels,
+                         .frame = display::FrameOf(viewer.Screen()),
                          .scale = options.scale});
     ViewerEvents events(viewer);
     try {

@@ -14,6 +14,7 @@ struct ViewOptions {
     bool headless = false;                      // driven by keys given, not by a person at a terminal
     bool window = false;                        // for a person at a window, not at the terminal
     int scale = 1;                              // the window's first size, in multiples of the screen's
+    bool wide = false;                          // headless on the window's screen, up to 160 columns
     // --keys in the key notation; without them standard input's bytes are the keys.
     std::optional<std::string> keys;
     std::optional<std::string> report;      // --report: the viewer's report, JSON
