@@ -12,6 +12,7 @@
 #include "display/png_encoder.h"
 #include "frontend/terminal/viewer_terminal.h"
 #include "frontend/window/viewer_window.h"
+#include "frontend/window/window_libraries.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
@@ -141,7 +142,11 @@ int ViewInTerminal(const ViewOptions& options) {
 }
 
 int ViewInAWindow(const ViewOptions& options) {
-    std::optional<viewer::Viewer> view = OpenViewer(options);
+    std::optional<viewer::Viewer> view;
+    {
+        const window::WindowLibrariesLoading loading;
+        view = OpenViewer(options);
+    }
     if (!view) return kRefused;
     window::ViewerStop stop = window::ViewerStop::Quit;
     try {
