@@ -912,6 +912,11 @@ case $scenario in
     t resize-window -x 60 -y 15
     wait_until "the status line after shrinking" row_starts_with 15 "a-tall.ans  1/1"
     row_starts_with 14 "row 70 last row" || fail "the last row after shrinking: $(row 14)"
+    # Larger than the adapter's screens: as many rows as the terminal has.
+    t resize-window -x 170 -y 40
+    wait_until "the status line on row 40" row_starts_with 40 "a-tall.ans  1/1"
+    row_starts_with 39 "row 70 last row" || fail "the last row on 40 rows: $(row 39)"
+    pane_shows "rows 32-70 of 70" || fail "the status line on 40 rows: $(row 40)"
     t send-keys Home
     wait_until "the top" row_starts_with 1 "row 1"
     kill -TERM "$(program_pid)"
