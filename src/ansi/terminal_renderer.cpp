@@ -350,9 +350,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
             const CellLook look = LookOf(frame, frame.At(row, column));
             ApplyStyle(out, look.style);
             out += look.glyph;
-            if (capabilities_.repeatCharacter) {
-                // The changed cells after it that look the same: the terminal repeats
-                // the glyph (REP) where that is shorter than writing it again.
+            // The changed cells after it that look the same: the terminal repeats the
+            // glyph (REP) where that is shorter than writing it again. Only an ASCII
+            // one: terminals that repeat a character (tmux among them) do not all
+            // repeat one of several bytes.
+            if (capabilities_.repeatCharacter && look.glyph.size() == 1) {
                 int repeats = 0;
                 while (shownColumn + repeats + 1 < columns && changed(row, column + repeats + 1) &&
                        LookOf(frame, frame.At(row, column + repeats + 1)) == look) {
