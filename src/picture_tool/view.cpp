@@ -14,6 +14,7 @@
 #include "picture_tool/private/host_files.h"
 #include "session/host_text.h"
 #include "session/report.h"
+#include "viewer/pack.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_report.h"
 

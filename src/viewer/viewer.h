@@ -8,7 +8,7 @@
 #include "art/piece.h"
 #include "display/shown_screen.h"
 #include "platform/keystroke.h"
-#include "viewer/pack.h"
+#include "viewer/pack_entry.h"
 
 namespace viewer {
 
