@@ -21,8 +21,9 @@ using platform::KeyStroke;
 
 // True when the two frames differ only inside `area`.
 inline bool SameOutside(const display::Framebuffer& before, const display::Framebuffer& after, display::PixelRect area) {
-    for (int y = 0; y < display::kFrameHeight; ++y) {
-        for (int x = 0; x < display::kFrameWidth; ++x) {
+    if (before.Width() != after.Width() || before.Height() != after.Height()) return false;
+    for (int y = 0; y < after.Height(); ++y) {
+        for (int x = 0; x < after.Width(); ++x) {
             const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
             if (!inside && before.At(x, y) != after.At(x, y)) return false;
         }
@@ -58,9 +59,13 @@ public:
 
     void ShowFrame(const display::Framebuffer& frame, display::PixelRect changed) override {
         if (!frameTimes.empty() && frame == lastFrame) ++repeatedFrames;
-        // The area handed over holds every pixel that changed.
-        if (frameTimes.empty()) EXPECT_EQ(changed, display::kWholeFrame);
-        else EXPECT_TRUE(SameOutside(lastFrame, frame, changed));
+        // The area handed over holds every pixel that changed; a frame of a new size
+        // changed as a whole.
+        if (frameTimes.empty() || frame.Width() != lastFrame.Width() || frame.Height() != lastFrame.Height()) {
+            EXPECT_EQ(changed, display::WholeFrame(frame));
+        } else {
+            EXPECT_TRUE(SameOutside(lastFrame, frame, changed));
+        }
         frameTimes.push_back(clock_.Now());
         lastFrame = frame;
     }
