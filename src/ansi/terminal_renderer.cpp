@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 #include <utility>
 
 #include "display/ansi_color.h"
@@ -107,19 +110,119 @@ std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Vi
         style_ = Style{};
         terminalCursor_.reset();
     }
+    if (!everything) {
+        if (const std::optional<LineShift> shift = FindShift(frame, view)) Shift(out, *shift, view);
+    }
     DrawCells(out, frame, view, everything ? CellSelection::Every : CellSelection::Changed);
     if (everything) {
         DrawNotice(out, view);
     }
     DrawCursor(out, frame, view);
     presented_ = frame;
+    unknownRows_.reset();
     presentedView_ = view;
     bytesWritten_ += out.size();
     return out;
 }
 
+std::optional<TerminalRenderer::LineShift> TerminalRenderer::FindShift(const display::ShownScreen& frame,
+                                                                       const Viewport& view) const {
+    if (capabilities_.lineScrolling == LineScrolling::None || presented_->bit7 != frame.bit7) return std::nullopt;
+    const int rows = ShownRows(view);
+    const auto columns = static_cast<std::size_t>(ShownColumns(frame, view));
+    // Each shown row's cells as bytes, and their hash, before and now.
+    const auto rowBytes = [&](const display::ShownScreen& screen, int row) {
+        return std::string_view(reinterpret_cast<const char*>(&screen.At(view.firstRow + row, view.firstColumn)),
+                                columns * sizeof(display::Cell));
+    };
+    std::vector<std::size_t> before(static_cast<std::size_t>(rows));
+    std::vector<std::size_t> now(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        before[static_cast<std::size_t>(row)] = std::hash<std::string_view>{}(rowBytes(*presented_, row));
+        now[static_cast<std::size_t>(row)] = std::hash<std::string_view>{}(rowBytes(frame, row));
+    }
+    const auto same = [&](int nowRow, int beforeRow) {
+        return now[static_cast<std::size_t>(nowRow)] == before[static_cast<std::size_t>(beforeRow)] &&
+               rowBytes(frame, nowRow) == rowBytes(*presented_, beforeRow);
+    };
+    // The longest run of rows that each shift brings back, counted by the rows it
+    // spares drawing: those that are not already as they were.
+    std::optional<LineShift> best;
+    int bestSpared = 1;  // a shift must spare two rows to pay for its own bytes
+    for (int by = 1 - rows; by < rows; ++by) {
+        if (by == 0) continue;
+        int runStart = -1;
+        int spared = 0;
+        for (int row = 0; row <= rows; ++row) {
+            const int from = row + by;
+            if (row < rows && from >= 0 && from < rows && same(row, from)) {
+                if (runStart < 0) runStart = row;
+                if (!same(row, row)) ++spared;
+                continue;
+            }
+            if (runStart >= 0 && spared > bestSpared) {
+                bestSpared = spared;
+                // The band holds the run and the rows it moved from.
+                best = by > 0 ? LineShift{runStart, row - 1 + by, by} : LineShift{runStart + by, row - 1, by};
+            }
+            runStart = -1;
+            spared = 0;
+        }
+    }
+    return best;
+}
+
+void TerminalRenderer::Shift(std::string& out, const LineShift& shift, const Viewport& view) {
+    // Lines come in blank in the attributes of the moment, so in the terminal's own.
+    ApplyStyle(out, Style{});
+    const int count = std::abs(shift.rows);
+    const bool up = shift.rows > 0;
+    if (capabilities_.lineScrolling == LineScrolling::ScrollRegion) {
+        // The region is set, scrolled by the count (SU, SD) and set back to the whole
+        // terminal; setting it homes the cursor.
+        out += kCsi;
+        AppendNumber(out, shift.first + 1);
+        out += ';';
+        AppendNumber(out, shift.last + 1);
+        out += 'r';
+        out += kCsi;
+        AppendNumber(out, count);
+        out += up ? 'S' : 'T';
+        out += kCsi;
+        out += 'r';
+        terminalCursor_ = Position{0, 0};
+    } else {
+        // Deleting lines pulls the rest of the terminal up and inserting pushes it
+        // down, so one of each keeps the rows below the band where they were.
+        const auto lines = [&](int row, char what) {
+            MoveTo(out, {row, 0});
+            out += kCsi;
+            AppendNumber(out, count);
+            out += what;
+        };
+        lines(up ? shift.first : shift.last - count + 1, 'M');
+        lines(up ? shift.last - count + 1 : shift.first, 'L');
+        terminalCursor_.reset();
+    }
+    // What the terminal shows now, in screen rows.
+    const int first = view.firstRow + shift.first;
+    const int last = view.firstRow + shift.last;
+    for (int step = 0; step <= last - first; ++step) {
+        const int row = up ? first + step : last - step;
+        const int from = row + shift.rows;
+        const bool cameIn = from < first || from > last;
+        if (!cameIn) {
+            std::copy_n(&presented_->At(from, 0), display::kMaxColumns, &presented_->At(row, 0));
+            unknownRows_[static_cast<std::size_t>(row)] = unknownRows_[static_cast<std::size_t>(from)];
+        } else {
+            unknownRows_[static_cast<std::size_t>(row)] = true;
+        }
+    }
+}
+
 void TerminalRenderer::ForceFullRedraw() {
     presented_.reset();
+    unknownRows_.reset();
     cursorShown_.reset();
     cursorShape_.reset();
 }
@@ -216,7 +319,10 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     std::optional<display::ScreenChanges> changes;
     if (selection == CellSelection::Changed)
         changes.emplace(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
-    const auto changed = [&](int row, int column) { return !changes || changes->CellChanged(row, column); };
+    const auto unknown = [&](int row) { return unknownRows_[static_cast<std::size_t>(row)]; };
+    const auto changed = [&](int row, int column) {
+        return !changes || unknown(row) || changes->CellChanged(row, column);
+    };
     // Writing the terminal's last column may wrap, and at the bottom row scroll,
     // on some terminals; the view's last column may be that column, so a frame
     // that writes it does so with auto-wrap off.
@@ -229,7 +335,7 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
     for (int shown = 0; shown < rows; ++shown) {
         const int row = view.firstRow + shown;
-        if (changes && !changes->RowChanged(row)) {
+        if (changes && !unknown(row) && !changes->RowChanged(row)) {
             continue;
         }
         for (int shownColumn = 0; shownColumn < columns; ++shownColumn) {

@@ -179,11 +179,25 @@ const std::vector<Viewer::KeyHelp>& Viewer::Keys() {
     return keys;
 }
 
-Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(screen) {
+namespace {
+
+// The screen as the shown screen can hold it, with a row for the piece above the status line.
+ViewerScreen Clamped(ViewerScreen screen) {
+    screen.rows = std::clamp(screen.rows, 2, display::kScreenRows);
+    screen.columns = std::clamp(screen.columns, 1, display::kMaxColumns);
+    return screen;
+}
+
+}  // namespace
+
+Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(Clamped(screen)) {
     if (pack_.empty()) throw PackError("there is no piece to show");
-    screen_size_.rows = std::clamp(screen_size_.rows, 2, display::kScreenRows);
-    screen_size_.columns = std::clamp(screen_size_.columns, 1, display::kMaxColumns);
     Show(0);
+}
+
+void Viewer::Resize(ViewerScreen screen) {
+    screen_size_ = Clamped(screen);
+    MoveTo(firstRow_, firstColumn_);
 }
 
 void Viewer::Show(std::size_t index) {

@@ -55,6 +55,9 @@ public:
     Outcome Press(const platform::KeyStroke& key);
     // Moves the viewport `rows` rows down (up when negative), as a mouse wheel does.
     void Scroll(int rows);
+    // Takes a screen of another size, as a terminal or a window resized: the same
+    // piece from the same row and column, as far as the piece reaches.
+    void Resize(ViewerScreen screen);
 
     [[nodiscard]] const display::ShownScreen& Screen() const { return screen_; }
     // The status line's text in UTF-8: the piece's name, its place in the pack, its

@@ -384,7 +384,9 @@ TEST(TerminalRendererTest, CountsEveryByteHandedOut) {
 }
 
 // A small model of an xterm-compatible terminal: the sequences the renderer
-// may send, auto-wrap with the pending wrap of the last column, and scrolling.
+// may send, auto-wrap with the pending wrap of the last column, and scrolling:
+// the whole terminal by a line feed at its bottom, a scroll region by SU and SD,
+// lines deleted and inserted.
 class ModelTerminal {
 public:
     // Colours as the SGR sent them: kDefaultColor, kTrueColor | RGB, or kIndexedColor | number.
@@ -410,7 +412,7 @@ public:
     };
 
     ModelTerminal(int rows, int columns)
-        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)), bottom_(rows - 1) {}
 
     void Feed(std::string_view bytes) {
         std::size_t i = 0;
@@ -456,6 +458,8 @@ public:
     [[nodiscard]] int CursorStyle() const { return cursorStyle_; }
     [[nodiscard]] bool AutoWrap() const { return autoWrap_; }
     [[nodiscard]] int Scrolls() const { return scrolls_; }
+    // Lines moved by SU, SD, IL and DL.
+    [[nodiscard]] int LinesMoved() const { return linesMoved_; }
     // Characters written in the last column while auto-wrap was on.
     [[nodiscard]] int EagerWrapRisks() const { return eagerWrapRisks_; }
 
@@ -485,6 +489,24 @@ private:
         ++scrolls_;
         cells_.erase(cells_.begin(), cells_.begin() + columns_);
         cells_.resize(static_cast<std::size_t>(rows_ * columns_));
+    }
+
+    // Moves the rows from `from` to the region's bottom up by `by` (down when
+    // negative), the rows that come in blank in the present background colour.
+    void MoveLines(int from, int by) {
+        linesMoved_ += std::abs(by);
+        Look erased;
+        erased.background = look_.background;
+        const auto row = [&](int at) { return cells_.begin() + at * columns_; };
+        for (int step = 0; step <= bottom_ - from; ++step) {
+            const int at = by > 0 ? from + step : bottom_ - step;
+            const int source = at + by;
+            if (source >= from && source <= bottom_) {
+                std::copy(row(source), row(source) + columns_, row(at));
+            } else {
+                std::fill(row(at), row(at) + columns_, Glyph{U' ', erased});
+            }
+        }
     }
 
     // Numeric parameters; an empty one is -1.
@@ -533,6 +555,20 @@ private:
             std::fill(cells_.begin(), cells_.end(), Glyph{U' ', erased});
         } else if (final == 'm') {
             Sgr(numbers);
+        } else if (final == 'r') {
+            // DECSTBM: the region's rows, the whole terminal by default; the cursor
+            // goes home.
+            top_ = numbers[0] > 0 ? numbers[0] - 1 : 0;
+            bottom_ = numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], rows_) - 1 : rows_ - 1;
+            ASSERT_LT(top_, bottom_);
+            row_ = column_ = 0;
+        } else if (final == 'S' || final == 'T') {
+            MoveLines(top_, final == 'S' ? number(0) : -number(0));
+        } else if (final == 'M' || final == 'L') {
+            ASSERT_GE(row_, top_);
+            ASSERT_LE(row_, bottom_);
+            MoveLines(row_, final == 'M' ? number(0) : -number(0));
+            column_ = 0;
         } else {
             ADD_FAILURE() << "unexpected sequence " << text << final;
         }
@@ -581,7 +617,10 @@ private:
     bool cursorShown_ = true;
     int cursorStyle_ = 0;
     int scrolls_ = 0;
+    int linesMoved_ = 0;
     int eagerWrapRisks_ = 0;
+    int top_ = 0;  // the scroll region
+    int bottom_;
 };
 
 display::ShownScreen RandomFrame(std::mt19937& random, uint8_t mode) {
@@ -775,6 +814,65 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
         ASSERT_EQ(terminal.Scrolls(), 0);
         ASSERT_EQ(terminal.EagerWrapRisks(), 0);
         ASSERT_TRUE(terminal.AutoWrap());
+    }
+}
+
+// A piece taller than the screen seen through its rows above a status line and moved
+// some rows at a time: where the terminal moves lines, a band that moved is moved on
+// the terminal and only the rows that came in are drawn, in fewer bytes than drawing
+// the rows again; the terminal then shows what a fresh draw shows, the notice below
+// the view kept in its place.
+TEST(TerminalRendererTest, AScrolledScreenMovesTheTerminalsLines) {
+    constexpr int kPieceRows = 100;
+    constexpr int kViewRows = display::kScreenRows - 1;
+    std::mt19937 random(17);
+    std::vector<display::Cell> piece(std::size_t{kPieceRows} * display::kMaxColumns);
+    for (display::Cell& cell : piece) cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random() & 0x7F)};
+    const auto frameAt = [&](int top) {
+        display::ShownScreen frame = BlankFrame(3, 80);
+        for (int row = 0; row < kViewRows; ++row) {
+            std::copy_n(&piece[static_cast<std::size_t>((top + row) * display::kMaxColumns)], display::kMaxColumns,
+                        &frame.At(row, 0));
+        }
+        const std::string status = "rows " + std::to_string(top + 1) + "-" + std::to_string(top + kViewRows);
+        for (std::size_t column = 0; column < status.size(); ++column) {
+            frame.At(kViewRows, static_cast<int>(column)) = {static_cast<uint8_t>(status[column]), 0x70};
+        }
+        return frame;
+    };
+    Viewport view;
+    view.notice = "Hello";
+    // Rows to move by, each from where the one before left the view.
+    const int kMoves[] = {1, 1, 3, -1, -2, kViewRows, -kViewRows, 10, 0, 5, -7, kViewRows - 2};
+    for (const LineScrolling scrolling : {LineScrolling::ScrollRegion, LineScrolling::InsertDelete}) {
+        SCOPED_TRACE(testing::Message() << "scrolling " << static_cast<int>(scrolling));
+        const TerminalCapabilities capabilities{.colorDepth = ColorDepth::Palette256, .lineScrolling = scrolling};
+        TerminalRenderer renderer(capabilities);
+        TerminalRenderer redrawing({.colorDepth = ColorDepth::Palette256});
+        ModelTerminal terminal(display::kScreenRows + 1, display::kMaxColumns);
+        int top = 0;
+        terminal.Feed(renderer.Render(frameAt(top), view));
+        (void)redrawing.Render(frameAt(top), view);
+        for (const int move : kMoves) {
+            SCOPED_TRACE(testing::Message() << "from row " << top << " by " << move);
+            top = std::clamp(top + move, 0, kPieceRows - kViewRows);
+            const display::ShownScreen frame = frameAt(top);
+            const int movedBefore = terminal.LinesMoved();
+            const std::string bytes = renderer.Render(frame, view);
+            const std::string redrawn = redrawing.Render(frame, view);
+            terminal.Feed(bytes);
+
+            TerminalRenderer fresh(capabilities);
+            ModelTerminal reference(display::kScreenRows + 1, display::kMaxColumns);
+            reference.Feed(fresh.Render(frame, view));
+            ASSERT_TRUE(terminal.Cells() == reference.Cells()) << Notation(bytes);
+            const bool banded = move != 0 && std::abs(move) <= kViewRows - 2;
+            EXPECT_EQ(terminal.LinesMoved() > movedBefore, banded);
+            if (banded) {
+                EXPECT_LT(bytes.size(), redrawn.size());
+            }
+        }
+        EXPECT_EQ(terminal.Scrolls(), 0);
     }
 }
 
