@@ -51,7 +51,7 @@ void BM_EchoedCharacter(benchmark::State& state) {
     constexpr int kFirstColumn = 15;
     uint64_t unmeasuredBytes = 0;
     const auto startLine = [&] {
-        for (int column = 0; column < display::kMaxColumns; ++column) {
+        for (int column = 0; column < frame.Columns(); ++column) {
             frame.At(kPromptRow, column) = {' ', 0x07};
         }
         frame.cursor = {kPromptRow, kFirstColumn, true, 6, 7};
@@ -59,7 +59,7 @@ void BM_EchoedCharacter(benchmark::State& state) {
     };
     startLine();
     for (auto _ : state) {
-        if (frame.cursor.column == display::kMaxColumns - 1) {
+        if (frame.cursor.column == frame.Columns() - 1) {
             state.PauseTiming();
             startLine();
             state.ResumeTiming();

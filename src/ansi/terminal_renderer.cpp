@@ -36,15 +36,17 @@ void AppendNumber(std::string& out, int value) {
     out.append(digits, result.ptr);
 }
 
-// The screen rows past the view's first that it shows.
-int ShownRows(const Viewport& view) { return std::clamp(view.rows, 0, display::kScreenRows - view.firstRow); }
-// The screen columns past the view's first that it shows of `frame`.
+// The rows of `frame` past the view's first that it shows.
+int ShownRows(const display::ShownScreen& frame, const Viewport& view) {
+    return std::clamp(view.rows, 0, std::max(frame.Rows() - view.firstRow, 0));
+}
+// The columns of `frame` past the view's first that it shows.
 int ShownColumns(const display::ShownScreen& frame, const Viewport& view) {
-    return std::clamp(view.columns, 0, std::max(display::ShownColumns(frame) - view.firstColumn, 0));
+    return std::clamp(view.columns, 0, std::max(frame.Columns() - view.firstColumn, 0));
 }
 // Whether the view shows the screen's cell at `row`, `column`.
 bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int column) {
-    return row >= view.firstRow && row < view.firstRow + ShownRows(view) && column >= view.firstColumn &&
+    return row >= view.firstRow && row < view.firstRow + ShownRows(frame, view) && column >= view.firstColumn &&
            column < view.firstColumn + ShownColumns(frame, view);
 }
 
@@ -100,9 +102,9 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, display::G
 
 std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Viewport& view) {
     std::string out;
-    // A new mode or width changes the look of every cell, and a new view the row
+    // A new mode or size changes the look of every cell, and a new view the row
     // of every cell, so nothing presented is reusable.
-    const bool everything = !presented_ || presented_->mode != frame.mode || presented_->width != frame.width ||
+    const bool everything = !presented_ || presented_->mode != frame.mode || !display::SameSize(*presented_, frame) ||
                             presentedView_ != view;
     if (everything) {
         out += kResetAttributes;
@@ -115,12 +117,13 @@ std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Vi
     }
     DrawCells(out, frame, view, everything ? CellSelection::Every : CellSelection::Changed);
     if (everything) {
-        DrawNotice(out, view);
+        DrawNotice(out, frame, view);
     }
     DrawCursor(out, frame, view);
     presented_ = frame;
-    unknownRows_.reset();
+    unknownRows_.assign(static_cast<std::size_t>(frame.Rows()), false);
     presentedView_ = view;
+    presentedRows_ = ShownRows(frame, view);
     bytesWritten_ += out.size();
     return out;
 }
@@ -128,7 +131,7 @@ std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Vi
 std::optional<TerminalRenderer::LineShift> TerminalRenderer::FindShift(const display::ShownScreen& frame,
                                                                        const Viewport& view) const {
     if (capabilities_.lineScrolling == LineScrolling::None || presented_->bit7 != frame.bit7) return std::nullopt;
-    const int rows = ShownRows(view);
+    const int rows = ShownRows(frame, view);
     const auto columns = static_cast<std::size_t>(ShownColumns(frame, view));
     // Each shown row's cells as bytes, and their hash, before and now.
     const auto rowBytes = [&](const display::ShownScreen& screen, int row) {
@@ -212,7 +215,7 @@ void TerminalRenderer::Shift(std::string& out, const LineShift& shift, const Vie
         const int from = row + shift.rows;
         const bool cameIn = from < first || from > last;
         if (!cameIn) {
-            std::copy_n(&presented_->At(from, 0), display::kMaxColumns, &presented_->At(row, 0));
+            std::copy_n(presented_->Row(from).begin(), presented_->Columns(), presented_->Row(row).begin());
             unknownRows_[static_cast<std::size_t>(row)] = unknownRows_[static_cast<std::size_t>(from)];
         } else {
             unknownRows_[static_cast<std::size_t>(row)] = true;
@@ -222,7 +225,7 @@ void TerminalRenderer::Shift(std::string& out, const LineShift& shift, const Vie
 
 void TerminalRenderer::ForceFullRedraw() {
     presented_.reset();
-    unknownRows_.reset();
+    unknownRows_.clear();
     cursorShown_.reset();
     cursorShape_.reset();
 }
@@ -230,7 +233,7 @@ void TerminalRenderer::ForceFullRedraw() {
 std::string TerminalRenderer::Release() {
     std::string out;
     out += kResetAttributes;
-    const int shownRows = ShownRows(presentedView_);
+    const int shownRows = presentedRows_;
     if (!presentedView_.notice.empty()) {
         // The notice was for the running show; the shell's prompt may come there.
         MoveTo(out, {shownRows, 0});
@@ -259,9 +262,9 @@ std::string TerminalRenderer::Lines(const display::ShownScreen& frame) {
     style_ = Style{};
     ForceFullRedraw();
     terminalCursor_.reset();
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        for (int column = 0; column < display::ShownColumns(frame); ++column) {
-            const CellLook look = LookOf(frame, frame.At(row, column));
+    for (int row = 0; row < frame.Rows(); ++row) {
+        for (const display::Cell cell : frame.Row(row)) {
+            const CellLook look = LookOf(frame, cell);
             ApplyStyle(out, look.style);
             out += look.glyph;
         }
@@ -314,7 +317,7 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const dis
 void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view,
                                  CellSelection selection) {
     const int columns = ShownColumns(frame, view);
-    const int rows = ShownRows(view);
+    const int rows = ShownRows(frame, view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
     std::optional<display::ScreenChanges> changes;
     if (selection == CellSelection::Changed)
@@ -361,11 +364,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
 }
 
-void TerminalRenderer::DrawNotice(std::string& out, const Viewport& view) {
+void TerminalRenderer::DrawNotice(std::string& out, const display::ShownScreen& frame, const Viewport& view) {
     if (view.notice.empty()) {
         return;
     }
-    const int row = ShownRows(view);
+    const int row = ShownRows(frame, view);
     MoveTo(out, {row, 0});
     // In the terminal's own colours: a word of the host's, not the picture's, and
     // no alarm.

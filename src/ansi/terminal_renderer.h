@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/glyph_set.h"
 #include "display/shown_screen.h"
@@ -14,13 +15,16 @@
 namespace ansi {
 
 // The part of the screen that the terminal shows from its top left corner: rows
-// from `firstRow` down, columns from `firstColumn` on, and a notice on the
-// terminal's row after them (none when empty).
+// from `firstRow` down, columns from `firstColumn` on (as many as the screen has
+// past them, at most `rows` and `columns`), and a notice on the terminal's row
+// after them (none when empty).
 struct Viewport {
+    static constexpr int kAll = std::numeric_limits<int>::max();
+
     int firstRow = 0;
-    int rows = display::kScreenRows;
+    int rows = kAll;
     int firstColumn = 0;
-    int columns = display::kMaxColumns;
+    int columns = kAll;
     std::string notice;
 
     friend bool operator==(const Viewport&, const Viewport&) = default;
@@ -115,7 +119,7 @@ private:
     // came in are then unknown.
     void Shift(std::string& out, const LineShift& shift, const Viewport& view);
     void DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view, CellSelection selection);
-    void DrawNotice(std::string& out, const Viewport& view);
+    void DrawNotice(std::string& out, const display::ShownScreen& frame, const Viewport& view);
     void DrawCursor(std::string& out, const display::ShownScreen& frame, const Viewport& view);
     void MoveTo(std::string& out, Position target);
     void ApplyStyle(std::string& out, const Style& style);
@@ -130,8 +134,10 @@ private:
 
     // What the terminal is known to show; empty where it is not known.
     std::optional<display::ShownScreen> presented_;
-    std::bitset<display::kScreenRows> unknownRows_;  // rows of `presented_` the terminal blanked
+    std::vector<bool> unknownRows_;  // rows of `presented_` the terminal blanked
     Viewport presentedView_;
+    // The terminal rows the last frame took; before any, the machine's usual screen's.
+    int presentedRows_ = display::ShownScreen().Rows();
     Style style_;
     std::optional<Position> terminalCursor_;  // in terminal cells
     std::optional<bool> cursorShown_;

@@ -8,15 +8,16 @@
 #include "art/piece.h"
 #include "display/shown_screen.h"
 #include "platform/keystroke.h"
+#include "platform/text_modes.h"
 #include "viewer/pack.h"
 
 namespace viewer {
 
-// The screen a viewer fills: up to the shown screen's 25 rows of 80 columns, its
+// The screen a viewer fills, of any size (two rows and a column at the least), its
 // last row the status line where the front end has no other place for it.
 struct ViewerScreen {
-    int rows = display::kScreenRows;
-    int columns = display::kMaxColumns;
+    int rows = platform::kTextRows;
+    int columns = platform::kMaxTextColumns;
     bool statusRow = true;
 };
 

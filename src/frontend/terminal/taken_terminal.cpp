@@ -15,6 +15,7 @@
 
 #include "frontend/terminal/private/job_control.h"
 #include "platform/fault.h"
+#include "platform/text_modes.h"
 #include "session/ending.h"
 #include "session/ending_signals.h"
 
@@ -196,7 +197,7 @@ void TakenTerminal::Measure() {
     winsize size{};
     // An unknown size counts as the adapter's screen, so that the screen is drawn.
     if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-        size_ = {display::kMaxColumns, display::kScreenRows};
+        size_ = {platform::kMaxTextColumns, platform::kTextRows};
     } else {
         size_ = {size.ws_col, size.ws_row};
     }

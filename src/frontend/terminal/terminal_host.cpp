@@ -10,8 +10,9 @@ namespace terminal {
 
 using SteadyClock = std::chrono::steady_clock;
 
-TerminalSize NeededSize(uint8_t width) {
-    return {std::min<uint16_t>(width, display::kMaxColumns), display::kScreenRows};
+TerminalSize NeededSize(const display::ShownScreen& frame) {
+    return {static_cast<uint16_t>(std::min<int>(frame.Columns(), UINT16_MAX)),
+            static_cast<uint16_t>(std::min<int>(frame.Rows(), UINT16_MAX))};
 }
 
 bool Fits(TerminalSize needed, TerminalSize has) { return has.columns >= needed.columns && has.rows >= needed.rows; }
@@ -47,16 +48,16 @@ std::string SizeNotice(TerminalSize needed, TerminalSize has) {
 
 ansi::Viewport ChooseViewport(TerminalSize has, const display::ShownScreen& frame, const ansi::Viewport& before,
                         const std::string& notice) {
-    const TerminalSize needed = NeededSize(frame.width);
-    if (Fits(needed, has) && notice.empty()) return {};
+    const TerminalSize needed = NeededSize(frame);
+    if (Fits(needed, has) && notice.empty()) return {0, needed.rows, 0, needed.columns, {}};
     ansi::Viewport view{0, 0, 0, 0, notice.empty() ? SizeNotice(needed, has) : notice};
     view.rows = RowsShownWithANotice(needed, has);
     if (view.rows == 0) return view;
     view.columns = std::min<int>(has.columns, needed.columns);
-    const int cursorRow = std::min<int>(frame.cursor.row, display::kScreenRows - 1);
+    const int cursorRow = std::min<int>(frame.cursor.row, needed.rows - 1);
     const int cursorColumn = std::min<int>(frame.cursor.column, needed.columns - 1);
     view.firstRow = std::clamp(std::clamp(before.firstRow, cursorRow - view.rows + 1, cursorRow), 0,
-                               display::kScreenRows - view.rows);
+                               needed.rows - view.rows);
     // Rows of text start at the left, so the columns do too as far as they hold the cursor.
     view.firstColumn = std::clamp(cursorColumn - view.columns + 1, 0, needed.columns - view.columns);
     return view;

@@ -24,8 +24,8 @@
 
 namespace terminal {
 
-// The least terminal that holds a screen of `width` columns: a cell a column, 25 rows.
-[[nodiscard]] TerminalSize NeededSize(uint8_t width);
+// The least terminal that holds `frame`: a cell a column, a row a row.
+[[nodiscard]] TerminalSize NeededSize(const display::ShownScreen& frame);
 [[nodiscard]] bool Fits(TerminalSize needed, TerminalSize has);
 
 // The line shown below what fits of the screen while the terminal is too small:
