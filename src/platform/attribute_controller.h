@@ -70,8 +70,8 @@ public:
     void Write(uint8_t value) {
         if (takesIndex_) {
             index_ = value;
-        } else if (const uint8_t at = index_ & kIndexBits; at < kRegisters) {
-            registers_[at] = at < kPaletteRegisters ? value & kPaletteBits : value;
+        } else {
+            SetRegister(index_ & kIndexBits, value);
         }
         takesIndex_ = !takesIndex_;
     }
@@ -82,6 +82,11 @@ public:
     // A read of the input status register.
     void TakeIndexNext() { takesIndex_ = true; }
 
+    // Register `index` (00h-14h) as the BIOS's mode set loads it, without the ports;
+    // past them nothing changes.
+    void SetRegister(uint8_t index, uint8_t value) {
+        if (index < kRegisters) registers_[index] = index < kPaletteRegisters ? value & kPaletteBits : value;
+    }
     // Register `index` (00h-14h), or 0 past them.
     [[nodiscard]] uint8_t Register(uint8_t index) const { return index < kRegisters ? registers_[index] : 0; }
 

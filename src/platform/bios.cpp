@@ -259,13 +259,6 @@ void Bios::WriteSequencerRegister(uint8_t index, uint8_t value) {
     machine_.Out(port::kSequencerData, value);
 }
 
-void Bios::WriteColorRegister(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    machine_.Out(port::kDacWriteIndex, index);
-    machine_.Out(port::kDacData, red);
-    machine_.Out(port::kDacData, green);
-    machine_.Out(port::kDacData, blue);
-}
-
 void Bios::SetCursorType(Registers& r) {
     Memory& m = machine_.memory;
     m.Write8(bda::kSegment, bda::kCursorStartLine, r.ch());

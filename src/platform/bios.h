@@ -156,7 +156,6 @@ private:
     [[nodiscard]] uint8_t ReadAttributeRegister(uint8_t index);
     void WriteAttributeRegister(uint8_t index, uint8_t value);
     void WriteSequencerRegister(uint8_t index, uint8_t value);
-    void WriteColorRegister(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
     // INT 16h AH=00h: read key. Waits for a key; returns AH scan code, AL character.
     void ReadKey(Registers& r);

@@ -64,27 +64,28 @@ void Bios::Palette(Registers& r) {
 }
 
 void Bios::LoadTextModeLooks(uint8_t mode) {
+    // The mode's tables go to the registers in one step, as the BIOS's own loops over
+    // them take no part of the program's time worth counting.
+    AttributeController& attributes = machine_.attributeController;
     const bool monochrome = mode == kMonochromeMode;
     const std::array<uint8_t, 16>& palette = monochrome ? kMonochromePalette : kColorPalette;
-    for (uint8_t index = 0; index < palette.size(); ++index) WriteAttributeRegister(index, palette[index]);
-    WriteAttributeRegister(AttributeController::kOverscan, 0);
-    WriteAttributeRegister(AttributeController::kColorPlaneEnable, kTextColorPlaneEnable);
-    WriteAttributeRegister(AttributeController::kHorizontalPanning, 0);
-    WriteAttributeRegister(AttributeController::kColorSelect, 0);
-    machine_.Out(port::kDacPixelMask, 0xFF);
+    for (uint8_t index = 0; index < palette.size(); ++index) attributes.SetRegister(index, palette[index]);
+    attributes.SetRegister(AttributeController::kOverscan, 0);
+    attributes.SetRegister(AttributeController::kColorPlaneEnable, kTextColorPlaneEnable);
+    attributes.SetRegister(AttributeController::kHorizontalPanning, 0);
+    attributes.SetRegister(AttributeController::kColorSelect, 0);
+    Dac& dac = machine_.dac;
+    dac.SetPixelMask(0xFF);
     for (uint8_t color = 0; color < kTextColorRegisters; ++color) {
-        if (monochrome) {
-            const uint8_t grey = MonochromeLevel(color);
-            WriteColorRegister(color, grey, grey, grey);
-        } else {
-            WriteColorRegister(color, EgaLevel(color, 2, 5), EgaLevel(color, 1, 4), EgaLevel(color, 0, 3));
-        }
+        const uint8_t grey = MonochromeLevel(color);
+        dac.SetColor(color, monochrome ? DacColor{grey, grey, grey}
+                                       : DacColor{EgaLevel(color, 2, 5), EgaLevel(color, 1, 4), EgaLevel(color, 0, 3)});
     }
     // The forty-column modes halve the dot clock; every text mode has 9-dot
     // characters and shows font block 0, where the ROM's 8x16 goes.
     const TextMode text = *TextModeOf(mode);
-    WriteSequencerRegister(Sequencer::kClockingMode, text.columns == 40 ? 0x08 : 0x00);
-    WriteSequencerRegister(Sequencer::kCharacterMapSelect, 0x00);
+    machine_.sequencer.SetRegister(Sequencer::kClockingMode, text.columns == 40 ? 0x08 : 0x00);
+    machine_.sequencer.SetRegister(Sequencer::kCharacterMapSelect, 0x00);
     machine_.fontPlanes.LoadRom(0, RomFont::Font8x16, RomFontGlyphs(RomFont::Font8x16));
 }
 
@@ -129,7 +130,10 @@ void Bios::GetAllPaletteRegisters(Registers& r) {
     }
 }
 
-void Bios::SetColorRegister(Registers& r) { WriteColorRegister(r.bl(), r.dh(), r.ch(), r.cl()); }
+void Bios::SetColorRegister(Registers& r) {
+    machine_.Out(port::kDacWriteIndex, r.bl());
+    for (const uint8_t channel : {r.dh(), r.ch(), r.cl()}) machine_.Out(port::kDacData, channel);
+}
 
 void Bios::SetColorRegisters(Registers& r) {
     const Memory& m = machine_.memory;

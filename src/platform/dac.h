@@ -52,9 +52,9 @@ public:
     // Port 3C9h, written: the next channel of the register at the index. The
     // register changes when its blue comes.
     void WriteData(uint8_t value) {
-        pending_[channel_] = value & kLevelBits;
+        pending_[channel_] = value;
         if (++channel_ < 3) return;
-        colors_[index_] = {pending_[0], pending_[1], pending_[2]};
+        SetColor(index_, {pending_[0], pending_[1], pending_[2]});
         Advance();
     }
     // Port 3C9h, read: the next channel of the register at the index.
@@ -66,6 +66,12 @@ public:
         return value;
     }
 
+    // Register `index` as the BIOS's mode set loads it, without the ports, each
+    // channel's low 6 bits.
+    void SetColor(uint8_t index, DacColor color) {
+        colors_[index] = {static_cast<uint8_t>(color.red & kLevelBits), static_cast<uint8_t>(color.green & kLevelBits),
+                          static_cast<uint8_t>(color.blue & kLevelBits)};
+    }
     [[nodiscard]] const DacColor& Color(uint8_t index) const { return colors_[index]; }
     // The colour shown for pixel value `pixel`: its register after the pixel mask.
     [[nodiscard]] const DacColor& Shown(uint8_t pixel) const { return colors_[pixel & pixelMask_]; }

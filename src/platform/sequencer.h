@@ -40,11 +40,14 @@ public:
     void SetIndex(uint8_t index) { index_ = index; }
     [[nodiscard]] uint8_t Index() const { return index_; }
     // Port 3C5h.
-    void Write(uint8_t value) {
-        if (const uint8_t at = index_ & kIndexBits; at < kRegisters) registers_[at] = value;
-    }
+    void Write(uint8_t value) { SetRegister(index_ & kIndexBits, value); }
     [[nodiscard]] uint8_t Read() const { return Register(index_ & kIndexBits); }
 
+    // Register `index` as the BIOS's mode set loads it, without the ports; past 04h
+    // nothing changes.
+    void SetRegister(uint8_t index, uint8_t value) {
+        if (index < kRegisters) registers_[index] = value;
+    }
     [[nodiscard]] uint8_t Register(uint8_t index) const { return index < kRegisters ? registers_[index] : 0; }
 
     // The font block (0-7) of map A, for attributes with bit 3 set.
