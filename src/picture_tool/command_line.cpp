@@ -168,12 +168,13 @@ int RunCommandLine(int argc, char** argv) {
                                          thumbs, "pieces, folders or .zip packs");
 
     ViewOptions view;
-    bool headless = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless for now)");
+    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys, in the terminal");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
-    viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files")
-        ->required();
-    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")->type_name("KEYS");
+    CLI::Option* headless =
+        viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input, results to files");
+    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")
+        ->type_name("KEYS")
+        ->needs(headless);
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
         ->type_name("FILE");
@@ -242,7 +243,7 @@ int RunCommandLine(int argc, char** argv) {
             if (thumbs.output.empty()) throw UsageError("-o names no output");
             return MakeContactSheet(drive, thumbs.inputs, thumbs.output);
         }
-        if (viewCommand->parsed()) return ViewHeadless(view);
+        if (viewCommand->parsed()) return View(view);
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {

@@ -8,15 +8,16 @@
 #include "art/piece.h"
 #include "display/shown_screen.h"
 #include "platform/keystroke.h"
+#include "platform/text_modes.h"
 #include "viewer/pack.h"
 
 namespace viewer {
 
-// The screen a viewer fills: up to the shown screen's 25 rows of 80 columns, its
+// The screen a viewer fills, of any size (two rows and a column at the least), its
 // last row the status line where the front end has no other place for it.
 struct ViewerScreen {
-    int rows = display::kScreenRows;
-    int columns = display::kMaxColumns;
+    int rows = platform::kTextRows;
+    int columns = platform::kMaxTextColumns;
     bool statusRow = true;
 };
 
@@ -55,6 +56,9 @@ public:
     Outcome Press(const platform::KeyStroke& key);
     // Moves the viewport `rows` rows down (up when negative), as a mouse wheel does.
     void Scroll(int rows);
+    // Takes a screen of another size, as a terminal or a window resized: the same
+    // piece from the same row and column, as far as the piece reaches.
+    void Resize(ViewerScreen screen);
 
     [[nodiscard]] const display::ShownScreen& Screen() const { return screen_; }
     // The status line's text in UTF-8: the piece's name, its place in the pack, its

@@ -31,7 +31,7 @@ std::string Row(const Viewer& viewer, int row) {
 }
 
 bool Shows(const Viewer& viewer, const std::string& text) {
-    for (int row = 0; row < display::kScreenRows; ++row) {
+    for (int row = 0; row < platform::kTextRows; ++row) {
         if (Row(viewer, row).find(text) != std::string::npos) return true;
     }
     return false;

@@ -196,7 +196,7 @@ void WindowHost::Show(const platform::Machine& machine) {
 void WindowHost::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
     const std::optional<display::PixelRect> changed = frame_.Show(screen, phase);
     if (!changed) return;
-    if (!scaler_) {
+    if (!scaler_ || scaler_->Frame() != display::WholeFrame(frame_.Pixels())) {
         PutWholeFrame();
         return;
     }
@@ -214,8 +214,9 @@ void WindowHost::PutWholeFrame() {
         if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure(sdl_, "cannot draw in the window");
     }
     sdl_.SDL_FillRect(canvas_, nullptr, 0);
-    scaler_.emplace(display::FitFrame(options_.shape, width, height));
-    scaler_->Draw(frame_.Pixels(), display::kWholeFrame, CanvasPixels(canvas_), canvas_->w);
+    const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
+    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, width, height));
+    scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
 }
 
