@@ -77,6 +77,8 @@ constexpr auto kPaletteXterm = [] {
 
 }  // namespace
 
+const std::array<Rgb, 16>& StandardColors() { return kPalette; }
+
 Rgb PaletteColor(uint8_t index) { return kPalette[index & 0x0F]; }
 
 uint8_t NearestXterm256(Rgb color) { return Nearest(color); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace display {
@@ -17,7 +18,11 @@ struct Rgb {
 [[nodiscard]] constexpr int Luminance(Rgb color) { return 2126 * color.red + 7152 * color.green + 722 * color.blue; }
 
 // Colours 0-15 of the colour display adapter, as its monitor shows them
-// (colour 6 is brown, not dark yellow). Only the low four bits of `index` count.
+// (colour 6 is brown, not dark yellow): the standard sixteen, which the VGA's
+// palette holds until a program changes it.
+[[nodiscard]] const std::array<Rgb, 16>& StandardColors();
+
+// Standard colour `index`; only the low four bits of `index` count.
 [[nodiscard]] Rgb PaletteColor(uint8_t index);
 
 // The number of the xterm 256-colour entry nearest to `color` by squared

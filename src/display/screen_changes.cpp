@@ -32,7 +32,8 @@ ScreenChanges::ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, 
     : columns_(static_cast<std::size_t>(now.Columns())),
       cells_(static_cast<std::size_t>(now.Rows()) * columns_),
       rows_(static_cast<std::size_t>(now.Rows())) {
-    const bool everyCell = !SameSize(before, now) || before.mode != now.mode || before.bit7 != now.bit7;
+    const bool everyCell = !SameSize(before, now) || before.mode != now.mode || before.bit7 != now.bit7 ||
+                           before.cellWidth != now.cellWidth || before.colors != now.colors;
     const bool charactersBlinked = beforePhase.charactersShown != nowPhase.charactersShown;
     const int columns = now.Columns();
     for (int row = 0; row < now.Rows(); ++row) {

@@ -17,7 +17,8 @@ public:
     ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now, BlinkPhase nowPhase);
 
     // The cell of `now` whose character or attribute changed, or whose glyph crossed
-    // a blink edge; after a change of size, mode or what bit 7 does, every cell.
+    // a blink edge; after a change of size, mode, what bit 7 does, cell width or
+    // colours, every cell.
     [[nodiscard]] bool CellChanged(int row, int column) const {
         return cells_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)];
     }

@@ -215,7 +215,8 @@ void WindowHost::PutWholeFrame() {
     }
     sdl_.SDL_FillRect(canvas_, nullptr, 0);
     const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
-    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, width, height));
+    const display::PixelAspect aspect = display::MonitorPixelAspect(frame_.Screen()->cellWidth);
+    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, aspect, width, height));
     scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
 }
