@@ -331,9 +331,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     const int columns = ShownColumns(frame, view);
     const int rows = ShownRows(frame, view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
-    std::optional<display::ScreenChanges> changes;
-    if (selection == CellSelection::Changed)
-        changes.emplace(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
+    const display::ScreenChanges* changes = nullptr;
+    if (selection == CellSelection::Changed) {
+        changes_.Find(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
+        changes = &changes_;
+    }
     const auto unknown = [&](int row) { return unknownRows_[static_cast<std::size_t>(row)]; };
     const auto changed = [&](int row, int column) {
         return !changes || unknown(row) || changes->CellChanged(row, column);
@@ -350,10 +352,16 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
     for (int shown = 0; shown < rows; ++shown) {
         const int row = view.firstRow + shown;
-        if (changes && !unknown(row) && !changes->RowChanged(row)) {
-            continue;
+        // A row known to the terminal is drawn from its first changed column to its last.
+        int firstShown = 0;
+        int lastShown = columns - 1;
+        if (changes && !unknown(row)) {
+            const auto [first, last] = changes->ChangedColumns(row);
+            if (first < 0) continue;
+            firstShown = std::max(first - view.firstColumn, 0);
+            lastShown = std::min(last - view.firstColumn, columns - 1);
         }
-        for (int shownColumn = 0; shownColumn < columns; ++shownColumn) {
+        for (int shownColumn = firstShown; shownColumn <= lastShown; ++shownColumn) {
             const int column = view.firstColumn + shownColumn;
             if (!changed(row, column)) {
                 continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/glyph_set.h"
+#include "display/screen_changes.h"
 #include "display/shown_screen.h"
 #include "ansi/terminal_capabilities.h"
 
@@ -139,6 +140,7 @@ private:
     // What the terminal is known to show; empty where it is not known.
     std::optional<display::ShownScreen> presented_;
     std::vector<bool> unknownRows_;  // rows of `presented_` the terminal blanked
+    display::ScreenChanges changes_;  // of the frame presented and the frame drawn
     Viewport presentedView_;
     // The terminal rows the last frame took; before any, the machine's usual screen's.
     int presentedRows_ = display::ShownScreen().Rows();

@@ -113,8 +113,8 @@ int RunCommandLine(int argc, char** argv) {
         "-o - writes one to standard output. A folder or a .zip given to thumbs or\n"
         "view is a pack, its files in name order, its FILE_ID.DIZ first.\n"
         "Exit status: 0 done; 2 the command line was wrong, or an input was refused (the\n"
-        "others are still converted); 74 an output could not be written; 70 a fault of\n"
-        "the program itself.");
+        "others are still converted); 69 view --window found no display to open on; 74\n"
+        "an output could not be written; 70 a fault of the program itself.");
 
     Common make, render, exported, imported;
     std::optional<int> makeMode, renderMode, exportMode, importMode;
@@ -168,10 +168,17 @@ int RunCommandLine(int argc, char** argv) {
                                          thumbs, "pieces, folders or .zip packs");
 
     ViewOptions view;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys, in the terminal");
+    CLI::App* viewCommand =
+        app.add_subcommand("view", "pieces whole, in the terminal or a window");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
     CLI::Option* headless =
         viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input, results to files");
+    CLI::Option* inWindow =
+        viewCommand->add_flag("--window", view.window, "in a window: its keys and mouse wheel")->excludes(headless);
+    viewCommand->add_option("--scale", view.scale, "the window's first size: times the screen's")
+        ->type_name("N")
+        ->check(NumberIn(1, 8))
+        ->needs(inWindow);
     viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")
         ->type_name("KEYS")
         ->needs(headless);

@@ -11,6 +11,7 @@
 #include "display/pixel_renderer.h"
 #include "display/png_encoder.h"
 #include "frontend/terminal/viewer_terminal.h"
+#include "frontend/window/viewer_window.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
@@ -138,8 +139,29 @@ int ViewInTerminal(const ViewOptions& options) {
     return WriteResults(options, *view, "quit");
 }
 
+int ViewInAWindow(const ViewOptions& options) {
+    std::optional<viewer::Viewer> view = OpenViewer(options);
+    if (!view) return kRefused;
+    window::ViewerStop stop = window::ViewerStop::Quit;
+    try {
+        stop = window::ViewInWindow(*view, {.program = std::string(kProgram), .scale = options.scale});
+    } catch (const session::Ending& ending) {
+        if (ending.stop == session::Ending::Stop::Signal) throw Stopped(ending.signal);
+        std::cerr << session::MessageLine(kProgram, "the window's display went away");
+        return session::ExitStatus(ending, 0);
+    } catch (const std::runtime_error& e) {
+        // No window opened.
+        std::cerr << session::MessageLine(kProgram, e.what());
+        return session::exit_status::kNoWindow;
+    }
+    return WriteResults(options, *view, stop == window::ViewerStop::Quit ? "quit" : "closed");
+}
+
 }  // namespace
 
-int View(const ViewOptions& options) { return options.headless ? ViewHeadless(options) : ViewInTerminal(options); }
+int View(const ViewOptions& options) {
+    if (options.headless) return ViewHeadless(options);
+    return options.window ? ViewInAWindow(options) : ViewInTerminal(options);
+}
 
 }  // namespace picture_tool

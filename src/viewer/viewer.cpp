@@ -194,6 +194,11 @@ Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::mo
     Show(0);
 }
 
+int Viewer::Columns() const {
+    if (screen_size_.widestColumns <= screen_size_.columns) return screen_size_.columns;
+    return std::clamp(Width(), screen_size_.columns, screen_size_.widestColumns);
+}
+
 void Viewer::Resize(ViewerScreen screen) {
     screen_size_ = Clamped(screen);
     MoveTo(firstRow_, firstColumn_);
@@ -218,7 +223,7 @@ void Viewer::Show(std::size_t index) {
 
 void Viewer::MoveTo(int row, int column) {
     firstRow_ = std::clamp(row, 0, std::max(0, Height() - ViewRows()));
-    firstColumn_ = std::clamp(column, 0, std::max(0, Width() - screen_size_.columns));
+    firstColumn_ = std::clamp(column, 0, std::max(0, Width() - Columns()));
     Redraw();
 }
 
@@ -237,7 +242,7 @@ Viewer::Outcome Viewer::Press(const platform::KeyStroke& key) {
         return Outcome::Shown;
     }
     const int page = ViewRows();
-    const int across = std::max(1, screen_size_.columns / 2);
+    const int across = std::max(1, Columns() / 2);
     switch (*action) {
         case Action::RowDown: MoveTo(firstRow_ + 1, firstColumn_); break;
         case Action::RowUp: MoveTo(firstRow_ - 1, firstColumn_); break;
@@ -272,7 +277,7 @@ ViewerPlace Viewer::Place() const {
     place.firstRow = firstRow_;
     place.lastRow = std::min(Height(), firstRow_ + ViewRows()) - 1;
     place.firstColumn = firstColumn_;
-    place.lastColumn = std::min(Width(), firstColumn_ + screen_size_.columns) - 1;
+    place.lastColumn = std::min(Width(), firstColumn_ + Columns()) - 1;
     place.panel = panel_;
     return place;
 }
@@ -280,7 +285,7 @@ ViewerPlace Viewer::Place() const {
 void Viewer::Redraw() {
     const ViewerPlace place = Place();
     const std::string name = ShortName(pack_[index_].name);
-    screen_ = display::ShownScreen(screen_size_.rows, screen_size_.columns);
+    screen_ = display::ShownScreen(screen_size_.rows, Columns());
     if (piece_) {
         // The adapter set as the piece asks: its palette, its letter spacing, what
         // bit 7 does.
@@ -312,7 +317,7 @@ void Viewer::Redraw() {
     }
     if (piece_) {
         status_ += "  " + Span("rows", place.firstRow, place.lastRow, place.height);
-        if (place.width > screen_size_.columns) {
+        if (place.width > Columns()) {
             status_ += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
         }
     } else {

@@ -14,11 +14,14 @@
 namespace viewer {
 
 // The screen a viewer fills, of any size (two rows and a column at the least), its
-// last row the status line where the front end has no other place for it.
+// last row the status line where the front end has no other place for it. A front
+// end that can show a wider screen, as a window can, has it widen to each piece's
+// width up to `widestColumns`.
 struct ViewerScreen {
     int rows = platform::kTextRows;
     int columns = platform::kMaxTextColumns;
     bool statusRow = true;
+    int widestColumns = 0;  // at most `columns`: the screen is always `columns` wide
 };
 
 // What is over the piece: nothing, the SAUCE panel (i) or the list of keys (?).
@@ -82,6 +85,8 @@ private:
     void MoveTo(int row, int column);
     void Redraw();
     [[nodiscard]] int ViewRows() const { return screen_size_.rows - (screen_size_.statusRow ? 1 : 0); }
+    // The screen's columns for the piece shown.
+    [[nodiscard]] int Columns() const;
     [[nodiscard]] int Height() const { return piece_ ? piece_->cells.Height() : 0; }
     [[nodiscard]] int Width() const { return piece_ ? piece_->cells.Width() : 0; }
 

@@ -129,6 +129,42 @@ TEST(ViewerTest, TheStatusLine) {
     EXPECT_EQ(Row(whole, 24), "row 25");
 }
 
+// A screen that may widen takes each piece's width between its own and the widest,
+// and a piece wider still scrolls across it.
+TEST(ViewerTest, TheScreenWidensToAPiece) {
+    struct Case {
+        int width;  // the piece's, 0 for one that cannot be read
+        int columns;
+        int lastColumnAfterRight;  // from 1
+    };
+    const Case cases[] = {{40, 80, 40}, {80, 80, 80}, {100, 100, 100}, {160, 160, 160}, {200, 160, 200}, {0, 80, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        art_pieces::Bytes cells;
+        for (int row = 0; row < 3; ++row) {
+            cells = art_pieces::Joined({cells, art_pieces::TextRow("row", 0x07, std::max(c.width, 1))});
+        }
+        const art_pieces::Bytes piece =
+            c.width == 0 ? art_pieces::Of("XBIN")
+                         : art_pieces::XBinFile({static_cast<uint16_t>(c.width), 3, std::move(cells)});
+        Viewer viewer({{"piece.xb", [piece] { return piece; }}}, {.widestColumns = 160});
+        EXPECT_EQ(viewer.Screen().Columns(), c.columns);
+        EXPECT_EQ(viewer.Place().firstColumn, 0);
+        (void)viewer.Press(keys::ParseKeyNotation("{Right}")[0]);
+        EXPECT_EQ(viewer.Place().lastColumn + 1, c.lastColumnAfterRight);
+    }
+    // The next piece takes its own width, and a screen that may not widen keeps its.
+    Viewer viewer(Pack(), {.widestColumns = 160});
+    EXPECT_EQ(viewer.Screen().Columns(), 80);
+    for (const platform::KeyStroke& key : keys::ParseKeyNotation("nn")) (void)viewer.Press(key);
+    EXPECT_EQ(viewer.Screen().Columns(), 160);
+    EXPECT_EQ(viewer.Place().lastColumn + 1, 160);
+    EXPECT_EQ(viewer.StatusText(), "b-wide.bin  3/5  rows 1-24 of 30") << "no columns: all of them show";
+    (void)viewer.Press(keys::ParseKeyNotation("n")[0]);
+    EXPECT_EQ(viewer.Screen().Columns(), 80);
+    EXPECT_EQ(Viewer(Pack(), {.columns = 80}).Screen().Columns(), 80);
+}
+
 // A piece is drawn as it asks: iCE colours from its SAUCE record; q and Esc quit.
 TEST(ViewerTest, IceColoursAndQuitting) {
     Viewer viewer(Pack());
@@ -140,6 +176,39 @@ TEST(ViewerTest, IceColoursAndQuitting) {
         EXPECT_EQ(again.Press(keys::ParseKeyNotation(quit)[0]), Viewer::Outcome::Quit) << quit;
     }
     EXPECT_THROW(Viewer({}), PackError);
+}
+
+// The screen takes a piece's own palette and its SAUCE record's letter spacing;
+// a piece without either keeps the adapter's.
+TEST(ViewerTest, AScreenInThePiecesColoursAndSpacing) {
+    art_pieces::DacPalette greys{};
+    for (std::size_t entry = 0; entry < greys.size(); ++entry) {
+        const auto level = static_cast<uint8_t>(entry * 4);
+        greys[entry] = {level, level, level};
+    }
+    art_pieces::XBinParts grey(1, 1, {'A', 0x0F});
+    grey.palette = &greys;
+    const art_pieces::Bytes eightDots =
+        art_pieces::Sauced(art_pieces::Of("A"), art_pieces::AnsiRecord(80, 1, 0x02));  // letter spacing: 8
+    struct Case {
+        const char* name;
+        const char* file;
+        art_pieces::Bytes piece;
+        int cellWidth;
+        display::Rgb white;  // colour 15
+    };
+    const Case cases[] = {
+        {"an XBin's own palette, 6 bits a channel", "grey.xb", art_pieces::XBinFile(grey), 9, {0xF3, 0xF3, 0xF3}},
+        {"8-dot letters by SAUCE", "narrow.ans", eightDots, 8, {0xFF, 0xFF, 0xFF}},
+        {"neither", "plain.ans", art_pieces::Of("A"), 9, {0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Viewer viewer({{c.file, [bytes = c.piece] { return bytes; }}});
+        EXPECT_EQ(viewer.Screen().cellWidth, c.cellWidth);
+        EXPECT_EQ(viewer.Screen().colors[15], c.white);
+        EXPECT_EQ(viewer.Screen().At(0, 0).character, 'A');
+    }
 }
 
 // Pieces are read when they are shown, and only then.

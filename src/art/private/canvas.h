@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art/piece.h"
+#include "art/private/exact_colors.h"
 
 namespace art {
 
@@ -18,15 +19,19 @@ namespace art {
 // clear visits only those, and a clear keeps its rows' storage (blank) for the
 // rows written after it. A file therefore reads in time linear in its bytes,
 // however its erases and moves are laid out.
-class Canvas {
+//
+// Its cells are the video buffer's (display::Cell), or for the readers of exact
+// colours ColoredCell; a new or blanked cell is `CellType{}`.
+template <typename CellType>
+class BasicCanvas {
 public:
-    explicit Canvas(int width) : grid_(width, 0) {}
+    explicit BasicCanvas(int width) : grid_(width, 0) {}
 
     // Writes the cell at the cursor and moves the cursor on, to the start of the
     // next row from the last column.
-    void Put(display::Cell cell);
+    void Put(const CellType& cell);
     // Put `count` times.
-    void PutRepeated(display::Cell cell, int count);
+    void PutRepeated(const CellType& cell, int count);
 
     void CarriageReturn() { column_ = 0; }
     void LineFeed() { MoveTo(row_ + 1, 0); }
@@ -49,7 +54,7 @@ public:
     void SaveCursor() { saved_ = {row_, column_}; }
     void RestoreCursor() { MoveTo(saved_.row, saved_.column); }
 
-    [[nodiscard]] CellGrid Take() &&;
+    [[nodiscard]] BasicCellGrid<CellType> Take() &&;
 
 private:
     struct Position {
@@ -73,7 +78,7 @@ private:
 
     // Its height is the most rows the canvas has had; the rows from height_ on are
     // blank.
-    CellGrid grid_;
+    BasicCellGrid<CellType> grid_;
     int height_ = 0;
     std::vector<Written> written_;  // a row of grid_ each
     std::set<int> writtenRows_;     // the rows whose Written is not empty
@@ -81,5 +86,8 @@ private:
     int column_ = 0;
     Position saved_;
 };
+
+using Canvas = BasicCanvas<display::Cell>;
+using ColoredCanvas = BasicCanvas<ColoredCell>;
 
 }  // namespace art

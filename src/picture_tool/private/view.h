@@ -12,20 +12,23 @@ namespace picture_tool {
 struct ViewOptions {
     std::vector<std::filesystem::path> inputs;  // pieces, folders and .zip packs
     bool headless = false;                      // driven by keys given, not by a person at a terminal
+    bool window = false;                        // for a person at a window, not at the terminal
+    int scale = 1;                              // the window's first size, in multiples of the screen's
     // --keys in the key notation; without them standard input's bytes are the keys.
     std::optional<std::string> keys;
     std::optional<std::string> report;      // --report: the viewer's report, JSON
     std::optional<std::string> screenshot;  // --screenshot: the last screen, PNG
 };
 
-// The viewer, for a person at the terminal (standard input and output), until q or
-// Esc; or headless, each key given to it until q or Esc, or until the keys are used
-// up. Then the report and the screenshot written where they were asked and, when
-// neither goes to standard output and that is no terminal, the last screen's text.
-// Returns the exit status: 0, kRefused for inputs that give no pieces,
-// kOutputFailed for a result not written. Throws UsageError when the viewer is to
-// run in a terminal and there is none it can draw on, Stopped for a signal that
-// ended it.
+// The viewer, for a person at the terminal (standard input and output) or at a
+// window, until q or Esc (or the window is closed); or headless, each key given to
+// it until q or Esc, or until the keys are used up. Then the report and the
+// screenshot written where they were asked and, when neither goes to standard
+// output and that is no terminal, the last screen's text. Returns the exit status:
+// 0, kRefused for inputs that give no pieces, kOutputFailed for a result not
+// written, 69 when no window opens, 129 when the window's display went away.
+// Throws UsageError when the viewer is to run in a terminal and there is none it
+// can draw on, Stopped for a signal that ended it.
 [[nodiscard]] int View(const ViewOptions& options);
 
 }  // namespace picture_tool
