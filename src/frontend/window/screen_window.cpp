@@ -61,6 +61,21 @@ NamedDisplays DisplaysOfTheEnvironment() {
     return named;
 }
 
+// How FitFrame fits a frame of `cellWidth`-dot cells whose pixels are of `shape`.
+struct FrameFit {
+    display::FrameShape shape;
+    display::PixelAspect aspect;
+};
+
+FrameFit FitOf(PixelShape shape, int cellWidth) {
+    switch (shape) {
+        case PixelShape::Monitor: return {display::FrameShape::Monitor, display::MonitorPixelAspect(cellWidth)};
+        case PixelShape::Square: return {display::FrameShape::Monitor, {}};
+        case PixelShape::SquareWholeScale: break;
+    }
+    return {display::FrameShape::SquarePixels, {}};
+}
+
 // What the panels leave of the display that `window` is on (the first one before
 // it opens), when SDL knows it.
 std::optional<SDL_Rect> UsableBounds(const sdl::SdlLibrary& sdl, SDL_Window* window) {
@@ -160,15 +175,18 @@ ScreenWindow::ScreenWindow(ScreenWindowOptions options) : options_(std::move(opt
     }
     // The window opens in the middle of the first display, and never larger than
     // what of it the panels leave, where the prompt would be out of sight.
-    const FirstSize first = FirstWindowSize(options_.shape, options_.frame, options_.scale, SizeOf(UsableBounds(sdl_, nullptr)));
+    const FrameFit fit = FitOf(options_.shape, options_.cellWidth);
+    const FirstSize first =
+        FirstWindowSize(fit.shape, options_.frame, fit.aspect, options_.scale, SizeOf(UsableBounds(sdl_, nullptr)));
     if (!first.note.empty()) std::cerr << options_.program << ": " << first.note << '\n';
     window_ = sdl_.SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     first.size.width, first.size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) SdlFailure(sdl_, "cannot open a window");
     OutliveTheDisplayOf(window_);
-    const bool square = options_.shape == display::FrameShape::SquarePixels;
-    if (square && first.size.width >= display::kFrameWidth && first.size.height >= display::kFrameHeight) {
-        sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
+    // Pixels at a whole scale are shown at scale 1 at the least.
+    const bool wholeScale = options_.shape == PixelShape::SquareWholeScale;
+    if (wholeScale && first.size.width >= options_.frame.width && first.size.height >= options_.frame.height) {
+        sdl_.SDL_SetWindowMinimumSize(window_, options_.frame.width, options_.frame.height);
     }
     sdl_.SDL_StartTextInput();
 }
@@ -193,14 +211,43 @@ void ScreenWindow::SetTitle(const std::string& title) { sdl_.SDL_SetWindowTitle(
 
 void ScreenWindow::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
     const std::optional<display::PixelRect> changed = frame_.Show(screen, phase);
-    if (!changed) return;
-    const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
-    if (!scaler_ || scaler_->Frame() != frame) {
-        if (scaler_) FollowFrameSize(scaler_->Frame(), frame);
-        PutWholeFrame();
-        return;
-    }
+    if (!changed || Refit()) return;
     PutOnDisplay(scaler_->Draw(frame_.Pixels(), *changed, CanvasPixels(canvas_), canvas_->w));
+}
+
+void ScreenWindow::SetShape(PixelShape shape) {
+    shape_ = shape;
+    if (frame_.Screen()) (void)Refit();
+}
+
+ScreenWindow::Fit ScreenWindow::FitNow() const {
+    const FrameFit fit = FitOf(shape_, frame_.Screen() ? frame_.Screen()->cellWidth : display::kCellWidth);
+    return {fit.shape, display::WholeFrame(frame_.Pixels()), fit.aspect};
+}
+
+bool ScreenWindow::Refit() {
+    const Fit now = FitNow();
+    if (fitted_ == now) return false;
+    const bool fullScreen = windowedPlace_ || (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fitted_ && !fullScreen) {
+        WindowSize size;
+        sdl_.SDL_GetWindowSize(window_, &size.width, &size.height);
+        const std::optional<SDL_Rect> usable = UsableBounds(sdl_, window_);
+        const WindowSize followed = FollowedWindowSize(size, ShapedSize(fitted_->shape, fitted_->frame, fitted_->aspect),
+                                                       ShapedSize(now.shape, now.frame, now.aspect), SizeOf(usable));
+        if (followed != size) {
+            sdl_.SDL_SetWindowSize(window_, followed.width, followed.height);
+            // A window grown past the display's edge comes back onto it.
+            int x = 0;
+            int y = 0;
+            sdl_.SDL_GetWindowPosition(window_, &x, &y);
+            const int inX = usable ? PlaceWithin(x, followed.width, usable->x, usable->w) : x;
+            const int inY = usable ? PlaceWithin(y, followed.height, usable->y, usable->h) : y;
+            if (inX != x || inY != y) sdl_.SDL_SetWindowPosition(window_, inX, inY);
+        }
+    }
+    PutWholeFrame();
+    return true;
 }
 
 void ScreenWindow::PutWholeFrame() {
@@ -214,29 +261,10 @@ void ScreenWindow::PutWholeFrame() {
         if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure(sdl_, "cannot draw in the window");
     }
     sdl_.SDL_FillRect(canvas_, nullptr, 0);
-    const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
-    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, width, height));
-    scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
+    fitted_ = FitNow();
+    scaler_.emplace(fitted_->frame, display::FitFrame(fitted_->shape, fitted_->frame, fitted_->aspect, width, height));
+    scaler_->Draw(frame_.Pixels(), fitted_->frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
-}
-
-void ScreenWindow::FollowFrameSize(display::PixelRect before, display::PixelRect after) {
-    const bool fullScreen = windowedPlace_ || (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (fullScreen) return;
-    WindowSize now;
-    sdl_.SDL_GetWindowSize(window_, &now.width, &now.height);
-    const std::optional<SDL_Rect> usable = UsableBounds(sdl_, window_);
-    const WindowSize size = FollowedWindowSize(now, before, after, SizeOf(usable));
-    if (size == now) return;
-    sdl_.SDL_SetWindowSize(window_, size.width, size.height);
-    if (!usable) return;
-    // A window grown past the display's edge comes back onto it.
-    int x = 0;
-    int y = 0;
-    sdl_.SDL_GetWindowPosition(window_, &x, &y);
-    const int inX = PlaceWithin(x, size.width, usable->x, usable->w);
-    const int inY = PlaceWithin(y, size.height, usable->y, usable->h);
-    if (inX != x || inY != y) sdl_.SDL_SetWindowPosition(window_, inX, inY);
 }
 
 void ScreenWindow::PutOnDisplay(display::PixelRect block) {

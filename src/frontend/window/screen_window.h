@@ -46,14 +46,22 @@ private:
     std::thread thread_;
 };
 
+// How a screen's pixels are shaped in a window.
+enum class PixelShape : uint8_t {
+    Monitor,           // as the monitor shows them, as tall as the letter spacing makes them at 4:3
+    Square,            // square, at any scale
+    SquareWholeScale,  // square, at a whole scale, 1 at the least: the frame's own pixels, each a block
+};
+
 struct ScreenWindowOptions {
     std::string program = "slideshow";  // the name its messages on standard error begin with
     std::string title = program;
-    display::FrameShape shape = display::FrameShape::Monitor;
-    // The first screen's frame, of which the window's first size is `scale` times
-    // (720x540 or, with square pixels, 720x400 a step for the machine's), lowered
-    // where the display has no room for it (FirstWindowSize).
+    PixelShape shape = PixelShape::Monitor;
+    // The first screen's frame and letter spacing, of which the window's first size
+    // is `scale` times (720x540 or, with square pixels, 720x400 a step for the
+    // machine's), lowered where the display has no room for it (FirstWindowSize).
     display::PixelRect frame = display::kMachineFrame;
+    int cellWidth = display::kCellWidth;
     int scale = 1;
     display::Font font = display::kVgaFont;  // the glyphs the window draws with
 };
@@ -78,9 +86,11 @@ protected:
 // event queue.
 //
 // Only what changed is drawn: the cells into the frame, the frame's changed block
-// scaled into the window, and only that block sent to the display. A screen whose
-// frame has another size than the last one's takes a window of its size at the same
-// scale (FollowedWindowSize), unless the window is full screen. Alt+Enter toggles
+// scaled into the window, and only that block sent to the display. The monitor's
+// shape stretches the pixels as the letter spacing shown asks (MonitorPixelAspect).
+// A screen whose frame has another size or shape than the last one's takes a window
+// of its size at the same scale (FollowedWindowSize), unless the window is full
+// screen. Alt+Enter toggles
 // full screen (by the window's own size where no window manager would act on the
 // request); F12 saves the window's picture as a PNG image in the current directory.
 // Closing the window, or its display going away, throws session::Ending::
@@ -101,6 +111,8 @@ public:
     void Show(const display::ShownScreen& screen, display::BlinkPhase phase);
     // The phase the window shows its screen in.
     [[nodiscard]] display::BlinkPhase Phase() const { return frame_.Phase(); }
+    // Shows the screen from now on with pixels of `shape`.
+    void SetShape(PixelShape shape);
     void SetTitle(const std::string& title);
 
     // Waits for the window's events until one comes or `until` (none: until an event
@@ -121,11 +133,22 @@ public:
 private:
     void Handle(const SDL_Event& event, WindowEvents& events);
     void HandleKey(const SDL_KeyboardEvent& key, WindowEvents& events);
+    // How the frame shown is fitted to the window: its size, and the shape of its
+    // pixels.
+    struct Fit {
+        display::FrameShape shape;
+        display::PixelRect frame;
+        display::PixelAspect aspect;
+
+        friend bool operator==(const Fit&, const Fit&) = default;
+    };
+    [[nodiscard]] Fit FitNow() const;
     // Scales the whole frame into a window of the size it has now.
     void PutWholeFrame();
-    // Gives the window the size that frames of `after`'s size take, where they were
-    // of `before`'s.
-    void FollowFrameSize(display::PixelRect before, display::PixelRect after);
+    // Brings the window to the screen's fit when it is not the one it was scaled
+    // for: of the size that keeps the scale, unless it is full screen, and scaled
+    // afresh. Returns whether it was not.
+    bool Refit();
     // Sends a block of the canvas to the display.
     void PutOnDisplay(display::PixelRect block);
     void ToggleFullScreen();
@@ -137,6 +160,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvas_ = nullptr;  // the window's pixels, 0x00RRGGBB, as last scaled
     std::optional<display::FrameScaler> scaler_;
+    PixelShape shape_ = options_.shape;
+    std::optional<Fit> fitted_;  // what the scaler was made for
     std::optional<SDL_Rect> windowedPlace_;  // full screen by its own size: where it was before
 
     display::ShownFrame frame_{options_.font};

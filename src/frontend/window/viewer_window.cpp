@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "art/piece_looks.h"
 #include "frontend/window/screen_window.h"
 #include "platform/clock.h"
 #include "session/ending.h"
@@ -17,6 +18,14 @@ std::string TitleOf(const viewer::Viewer& viewer, const std::string& program) {
     const std::size_t slash = name.find_last_of('/');
     return name.substr(slash == std::string::npos ? 0 : slash + 1) + " (" + std::to_string(place.piece + 1) + "/" +
            std::to_string(place.pieces) + ") - " + program;
+}
+
+// Pixels as the piece's SAUCE record asks: the legacy monitor's, taller than wide,
+// or square as on a display of today.
+PixelShape ShapeFor(const viewer::Viewer& viewer) {
+    const art::Piece* piece = viewer.Piece();
+    const bool legacy = piece && art::DrawingOf(*piece, display::kVgaFont).legacyAspect;
+    return legacy ? PixelShape::Monitor : PixelShape::Square;
 }
 
 // What the window's events do to the viewer.
@@ -45,15 +54,21 @@ ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& optio
     const platform::RealClock clock;  // the blink's
     viewer.Resize(viewer::kWideScreen);
     std::string title = TitleOf(viewer, options.program);
+    PixelShape shape = ShapeFor(viewer);
     ScreenWindow window({.program = options.program,
                          .title = title,
-                         .shape = display::FrameShape::SquarePixels,
+                         .shape = shape,
                          .frame = display::FrameOf(viewer.Screen()),
+                         .cellWidth = viewer.Screen().cellWidth,
                          .scale = options.scale});
     ViewerEvents events(viewer);
     try {
         while (!events.Quit()) {
             const display::ShownScreen& screen = viewer.Screen();
+            if (const PixelShape now = ShapeFor(viewer); now != shape) {
+                shape = now;
+                window.SetShape(shape);
+            }
             const bool blinking = display::SomethingBlinks(screen);
             window.Show(screen, blinking ? display::BlinkPhaseAt(clock.Now()) : display::kBlinkShown);
             if (std::string now = TitleOf(viewer, options.program); now != title) {

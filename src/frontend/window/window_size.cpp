@@ -6,21 +6,19 @@
 namespace window {
 namespace {
 
-// The frame at scale 1 in its shape: a window as wide as the frame, and as tall as
-// its shape makes it.
-WindowSize StepOf(display::FrameShape shape, display::PixelRect frame) {
-    constexpr int kTallEnough = 1 << 20;
-    const display::PixelRect fitted = display::FitFrame(shape, frame, frame.width, kTallEnough);
-    return {fitted.width, fitted.height};
-}
-
 std::string Named(WindowSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 }  // namespace
 
-FirstSize FirstWindowSize(display::FrameShape shape, display::PixelRect frame, int scale,
+WindowSize ShapedSize(display::FrameShape shape, display::PixelRect frame, display::PixelAspect aspect) {
+    constexpr int kTallEnough = 1 << 20;
+    const display::PixelRect fitted = display::FitFrame(shape, frame, aspect, frame.width, kTallEnough);
+    return {fitted.width, fitted.height};
+}
+
+FirstSize FirstWindowSize(display::FrameShape shape, display::PixelRect frame, display::PixelAspect aspect, int scale,
                           std::optional<WindowSize> usable) {
-    const WindowSize step = StepOf(shape, frame);
+    const WindowSize step = ShapedSize(shape, frame, aspect);
     scale = std::max(scale, 1);
     const WindowSize asked{step.width * scale, step.height * scale};
     if (!usable || (asked.width <= usable->width && asked.height <= usable->height)) return {asked, {}};
@@ -31,7 +29,7 @@ FirstSize FirstWindowSize(display::FrameShape shape, display::PixelRect frame, i
         first.size = {step.width * fitting, step.height * fitting};
         opens = Named(first.size) + " (--scale " + std::to_string(fitting) + ")";
     } else {
-        const display::PixelRect fitted = display::FitFrame(shape, frame, usable->width, usable->height);
+        const display::PixelRect fitted = display::FitFrame(shape, frame, aspect, usable->width, usable->height);
         first.size = {std::min(fitted.width, usable->width), std::min(fitted.height, usable->height)};
         opens = Named(first.size);
     }
@@ -40,8 +38,7 @@ FirstSize FirstWindowSize(display::FrameShape shape, display::PixelRect frame, i
     return first;
 }
 
-WindowSize FollowedWindowSize(WindowSize now, display::PixelRect before, display::PixelRect after,
-                              std::optional<WindowSize> usable) {
+WindowSize FollowedWindowSize(WindowSize now, WindowSize before, WindowSize after, std::optional<WindowSize> usable) {
     const auto grown = [](int side, int from, int to) {
         return static_cast<int>((int64_t{side} * to + from / 2) / std::max(from, 1));
     };

@@ -15,6 +15,7 @@ struct SizeCase {
     WindowSize opens;
     std::string note;
     display::PixelRect frame = display::kMachineFrame;
+    display::PixelAspect aspect = display::MonitorPixelAspect(display::kCellWidth);
 };
 
 const SizeCase kSizeCases[] = {
@@ -57,7 +58,11 @@ const SizeCase kSizeCases[] = {
      "(--scale 1)",
      {0, 0, 1440, 400}},
     {"and in the monitor's shape as tall as the machine's", FrameShape::Monitor, 1, WindowSize{1920, 1080},
-     {1280, 540}, "", {0, 0, 1280, 400}},
+     {1440, 540}, "", {0, 0, 1440, 400}},
+    {"8-dot cells: the monitor's 4:3 for 640x400", FrameShape::Monitor, 1, WindowSize{1920, 1080}, {640, 480}, "",
+     {0, 0, 640, 400}, display::MonitorPixelAspect(8)},
+    {"square pixels at any scale", FrameShape::Monitor, 2, WindowSize{1920, 1080}, {1280, 800}, "", {0, 0, 640, 400},
+     display::PixelAspect{}},
 };
 
 // A window whose frames change size keeps showing them at the scale it had, as far
@@ -66,20 +71,22 @@ TEST(WindowSizeTest, FollowsTheFramesSize) {
     struct Case {
         const char* name;
         WindowSize now;
-        display::PixelRect before;
-        display::PixelRect after;
+        WindowSize before;  // the frames' shaped sizes
+        WindowSize after;
         std::optional<WindowSize> usable;
         WindowSize becomes;
     };
-    const display::PixelRect machine = display::kMachineFrame;
-    const display::PixelRect wide{0, 0, 1440, 400};
+    const WindowSize machine{720, 400};
+    const WindowSize wide{1440, 400};
     const Case cases[] = {
         {"twice as wide", {720, 400}, machine, wide, WindowSize{1920, 1080}, {1440, 400}},
         {"at a scale of its own", {1080, 600}, machine, wide, WindowSize{2560, 1440}, {2160, 600}},
         {"the display unknown", {1440, 800}, machine, wide, std::nullopt, {2880, 800}},
-        {"too wide for the display: fitted, its shape kept", {1440, 800}, machine, wide, WindowSize{1920, 1080}, {1920, 533}},
-        {"too tall too: the height decides", {720, 1000}, machine, {0, 0, 1440, 800}, WindowSize{1920, 1080}, {778, 1080}},
+        {"too wide for the display: fitted, its shape kept", {1440, 800}, machine, wide, WindowSize{1920, 1080},
+         {1920, 533}},
+        {"too tall too: the height decides", {720, 1000}, machine, {1440, 800}, WindowSize{1920, 1080}, {778, 1080}},
         {"back to 80 columns", {1440, 400}, wide, machine, WindowSize{1920, 1080}, {720, 400}},
+        {"the monitor's taller pixels", {1440, 800}, machine, {720, 540}, WindowSize{1920, 1080}, {1440, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +97,7 @@ TEST(WindowSizeTest, FollowsTheFramesSize) {
 TEST(WindowSizeTest, NeverLargerThanTheDisplaysUsableArea) {
     for (const SizeCase& c : kSizeCases) {
         SCOPED_TRACE(c.name);
-        const FirstSize first = FirstWindowSize(c.shape, c.frame, c.scale, c.usable);
+        const FirstSize first = FirstWindowSize(c.shape, c.frame, c.aspect, c.scale, c.usable);
         EXPECT_EQ(first.size, c.opens);
         EXPECT_EQ(first.note, c.note);
         if (c.usable) {
