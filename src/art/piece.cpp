@@ -1,5 +1,7 @@
 #include "art/piece.h"
 
+#include <algorithm>
+
 namespace art {
 
 CellGrid::CellGrid(int width, int height) : width_(width) {
@@ -22,6 +24,18 @@ void CellGrid::SetHeight(int height) {
     CheckBounds(width_, height);
     height_ = height;
     cells_.resize(Index(height, 0));
+}
+
+void CellRect::Add(int row, int begin, int end) {
+    if (begin >= end) return;
+    if (Empty()) {
+        *this = {row, begin, row + 1, end};
+        return;
+    }
+    top = std::min(top, row);
+    bottom = std::max(bottom, row + 1);
+    left = std::min(left, begin);
+    right = std::max(right, end);
 }
 
 }  // namespace art

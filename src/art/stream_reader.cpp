@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "art/music.h"
 #include "art/private/bytes.h"
 #include "art/private/canvas.h"
 #include "art/private/format_readers.h"
@@ -100,6 +101,19 @@ int HexValue(uint8_t digit) { return digit <= '9' ? digit - '0' : (digit | 0x20)
 
 constexpr int kIceColorsMode = 33;
 
+// A music string opens with ESC [ M or ESC [ N and ends with 0Eh (SO).
+constexpr uint8_t kMusicEnd = 0x0E;
+
+bool IsMusicOpening(uint8_t byte) { return byte == 'M' || byte == 'N'; }
+
+// Whether `byte` may stand in a music string: the play language's printable
+// characters and the blanks and line ends between them.
+bool IsMusicText(uint8_t byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == kCarriageReturn || byte == kLineFeed || byte == kTab;
+}
+
+}  // namespace
+
 class StreamReader {
 public:
     StreamReader(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece)
@@ -114,11 +128,20 @@ public:
           canvas_(width),
           piece_(piece) {}
 
+    // Takes the next thing of the text (a character, a code, an escape sequence or
+    // a music string); false when none is left.
+    bool Step() {
+        if (at_ >= bytes_.size() || bytes_[at_] == sauce::kEndOfFile) return false;
+        checkpoints_.At(at_);
+        at_ = Step(at_);
+        return true;
+    }
+    [[nodiscard]] std::size_t Offset() const { return at_; }
+    [[nodiscard]] const Canvas& CanvasNow() const { return canvas_; }
+    [[nodiscard]] Canvas& CanvasNow() { return canvas_; }
+
     void Run() {
-        std::size_t at = 0;
-        while (at < bytes_.size() && bytes_[at] != sauce::kEndOfFile) {
-            checkpoints_.At(at);
-            at = Step(at);
+        while (Step()) {
         }
         Finish();
     }
@@ -128,6 +151,9 @@ private:
     std::size_t Step(std::size_t at) {
         const uint8_t byte = bytes_[at];
         if (escapes_ && byte == kEscape) {
+            if (at + 2 < bytes_.size() && bytes_[at + 1] == '[' && IsMusicOpening(bytes_[at + 2])) {
+                return MusicAt(at);
+            }
             if (at + 1 < bytes_.size() && bytes_[at + 1] == '[') return ControlSequenceAt(at);
             return at + 1;  // an ESC that begins no control sequence shows nothing
         }
@@ -194,6 +220,34 @@ private:
             }
         }
         endsInSequence_ = true;
+        return bytes_.size();
+    }
+
+    // ESC [ M or ESC [ N at `at`: the text up to 0Eh is music, which shows nothing.
+    // After ESC [ M an F, B, N, L or S is the play language's M command the M
+    // begins (ESC[MF: foreground).
+    std::size_t MusicAt(std::size_t at) {
+        std::size_t first = at + 3;
+        if (bytes_[at + 2] == 'M' && first < bytes_.size() &&
+            std::string_view("FBNLSfbnls").find(static_cast<char>(bytes_[first])) != std::string_view::npos) {
+            first = at + 2;
+        }
+        for (std::size_t next = first; next < bytes_.size(); ++next) {
+            const uint8_t byte = bytes_[next];
+            if (byte == kMusicEnd) {
+                Music music = ParseMusic(bytes_.subspan(first, next - first), musicSettings_);
+                passedOverInMusic_ += music.passedOver;
+                piece_.music.push_back({next + 1, std::move(music)});
+                return next + 1;
+            }
+            if (!IsMusicText(byte)) {
+                // Left out, as an escape sequence broken off is, and the byte taken as
+                // it comes.
+                ++brokenMusic_;
+                return next;
+            }
+        }
+        endsInMusic_ = true;
         return bytes_.size();
     }
 
@@ -369,6 +423,7 @@ private:
         return at;
     }
 
+public:
     void Finish() {
         std::vector<std::string>& notes = piece_.notes;
         if (endsInSequence_) notes.emplace_back("the file ends inside an escape sequence, which is left out");
@@ -379,6 +434,15 @@ private:
         if (passedOver_ > 0) {
             notes.push_back("passed over " + std::to_string(passedOver_) +
                             " escape sequences this reader does not act on, the first " + firstPassedOver_);
+        }
+        if (endsInMusic_) notes.emplace_back("the file ends inside a music string, which is left out");
+        if (brokenMusic_ > 0) {
+            notes.push_back(std::to_string(brokenMusic_) +
+                            " music strings broken off by a byte that is no music are left out");
+        }
+        if (passedOverInMusic_ > 0) {
+            notes.push_back("passed over " + std::to_string(passedOverInMusic_) +
+                            " commands of music strings that the play language has not");
         }
         if (invalidUtf8_ > 0) notes.push_back(std::to_string(invalidUtf8_) + " bytes that are not UTF-8 show as ?");
         if (missingGlyphs_ > 0) {
@@ -391,6 +455,7 @@ private:
         piece_.cells = std::move(canvas_).Take();
     }
 
+private:
     std::span<const uint8_t> bytes_;
     const bool escapes_;
     const bool pcboardCodes_;
@@ -401,6 +466,11 @@ private:
     Piece& piece_;
     Rendition rendition_;
     Rendition saved_;
+    MusicSettings musicSettings_;
+    std::size_t at_ = 0;
+    bool endsInMusic_ = false;
+    int brokenMusic_ = 0;
+    int passedOverInMusic_ = 0;
     bool askedBrightBackground_ = false;
     bool endsInSequence_ = false;
     int brokenSequences_ = 0;
@@ -410,7 +480,21 @@ private:
     int missingGlyphs_ = 0;
 };
 
-}  // namespace
+StreamReading::StreamReading(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options,
+                             Piece& piece)
+    : reader_(std::make_unique<StreamReader>(content, format, width, options, piece)) {}
+
+StreamReading::~StreamReading() = default;
+
+bool StreamReading::Step() { return reader_->Step(); }
+
+std::size_t StreamReading::Offset() const { return reader_->Offset(); }
+
+const Canvas& StreamReading::CanvasNow() const { return reader_->CanvasNow(); }
+
+Canvas& StreamReading::CanvasNow() { return reader_->CanvasNow(); }
+
+void StreamReading::Finish() { reader_->Finish(); }
 
 bool IsPcBoardColorCode(std::span<const uint8_t> text, std::size_t at) {
     return HoldsAt(text, at, "@X") && at + 3 < text.size() && std::isxdigit(text[at + 2]) &&

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "art/piece.h"
@@ -49,6 +50,13 @@ public:
     void SaveCursor() { saved_ = {row_, column_}; }
     void RestoreCursor() { MoveTo(saved_.row, saved_.column); }
 
+    // The grid as it stands: every row the canvas has had, those from Height() on
+    // blank.
+    [[nodiscard]] const CellGrid& Grid() const { return grid_; }
+    [[nodiscard]] int Height() const { return height_; }
+    // The cells written or blanked since the last call, within one rectangle.
+    [[nodiscard]] CellRect TakeChanged() { return std::exchange(changed_, {}); }
+
     [[nodiscard]] CellGrid Take() &&;
 
 private:
@@ -80,6 +88,7 @@ private:
     int row_ = 0;
     int column_ = 0;
     Position saved_;
+    CellRect changed_;
 };
 
 }  // namespace art

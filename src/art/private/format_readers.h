@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string_view>
 
+#include "art/private/canvas.h"
 #include "art/readers.h"
 
 // The readers of the single formats, which ReadPiece calls with the file's content
@@ -21,6 +23,32 @@ inline constexpr std::string_view kIceDrawId =
 // Whether PCBoard's @X and two hexadecimal digits are in `text` from `at` on.
 [[nodiscard]] bool IsPcBoardColorCode(std::span<const uint8_t> text, std::size_t at);
 
+class StreamReader;
+
+// ANSI, PCBoard or plain text read a thing at a time (a character, a code, an
+// escape sequence, a music string), for a piece seen as it arrives; ReadStream
+// reads them all at once.
+class StreamReading {
+public:
+    // `content` and `piece` must outlive the reading.
+    StreamReading(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options,
+                  Piece& piece);
+    ~StreamReading();
+
+    // Takes the next thing; false when the text has no more.
+    bool Step();
+    // Where the next thing begins: how much of the content is read.
+    [[nodiscard]] std::size_t Offset() const;
+    // The canvas as the things read so far leave it.
+    [[nodiscard]] const Canvas& CanvasNow() const;
+    [[nodiscard]] Canvas& CanvasNow();
+    // Ends the reading: the piece's cells, its notes and iCE colours. Once.
+    void Finish();
+
+private:
+    std::unique_ptr<StreamReader> reader_;
+};
+
 // ANSI, PCBoard or plain text, wrapped at `width`.
 void ReadStream(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece);
 void ReadBinary(std::span<const uint8_t> content, int width, Piece& piece);
@@ -28,5 +56,17 @@ void ReadXBin(std::span<const uint8_t> content, Piece& piece);
 void ReadArtworx(std::span<const uint8_t> content, Piece& piece);
 void ReadIceDraw(std::span<const uint8_t> content, Piece& piece);
 void ReadTundra(std::span<const uint8_t> content, int width, Piece& piece);
+
+// What ReadPiece makes of a file before its format's reader runs: the piece with
+// its SAUCE record, notes and the iCE colours the record asks for, the content
+// (the file without the record) and the width to read it at.
+struct PieceStart {
+    Piece piece;
+    std::span<const uint8_t> content;
+    int width = 0;
+};
+[[nodiscard]] PieceStart StartPiece(std::span<const uint8_t> file, Format format, const ReadOptions& options);
+// What ReadPiece does after the format's reader: the options' iCE colours.
+void EndPiece(const ReadOptions& options, Piece& piece);
 
 }  // namespace art::readers
