@@ -179,7 +179,8 @@ const std::vector<Viewer::KeyHelp>& Viewer::Keys() {
     return keys;
 }
 
-Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(screen) {
+Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen, int baud)
+    : pack_(std::move(pack)), screen_size_(screen), baud_(std::max(baud, 0)) {
     if (pack_.empty()) throw PackError("there is no piece to show");
     screen_size_.rows = std::clamp(screen_size_.rows, 2, display::kScreenRows);
     screen_size_.columns = std::clamp(screen_size_.columns, 1, display::kMaxColumns);
@@ -188,29 +189,67 @@ Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::mo
 
 void Viewer::Show(std::size_t index) {
     index_ = index;
-    piece_.reset();
+    speaker_.Stop(now_);
+    origin_.reset();
+    arrival_.reset();
     failure_.clear();
     try {
-        const std::vector<uint8_t> bytes = pack_[index].read();
-        piece_ = art::ReadPieceNamed(ShortName(pack_[index].name), bytes);
+        std::vector<uint8_t> bytes = pack_[index].read();
+        const art::Format format = art::ArtFormatOf(ShortName(pack_[index].name), bytes);
+        arrival_ = std::make_unique<art::Arrival>(std::move(bytes), format, baud_);
+        // At 0 baud the piece is there whole at once.
+        if (baud_ == 0) arrival_->AdvanceTo(0);
+        // Its own palette in the adapter's colours, for every screen of it.
+        attributes_ = art::AdapterAttributes(arrival_->Whole());
     } catch (const PackError& e) {
         failure_ = e.what();
     } catch (const art::ArtError& e) {
         failure_ = std::string("is no piece of art: ") + e.what();
     }
-    if (piece_) {
-        // Its own palette in the adapter's colours, once for every screen of it.
-        const std::array<uint8_t, 256> attributes = art::AdapterAttributes(*piece_);
-        for (int row = 0; row < piece_->cells.Height(); ++row) {
-            for (int column = 0; column < piece_->cells.Width(); ++column) {
-                display::Cell& cell = piece_->cells.At(row, column);
-                cell.attribute = attributes[cell.attribute];
-            }
-        }
-    }
     panel_ = Panel::None;
     firstRow_ = firstColumn_ = 0;
     Redraw();
+}
+
+int Viewer::Height() const {
+    if (!arrival_) return 0;
+    return Arriving() ? arrival_->RowsInUse() : arrival_->Whole().cells.Height();
+}
+
+void Viewer::AdvanceTo(uint64_t now) {
+    now_ = std::max(now_, now);
+    if (!arrival_) return;
+    if (!origin_) origin_ = now_;
+    if (Arriving()) {
+        arrival_->AdvanceTo(now_ - *origin_);
+        if (!arrival_->TakeChanged().Empty() || !Arriving()) {
+            // The viewport follows the rows arriving, as a terminal's screen does.
+            MoveTo(Arriving() ? Height() - ViewRows() : firstRow_, firstColumn_);
+        }
+    }
+    speaker_.PlayTo(arrival_->Tones(), *origin_, now_);
+}
+
+std::optional<uint64_t> Viewer::NextChange() const {
+    if (!arrival_) return std::nullopt;
+    if (!origin_) return now_;
+    std::optional<uint64_t> next = speaker_.NextEvent(arrival_->Tones(), *origin_);
+    if (const std::optional<uint64_t> shows = arrival_->NextChange()) {
+        next = std::min(next.value_or(*origin_ + *shows), *origin_ + *shows);
+    }
+    return next;
+}
+
+void Viewer::SkipArrival() {
+    if (!origin_) origin_ = now_;
+    arrival_->SkipToEnd(now_ - *origin_);
+    speaker_.PlayTo(arrival_->Tones(), *origin_, now_);
+    MoveTo(firstRow_, firstColumn_);
+}
+
+ArrivalPlace Viewer::Progress() const {
+    if (!arrival_) return {.baud = baud_};
+    return {.baud = baud_, .bytes = arrival_->BytesTaken(), .of = arrival_->Bytes(), .whole = !Arriving()};
 }
 
 void Viewer::MoveTo(int row, int column) {
@@ -219,10 +258,17 @@ void Viewer::MoveTo(int row, int column) {
     Redraw();
 }
 
-void Viewer::Scroll(int rows) { MoveTo(firstRow_ + rows, firstColumn_); }
+void Viewer::Scroll(int rows) {
+    if (Arriving()) return SkipArrival();
+    MoveTo(firstRow_ + rows, firstColumn_);
+}
 
 Viewer::Outcome Viewer::Press(const platform::KeyStroke& key) {
     const std::optional<Action> action = ActionOf(key);
+    if (Arriving() && action != Action::Quit) {
+        SkipArrival();
+        return Outcome::Shown;
+    }
     if (!action) return Outcome::Shown;
     if (panel_ != Panel::None) {
         // A panel stays until it is closed; q still quits.
@@ -279,15 +325,19 @@ void Viewer::Redraw() {
     const std::string name = ShortName(pack_[index_].name);
     screen_ = display::ShownScreen{};
     screen_.width = static_cast<uint8_t>(screen_size_.columns);
-    screen_.bit7 = piece_ ? art::Bit7Of(*piece_) : platform::AttributeBit7::Blink;
+    const art::Piece* piece = Piece();
+    screen_.bit7 = piece ? art::Bit7Of(*piece) : platform::AttributeBit7::Blink;
     const int rows = ViewRows();
     for (int row = 0; row < display::kScreenRows; ++row) {
         for (int column = 0; column < display::kMaxColumns; ++column) screen_.At(row, column) = {0x20, kBlankAttribute};
     }
-    if (piece_) {
+    if (piece) {
+        const art::CellGrid& cells = ShownCells();
         for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {
             for (int column = 0; column + firstColumn_ <= place.lastColumn; ++column) {
-                screen_.At(row, column) = piece_->cells.At(firstRow_ + row, firstColumn_ + column);
+                display::Cell cell = cells.At(firstRow_ + row, firstColumn_ + column);
+                cell.attribute = attributes_[cell.attribute];
+                screen_.At(row, column) = cell;
             }
         }
     } else {
@@ -296,18 +346,22 @@ void Viewer::Redraw() {
     }
 
     status_ = name + "  " + std::to_string(index_ + 1) + "/" + std::to_string(pack_.size());
-    if (piece_ && piece_->sauce) {
-        const art::Sauce& sauce = *piece_->sauce;
+    if (piece && piece->sauce) {
+        const art::Sauce& sauce = *piece->sauce;
         std::string credit;
         if (!sauce.title.empty()) credit += "\"" + sauce.title + "\"";
         if (!sauce.author.empty()) credit += (credit.empty() ? "by " : " by ") + sauce.author;
         if (!sauce.group.empty()) credit += (credit.empty() ? "of " : " of ") + sauce.group;
         if (!credit.empty()) status_ += "  " + credit;
     }
-    if (piece_) {
+    if (piece) {
         status_ += "  " + Span("rows", place.firstRow, place.lastRow, place.height);
         if (place.width > screen_size_.columns) {
             status_ += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
+        }
+        if (Arriving()) {
+            const ArrivalPlace arrival = Progress();
+            status_ += "  arriving " + std::to_string(arrival.bytes * 100 / std::max<std::size_t>(arrival.of, 1)) + "%";
         }
     } else {
         status_ += "  cannot be shown";
@@ -324,8 +378,8 @@ void Viewer::Redraw() {
     switch (panel_) {
         case Panel::None: break;
         case Panel::Sauce:
-            if (piece_) {
-                DrawPanel(screen_, rows, SauceLines(name, *piece_));
+            if (piece) {
+                DrawPanel(screen_, rows, SauceLines(name, *piece));
             } else {
                 DrawPanel(screen_, rows, {"SAUCE of " + name, "", failure_});
             }
