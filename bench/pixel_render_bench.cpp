@@ -59,23 +59,23 @@ void BM_EchoedCharacterOnThePage(benchmark::State& state) {
     platform::Machine machine({}, clock, host);
     const display::ShownScreen picture = bench::PictureFrame();
     const auto put = [&](int row, int column, display::Cell cell) {
-        const auto offset = static_cast<uint16_t>((row * display::kMaxColumns + column) * 2);
+        const auto offset = static_cast<uint16_t>((row * picture.Columns() + column) * 2);
         machine.memory.Write8(0xB800, offset, cell.character);
         machine.memory.Write8(0xB800, static_cast<uint16_t>(offset + 1), cell.attribute);
     };
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        for (int column = 0; column < display::kMaxColumns; ++column) put(row, column, picture.At(row, column));
+    for (int row = 0; row < picture.Rows(); ++row) {
+        for (int column = 0; column < picture.Columns(); ++column) put(row, column, picture.At(row, column));
     }
     uint8_t column = kFirstColumn;
     const auto startLine = [&] {
-        for (int at = 0; at < display::kMaxColumns; ++at) put(kPromptRow, at, {' ', 0x07});
+        for (int at = 0; at < picture.Columns(); ++at) put(kPromptRow, at, {' ', 0x07});
         column = kFirstColumn;
         bda::SetCursor(machine.memory, 0, {kPromptRow, column});
         host.Present(machine);
     };
     startLine();
     for (auto _ : state) {
-        if (column == display::kMaxColumns - 1) {
+        if (column == picture.Columns() - 1) {
             state.PauseTiming();
             startLine();
             state.ResumeTiming();
@@ -92,13 +92,13 @@ void BM_EchoedCharacterInTheWindow(benchmark::State& state) {
     display::ShownScreen screen = bench::PictureFrame();
     display::ShownFrame frame(display::kVgaFont);
     const auto startLine = [&] {
-        for (int at = 0; at < display::kMaxColumns; ++at) screen.At(kPromptRow, at) = {' ', 0x07};
+        for (int at = 0; at < screen.Columns(); ++at) screen.At(kPromptRow, at) = {' ', 0x07};
         screen.cursor = {kPromptRow, kFirstColumn, true, 6, 7};
         (void)frame.Show(screen, display::kBlinkShown);
     };
     startLine();
     for (auto _ : state) {
-        if (screen.cursor.column == display::kMaxColumns - 1) {
+        if (screen.cursor.column == screen.Columns() - 1) {
             state.PauseTiming();
             startLine();
             state.ResumeTiming();

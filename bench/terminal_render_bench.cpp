@@ -1,13 +1,19 @@
 // How many bytes, and how much time, the terminal renderer spends on a whole
-// picture and on the single cell that an echoed key changes.
+// picture, on the single cell that an echoed key changes, and on the viewer's
+// screen scrolled by one row.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/picture_frame.h"
 #include "ansi/terminal_renderer.h"
+#include "platform/pc_keys.h"
+#include "viewer/pack.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -45,7 +51,7 @@ void BM_EchoedCharacter(benchmark::State& state) {
     constexpr int kFirstColumn = 15;
     uint64_t unmeasuredBytes = 0;
     const auto startLine = [&] {
-        for (int column = 0; column < display::kMaxColumns; ++column) {
+        for (int column = 0; column < frame.Columns(); ++column) {
             frame.At(kPromptRow, column) = {' ', 0x07};
         }
         frame.cursor = {kPromptRow, kFirstColumn, true, 6, 7};
@@ -53,7 +59,7 @@ void BM_EchoedCharacter(benchmark::State& state) {
     };
     startLine();
     for (auto _ : state) {
-        if (frame.cursor.column == display::kMaxColumns - 1) {
+        if (frame.cursor.column == frame.Columns() - 1) {
             state.PauseTiming();
             startLine();
             state.ResumeTiming();
@@ -82,6 +88,57 @@ void BM_OneChangedCell(benchmark::State& state) {
     SetBytesPerFrame(state, renderer, unmeasuredBytes);
 }
 BENCHMARK(BM_OneChangedCell);
+
+// A piece of ANSI art as such pieces are drawn: rows of shaded blocks and text in
+// runs of a colour, 200 rows tall.
+std::vector<uint8_t> ShadedAnsi() {
+    std::string text;
+    const char* const kShades[] = {"\xB0", "\xB1", "\xB2", "\xDB", "\xDC", "\xDF", " ", "a"};
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 80; column += 5) {
+            const int run = row + column / 5;
+            text += "\x1b[" + std::to_string(30 + run * 3 % 8) + ";" + std::to_string(40 + run * 5 % 8) + "m";
+            for (int cell = 0; cell < 5; ++cell) text += kShades[(row * 7 + column + cell) % 8];
+        }
+        text += "\x1b[0m\r\n";
+    }
+    return {text.begin(), text.end()};
+}
+
+// The viewer's screen a row down at every frame, through a piece that
+// SLIDESHOW_BENCH_PIECE names, or else a shaded piece of its own, on a terminal of
+// the depth given that moves lines as `scrolling` says (0 none: every row drawn
+// again). Back at the top, outside the measurement, when the piece ends.
+void BM_ViewerRowScroll(benchmark::State& state) {
+    const auto depth = static_cast<ansi::ColorDepth>(state.range(0));
+    const auto scrolling = static_cast<ansi::LineScrolling>(state.range(1));
+    const char* named = std::getenv("SLIDESHOW_BENCH_PIECE");
+    const viewer::PackEntry entry{named != nullptr ? named : "shaded.ans", [named] {
+                                      return named != nullptr ? viewer::ReadHostFile(named) : ShadedAnsi();
+                                  }};
+    viewer::Viewer view({entry});
+    ansi::TerminalRenderer renderer({.colorDepth = depth, .lineScrolling = scrolling});
+    uint64_t unmeasuredBytes = renderer.Render(view.Screen()).size();
+    for (auto _ : state) {
+        const int row = view.Place().firstRow;
+        view.Press(platform::pc_key::kDown);
+        if (view.Place().firstRow == row) {
+            state.PauseTiming();
+            view.Press(platform::pc_key::kHome);
+            unmeasuredBytes += renderer.Render(view.Screen()).size();
+            state.ResumeTiming();
+            view.Press(platform::pc_key::kDown);
+        }
+        std::string out = renderer.Render(view.Screen());
+        benchmark::DoNotOptimize(out);
+    }
+    SetBytesPerFrame(state, renderer, unmeasuredBytes);
+}
+BENCHMARK(BM_ViewerRowScroll)
+    ->ArgNames({"depth", "scrolling"})
+    ->ArgsProduct({{static_cast<int>(ansi::ColorDepth::Palette256), static_cast<int>(ansi::ColorDepth::TrueColor)},
+                   {static_cast<int>(ansi::LineScrolling::None), static_cast<int>(ansi::LineScrolling::ScrollRegion),
+                    static_cast<int>(ansi::LineScrolling::InsertDelete)}});
 
 }  // namespace
 

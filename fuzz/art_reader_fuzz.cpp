@@ -39,7 +39,7 @@ void CheckPictures(const art::Piece& piece) {
     const int lastPage = art::PageCount(piece) - 1;
     for (const uint8_t mode : {uint8_t{1}, uint8_t{3}, uint8_t{7}}) {
         for (const int page : {0, lastPage}) {
-            const art::Picture picture = art::MakePicture(piece, {mode, page * display::kScreenRows});
+            const art::Picture picture = art::MakePicture(piece, {mode, page * platform::kTextRows});
             Require(picture.MemoryImage().size() == 7 + 2 * picture.cells.size(), "a memory image of its cells");
         }
     }

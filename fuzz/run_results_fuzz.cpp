@@ -82,7 +82,7 @@ void CheckWav(std::string_view wav, bool soundsEnded) {
     Require(soundsEnded || dataBytes == 0, "samples without a sound");
 }
 
-// A 720x400 8-bit RGB image: the signature, the header chunk, and chunks that fill the
+// A 720x400 8-bit RGB image, the machine's frame: the signature, the header chunk, and chunks that fill the
 // file up to the end chunk, with image data among them.
 void CheckPng(std::string_view png) {
     constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
@@ -148,7 +148,7 @@ void CheckScreenText(const std::string& text, const display::GlyphSet& glyphs, i
         Require(row.empty() || row.back() != ' ', "a row of the text ends in blanks");
         start = end + 1;
     }
-    Require(rows == display::kScreenRows, "the text does not have a line for every row");
+    Require(rows == platform::kTextRows, "the text does not have a line for every row");
 }
 
 // The frame of the last screen in `phase`, every pixel drawn, as a whole PNG file.
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const display::GlyphSet utf8;
     static const display::GlyphSet ascii = display::GlyphSet::ForCharset("ANSI_X3.4-1968");
     for (const display::GlyphSet* glyphs : {&utf8, &ascii}) {
-        CheckScreenText(session::ScreenLines(results.LastScreen(), *glyphs), *glyphs, display::ShownColumns(screen));
+        CheckScreenText(session::ScreenLines(results.LastScreen(), *glyphs), *glyphs, screen.Columns());
         if (const std::optional<session::PictureNote> note = results.NoteOnPictures()) {
             Require(Printable(note->Text(*glyphs), glyphs->IsUtf8(), false), "the note holds what is not printable");
         }

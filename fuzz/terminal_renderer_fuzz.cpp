@@ -27,7 +27,8 @@ namespace {
 using fuzz_support::Require;
 
 constexpr std::size_t kFrameHeaderBytes = 7;
-constexpr std::size_t kCellBytes = 2 * display::kScreenRows * display::kMaxColumns;
+// Screens up to 255 columns and 100 rows, of a size a terminal has.
+constexpr int kMostRows = 100;
 constexpr ansi::ColorDepth kDepths[] = {ansi::ColorDepth::TrueColor, ansi::ColorDepth::Palette256,
                                             ansi::ColorDepth::Palette16, ansi::ColorDepth::Palette8,
                                             ansi::ColorDepth::Monochrome};
@@ -45,21 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const terminal::TerminalSize terminal{static_cast<uint16_t>(1 + data[1]), static_cast<uint16_t>(1 + data[2] % 64)};
 
     ansi::TerminalRenderer renderer(capabilities, glyphs);
-    display::ShownScreen frame;
     ansi::Viewport view;
     std::span<const uint8_t> rest(data + 3, size - 3);
     while (rest.size() >= kFrameHeaderBytes) {
+        display::ShownScreen frame(1 + rest[2] % kMostRows, rest[1]);
         frame.mode = rest[0];
-        frame.width = std::min<uint8_t>(rest[1], display::kMaxColumns);
-        frame.page = rest[2];
         frame.cursor.row = rest[3];
         frame.cursor.column = rest[4];
         frame.cursor.startLine = rest[5] & 0x1F;
         frame.cursor.visible = (rest[5] & 0x20) == 0;
         frame.cursor.stopLine = rest[6] & 0x1F;
         rest = rest.subspan(kFrameHeaderBytes);
-        const std::size_t cellBytes = std::min(rest.size(), kCellBytes);
-        for (std::size_t at = 0; at + 1 < cellBytes; at += 2) frame.cells[at / 2] = {rest[at], rest[at + 1]};
+        const std::size_t cellBytes = std::min(rest.size(), 2 * frame.Cells().size());
+        for (std::size_t at = 0; at + 1 < cellBytes; at += 2) {
+            const auto cell = static_cast<int>(at / 2);
+            frame.At(cell / frame.Columns(), cell % frame.Columns()) = {rest[at], rest[at + 1]};
+        }
         rest = rest.subspan(cellBytes);
 
         view = terminal::ChooseViewport(terminal, frame, view);

@@ -22,6 +22,12 @@ ColorDepth DepthOf(const TerminalEnvironment& environment, const TerminfoEntry& 
     return ColorDepth::Palette8;
 }
 
+LineScrolling ScrollingOf(const TerminfoEntry& entry) {
+    if (entry.scrollRegion && entry.scrollByCount) return LineScrolling::ScrollRegion;
+    if (entry.insertDeleteLines) return LineScrolling::InsertDelete;
+    return LineScrolling::None;
+}
+
 }  // namespace
 
 TerminalEnvironment TerminalEnvironment::OfProcess() {
@@ -29,7 +35,8 @@ TerminalEnvironment TerminalEnvironment::OfProcess() {
 }
 
 TerminalCapabilities PlainAnsi(const TerminalEnvironment& environment) {
-    return {SetAndNotEmpty(environment.noColor) ? ColorDepth::Monochrome : ColorDepth::Palette8, false, false, false};
+    return {SetAndNotEmpty(environment.noColor) ? ColorDepth::Monochrome : ColorDepth::Palette8, false, false, false,
+            false, LineScrolling::None};
 }
 
 TerminalChoice ChooseCapabilities(const TerminalEnvironment& environment, const std::optional<TerminfoEntry>& entry) {
@@ -49,7 +56,7 @@ TerminalChoice ChooseCapabilities(const TerminalEnvironment& environment, const 
         return {std::nullopt, named + " does not place the cursor with ANSI sequences", std::nullopt};
     }
     return {TerminalCapabilities{DepthOf(environment, *entry), entry->cursorShape, entry->cursorVisibility,
-                                 entry->bracketedPaste},
+                                 entry->bracketedPaste, entry->alternateScreen, ScrollingOf(*entry)},
             {},
             std::nullopt};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,10 @@ struct TerminfoEntry {
     bool cursorVisibility = false;   // civis and cnorm
     bool cursorShape = false;        // Ss, the cursor-style sequence
     bool bracketedPaste = false;     // BE
+    bool alternateScreen = false;    // smcup and rmcup, as the xterm's alternate screen (?1049)
+    bool scrollRegion = false;       // csr, CSI top ; bottom r
+    bool scrollByCount = false;      // indn and rin, CSI n S and CSI n T
+    bool insertDeleteLines = false;  // il and dl, CSI n L and CSI n M
 
     friend bool operator==(const TerminfoEntry&, const TerminfoEntry&) = default;
 };
@@ -43,12 +48,22 @@ struct TerminalEnvironment {
     [[nodiscard]] static TerminalEnvironment OfProcess();
 };
 
+// How the terminal can move lines of its screen up or down, so that a screen that
+// scrolled is drawn as the rows that came in.
+enum class LineScrolling : uint8_t {
+    None,          // it cannot: the rows are drawn again
+    ScrollRegion,  // a scroll region (csr) scrolled by a count (indn, rin)
+    InsertDelete,  // lines deleted and inserted (dl, il)
+};
+
 // What the terminal front end may send.
 struct TerminalCapabilities {
     ColorDepth colorDepth = ColorDepth::Palette256;
     bool cursorShape = true;       // the underline and block cursor of insert mode
     bool cursorVisibility = true;  // the cursor hidden where the program hides it
     bool bracketedPaste = true;    // a paste arrives marked, so its text is never a command key
+    bool alternateScreen = true;   // a screen of its own for a full-screen program, the shell's kept
+    LineScrolling lineScrolling = LineScrolling::None;
 
     friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 #include <utility>
 
 #include "display/ansi_color.h"
@@ -33,15 +36,17 @@ void AppendNumber(std::string& out, int value) {
     out.append(digits, result.ptr);
 }
 
-// The screen rows past the view's first that it shows.
-int ShownRows(const Viewport& view) { return std::clamp(view.rows, 0, display::kScreenRows - view.firstRow); }
-// The screen columns past the view's first that it shows of `frame`.
+// The rows of `frame` past the view's first that it shows.
+int ShownRows(const display::ShownScreen& frame, const Viewport& view) {
+    return std::clamp(view.rows, 0, std::max(frame.Rows() - view.firstRow, 0));
+}
+// The columns of `frame` past the view's first that it shows.
 int ShownColumns(const display::ShownScreen& frame, const Viewport& view) {
-    return std::clamp(view.columns, 0, std::max(display::ShownColumns(frame) - view.firstColumn, 0));
+    return std::clamp(view.columns, 0, std::max(frame.Columns() - view.firstColumn, 0));
 }
 // Whether the view shows the screen's cell at `row`, `column`.
 bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int column) {
-    return row >= view.firstRow && row < view.firstRow + ShownRows(view) && column >= view.firstColumn &&
+    return row >= view.firstRow && row < view.firstRow + ShownRows(frame, view) && column >= view.firstColumn &&
            column < view.firstColumn + ShownColumns(frame, view);
 }
 
@@ -97,9 +102,9 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, display::G
 
 std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Viewport& view) {
     std::string out;
-    // A new mode or width changes the look of every cell, and a new view the row
+    // A new mode or size changes the look of every cell, and a new view the row
     // of every cell, so nothing presented is reusable.
-    const bool everything = !presented_ || presented_->mode != frame.mode || presented_->width != frame.width ||
+    const bool everything = !presented_ || presented_->mode != frame.mode || !display::SameSize(*presented_, frame) ||
                             presentedView_ != view;
     if (everything) {
         out += kResetAttributes;
@@ -107,19 +112,120 @@ std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Vi
         style_ = Style{};
         terminalCursor_.reset();
     }
+    if (!everything) {
+        if (const std::optional<LineShift> shift = FindShift(frame, view)) Shift(out, *shift, view);
+    }
     DrawCells(out, frame, view, everything ? CellSelection::Every : CellSelection::Changed);
     if (everything) {
-        DrawNotice(out, view);
+        DrawNotice(out, frame, view);
     }
     DrawCursor(out, frame, view);
     presented_ = frame;
+    unknownRows_.assign(static_cast<std::size_t>(frame.Rows()), false);
     presentedView_ = view;
+    presentedRows_ = ShownRows(frame, view);
     bytesWritten_ += out.size();
     return out;
 }
 
+std::optional<TerminalRenderer::LineShift> TerminalRenderer::FindShift(const display::ShownScreen& frame,
+                                                                       const Viewport& view) const {
+    if (capabilities_.lineScrolling == LineScrolling::None || presented_->bit7 != frame.bit7) return std::nullopt;
+    const int rows = ShownRows(frame, view);
+    const auto columns = static_cast<std::size_t>(ShownColumns(frame, view));
+    // Each shown row's cells as bytes, and their hash, before and now.
+    const auto rowBytes = [&](const display::ShownScreen& screen, int row) {
+        return std::string_view(reinterpret_cast<const char*>(&screen.At(view.firstRow + row, view.firstColumn)),
+                                columns * sizeof(display::Cell));
+    };
+    std::vector<std::size_t> before(static_cast<std::size_t>(rows));
+    std::vector<std::size_t> now(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        before[static_cast<std::size_t>(row)] = std::hash<std::string_view>{}(rowBytes(*presented_, row));
+        now[static_cast<std::size_t>(row)] = std::hash<std::string_view>{}(rowBytes(frame, row));
+    }
+    const auto same = [&](int nowRow, int beforeRow) {
+        return now[static_cast<std::size_t>(nowRow)] == before[static_cast<std::size_t>(beforeRow)] &&
+               rowBytes(frame, nowRow) == rowBytes(*presented_, beforeRow);
+    };
+    // The longest run of rows that each shift brings back, counted by the rows it
+    // spares drawing: those that are not already as they were.
+    std::optional<LineShift> best;
+    int bestSpared = 1;  // a shift must spare two rows to pay for its own bytes
+    for (int by = 1 - rows; by < rows; ++by) {
+        if (by == 0) continue;
+        int runStart = -1;
+        int spared = 0;
+        for (int row = 0; row <= rows; ++row) {
+            const int from = row + by;
+            if (row < rows && from >= 0 && from < rows && same(row, from)) {
+                if (runStart < 0) runStart = row;
+                if (!same(row, row)) ++spared;
+                continue;
+            }
+            if (runStart >= 0 && spared > bestSpared) {
+                bestSpared = spared;
+                // The band holds the run and the rows it moved from.
+                best = by > 0 ? LineShift{runStart, row - 1 + by, by} : LineShift{runStart + by, row - 1, by};
+            }
+            runStart = -1;
+            spared = 0;
+        }
+    }
+    return best;
+}
+
+void TerminalRenderer::Shift(std::string& out, const LineShift& shift, const Viewport& view) {
+    // Lines come in blank in the attributes of the moment, so in the terminal's own.
+    ApplyStyle(out, Style{});
+    const int count = std::abs(shift.rows);
+    const bool up = shift.rows > 0;
+    if (capabilities_.lineScrolling == LineScrolling::ScrollRegion) {
+        // The region is set, scrolled by the count (SU, SD) and set back to the whole
+        // terminal; setting it homes the cursor.
+        out += kCsi;
+        AppendNumber(out, shift.first + 1);
+        out += ';';
+        AppendNumber(out, shift.last + 1);
+        out += 'r';
+        out += kCsi;
+        AppendNumber(out, count);
+        out += up ? 'S' : 'T';
+        out += kCsi;
+        out += 'r';
+        terminalCursor_ = Position{0, 0};
+    } else {
+        // Deleting lines pulls the rest of the terminal up and inserting pushes it
+        // down, so one of each keeps the rows below the band where they were.
+        const auto lines = [&](int row, char what) {
+            MoveTo(out, {row, 0});
+            out += kCsi;
+            AppendNumber(out, count);
+            out += what;
+        };
+        lines(up ? shift.first : shift.last - count + 1, 'M');
+        lines(up ? shift.last - count + 1 : shift.first, 'L');
+        terminalCursor_.reset();
+    }
+    // What the terminal shows now, in screen rows.
+    const int first = view.firstRow + shift.first;
+    const int last = view.firstRow + shift.last;
+    for (int step = 0; step <= last - first; ++step) {
+        const int row = up ? first + step : last - step;
+        const int from = row + shift.rows;
+        const bool cameIn = from < first || from > last;
+        if (!cameIn) {
+            std::copy_n(presented_->Row(from).begin(), presented_->Columns(), presented_->Row(row).begin());
+            unknownRows_[static_cast<std::size_t>(row)] = unknownRows_[static_cast<std::size_t>(from)];
+        } else {
+            unknownRows_[static_cast<std::size_t>(row)] = true;
+        }
+    }
+}
+
 void TerminalRenderer::ForceFullRedraw() {
     presented_.reset();
+    unknownRows_.clear();
     cursorShown_.reset();
     cursorShape_.reset();
 }
@@ -127,7 +233,7 @@ void TerminalRenderer::ForceFullRedraw() {
 std::string TerminalRenderer::Release() {
     std::string out;
     out += kResetAttributes;
-    const int shownRows = ShownRows(presentedView_);
+    const int shownRows = presentedRows_;
     if (!presentedView_.notice.empty()) {
         // The notice was for the running show; the shell's prompt may come there.
         MoveTo(out, {shownRows, 0});
@@ -156,9 +262,9 @@ std::string TerminalRenderer::Lines(const display::ShownScreen& frame) {
     style_ = Style{};
     ForceFullRedraw();
     terminalCursor_.reset();
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        for (int column = 0; column < display::ShownColumns(frame); ++column) {
-            const CellLook look = LookOf(frame, frame.At(row, column));
+    for (int row = 0; row < frame.Rows(); ++row) {
+        for (const display::Cell cell : frame.Row(row)) {
+            const CellLook look = LookOf(frame, cell);
             ApplyStyle(out, look.style);
             out += look.glyph;
         }
@@ -211,12 +317,15 @@ std::optional<TerminalRenderer::CursorShape> TerminalRenderer::ShapeOf(const dis
 void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view,
                                  CellSelection selection) {
     const int columns = ShownColumns(frame, view);
-    const int rows = ShownRows(view);
+    const int rows = ShownRows(frame, view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
     std::optional<display::ScreenChanges> changes;
     if (selection == CellSelection::Changed)
         changes.emplace(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
-    const auto changed = [&](int row, int column) { return !changes || changes->CellChanged(row, column); };
+    const auto unknown = [&](int row) { return unknownRows_[static_cast<std::size_t>(row)]; };
+    const auto changed = [&](int row, int column) {
+        return !changes || unknown(row) || changes->CellChanged(row, column);
+    };
     // Writing the terminal's last column may wrap, and at the bottom row scroll,
     // on some terminals; the view's last column may be that column, so a frame
     // that writes it does so with auto-wrap off.
@@ -229,7 +338,7 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
     for (int shown = 0; shown < rows; ++shown) {
         const int row = view.firstRow + shown;
-        if (changes && !changes->RowChanged(row)) {
+        if (changes && !unknown(row) && !changes->RowChanged(row)) {
             continue;
         }
         for (int shownColumn = 0; shownColumn < columns; ++shownColumn) {
@@ -255,11 +364,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
 }
 
-void TerminalRenderer::DrawNotice(std::string& out, const Viewport& view) {
+void TerminalRenderer::DrawNotice(std::string& out, const display::ShownScreen& frame, const Viewport& view) {
     if (view.notice.empty()) {
         return;
     }
-    const int row = ShownRows(view);
+    const int row = ShownRows(frame, view);
     MoveTo(out, {row, 0});
     // In the terminal's own colours: a word of the host's, not the picture's, and
     // no alarm.

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/glyph_set.h"
 #include "display/shown_screen.h"
@@ -13,13 +15,16 @@
 namespace ansi {
 
 // The part of the screen that the terminal shows from its top left corner: rows
-// from `firstRow` down, columns from `firstColumn` on, and a notice on the
-// terminal's row after them (none when empty).
+// from `firstRow` down, columns from `firstColumn` on (as many as the screen has
+// past them, at most `rows` and `columns`), and a notice on the terminal's row
+// after them (none when empty).
 struct Viewport {
+    static constexpr int kAll = std::numeric_limits<int>::max();
+
     int firstRow = 0;
-    int rows = display::kScreenRows;
+    int rows = kAll;
     int firstColumn = 0;
-    int columns = display::kMaxColumns;
+    int columns = kAll;
     std::string notice;
 
     friend bool operator==(const Viewport&, const Viewport&) = default;
@@ -43,8 +48,10 @@ public:
     // counts as presented. The first frame, the first after a forced redraw and
     // the first in another viewport clear the terminal and draw every cell;
     // later ones draw only the cells that changed and the cursor state that
-    // changed, so an unchanged frame gives "". The cursor shows only in a shown
-    // cell.
+    // changed, so an unchanged frame gives "". Where the terminal can move lines
+    // (LineScrolling) and a band of the shown rows is what the terminal shows
+    // moved up or down, the terminal moves it and only the rows that came in are
+    // drawn. The cursor shows only in a shown cell.
     [[nodiscard]] std::string Render(const display::ShownScreen& frame, const Viewport& view = {});
 
     // The next Render draws everything again and sends the cursor's state
@@ -95,11 +102,24 @@ private:
         std::string_view glyph;
     };
 
+    // A band of the terminal's rows, `first` to `last`, moved up by `rows` (down
+    // when negative): the rows that were `rows` further down are in its place.
+    struct LineShift {
+        int first = 0;
+        int last = 0;
+        int rows = 0;
+    };
+
     [[nodiscard]] CellLook LookOf(const display::ShownScreen& frame, display::Cell cell) const;
     [[nodiscard]] static std::optional<CursorShape> ShapeOf(const display::ShownScreen& frame, const Viewport& view);
 
+    // The band of shown rows that moved, when moving it saves drawing rows.
+    [[nodiscard]] std::optional<LineShift> FindShift(const display::ShownScreen& frame, const Viewport& view) const;
+    // Moves the band on the terminal and in what it is known to show; the rows that
+    // came in are then unknown.
+    void Shift(std::string& out, const LineShift& shift, const Viewport& view);
     void DrawCells(std::string& out, const display::ShownScreen& frame, const Viewport& view, CellSelection selection);
-    void DrawNotice(std::string& out, const Viewport& view);
+    void DrawNotice(std::string& out, const display::ShownScreen& frame, const Viewport& view);
     void DrawCursor(std::string& out, const display::ShownScreen& frame, const Viewport& view);
     void MoveTo(std::string& out, Position target);
     void ApplyStyle(std::string& out, const Style& style);
@@ -114,7 +134,10 @@ private:
 
     // What the terminal is known to show; empty where it is not known.
     std::optional<display::ShownScreen> presented_;
+    std::vector<bool> unknownRows_;  // rows of `presented_` the terminal blanked
     Viewport presentedView_;
+    // The terminal rows the last frame took; before any, the machine's usual screen's.
+    int presentedRows_ = display::ShownScreen().Rows();
     Style style_;
     std::optional<Position> terminalCursor_;  // in terminal cells
     std::optional<bool> cursorShown_;

@@ -20,6 +20,17 @@ const char* StringOf(const char* name) {
 
 bool Has(const char* name) { return StringOf(name) != nullptr; }
 
+// The capability is the ANSI control sequence the renderer sends for it.
+bool IsAnsi(const char* name) {
+    const char* value = StringOf(name);
+    return value != nullptr && std::string_view(value).starts_with("\x1b[");
+}
+
+bool Holds(const char* name, std::string_view part) {
+    const char* value = StringOf(name);
+    return value != nullptr && std::string_view(value).find(part) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
@@ -36,6 +47,10 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
     entry.cursorVisibility = Has("civis") && Has("cnorm");
     entry.cursorShape = Has("Ss");
     entry.bracketedPaste = Has("BE");
+    entry.alternateScreen = Holds("smcup", "\x1b[?1049h") && Holds("rmcup", "\x1b[?1049l");
+    entry.scrollRegion = IsAnsi("csr");
+    entry.scrollByCount = IsAnsi("indn") && IsAnsi("rin");
+    entry.insertDeleteLines = IsAnsi("il") && IsAnsi("dl");
     del_curterm(cur_term);
     return entry;
 }

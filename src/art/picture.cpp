@@ -12,7 +12,7 @@
 namespace art {
 namespace {
 
-constexpr int kRows = display::kScreenRows;
+constexpr int kRows = platform::kTextRows;
 constexpr uint8_t kBlinkBit = 0x80;
 
 bool IsAdapterPalette(const Palette& palette) {

@@ -9,6 +9,7 @@
 #include "art/piece.h"
 #include "display/shown_screen.h"
 #include "platform/attribute_controller.h"
+#include "platform/text_modes.h"
 
 namespace art {
 
@@ -27,8 +28,8 @@ struct PictureOptions {
 // picture file's payload lays them out in the video buffer.
 struct Picture {
     uint8_t videoMode = 3;
-    int columns = display::kMaxColumns;
-    std::vector<display::Cell> cells;  // display::kScreenRows rows of `columns` cells
+    int columns = platform::kMaxTextColumns;
+    std::vector<display::Cell> cells;  // platform::kTextRows rows of `columns` cells
     // What the screen shows otherwise than the piece, one phrase each without a
     // final period, for the caller to show: "cut from 160 to 80 columns", "padded
     // from 12 to 25 rows with blanks", the palette, font and iCE colours it cannot

@@ -26,7 +26,7 @@ CursorLines EmulatedCursorLines(uint8_t start, uint8_t stop) {
 
 std::optional<CursorLines> CursorLinesOf(const ShownScreen& screen) {
     const Cursor& cursor = screen.cursor;
-    if (!cursor.visible || cursor.row >= kScreenRows || cursor.column >= ShownColumns(screen)) return std::nullopt;
+    if (!cursor.visible || !screen.Holds(cursor.row, cursor.column)) return std::nullopt;
     CursorLines lines = EmulatedCursorLines(cursor.startLine, cursor.stopLine);
     lines.last = std::min(lines.last, kLastLine);
     if (lines.first > lines.last) return std::nullopt;

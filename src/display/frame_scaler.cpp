@@ -8,9 +8,9 @@ namespace {
 
 constexpr uint32_t kWeightOne = 256;
 
-// The monitor shows the frame at 4:3.
-constexpr int kMonitorAcross = 4;
-constexpr int kMonitorDown = 3;
+// The monitor shows the machine's 720x400 at 4:3: each pixel 27/20 as tall as wide.
+constexpr int kPixelAcross = 20;
+constexpr int kPixelDown = 27;
 
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
     return (a * (kWeightOne - weight) + b * weight + kWeightOne / 2) / kWeightOne;
@@ -18,27 +18,31 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
-PixelRect FitFrame(FrameShape shape, int width, int height) {
+PixelRect FitFrame(FrameShape shape, PixelRect frame, int width, int height) {
     int w = 0;
     int h = 0;
+    // The picture's shape on the monitor, across and down.
+    const int64_t across = int64_t{frame.width} * kPixelAcross;
+    const int64_t down = int64_t{frame.height} * kPixelDown;
     if (shape == FrameShape::SquarePixels) {
-        const int scale = std::max(1, std::min(width / kFrameWidth, height / kFrameHeight));
-        w = kFrameWidth * scale;
-        h = kFrameHeight * scale;
-    } else if (width * kMonitorDown <= height * kMonitorAcross) {
+        const int scale = std::max(1, std::min(width / frame.width, height / frame.height));
+        w = frame.width * scale;
+        h = frame.height * scale;
+    } else if (width * down <= height * across) {
         w = width;
-        h = width * kMonitorDown / kMonitorAcross;
+        h = static_cast<int>(width * down / across);
     } else {
-        w = height * kMonitorAcross / kMonitorDown;
+        w = static_cast<int>(height * across / down);
         h = height;
     }
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-FrameScaler::FrameScaler(PixelRect placement)
-    : placement_(placement),
-      columns_(Taps(kFrameWidth, placement.width)),
-      rows_(Taps(kFrameHeight, placement.height)) {}
+FrameScaler::FrameScaler(PixelRect frame, PixelRect placement)
+    : frame_(frame),
+      placement_(placement),
+      columns_(Taps(frame.width, placement.width)),
+      rows_(Taps(frame.height, placement.height)) {}
 
 std::vector<FrameScaler::Tap> FrameScaler::Taps(int frameSize, int windowSize) {
     std::vector<Tap> taps(static_cast<std::size_t>(std::max(windowSize, 0)));
@@ -101,11 +105,11 @@ PixelRect FrameScaler::Draw(const Framebuffer& frame, PixelRect changed, std::sp
     };
     for (int y = top; y < bottom; ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y)];
-        const int nextRow = std::min(row.first + 1, kFrameHeight - 1);
+        const int nextRow = std::min(row.first + 1, frame_.height - 1);
         uint32_t* out = &window[static_cast<std::size_t>((placement_.y + y) * pitch + placement_.x + left)];
         for (int x = left; x < right; ++x) {
             const Tap& column = columns_[static_cast<std::size_t>(x)];
-            const int nextColumn = std::min(column.first + 1, kFrameWidth - 1);
+            const int nextColumn = std::min(column.first + 1, frame_.width - 1);
             const uint32_t upper = mix(pixel(column.first, row.first), pixel(nextColumn, row.first), column.weight);
             const uint32_t lower = row.weight == 0
                                        ? upper

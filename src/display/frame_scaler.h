@@ -8,16 +8,18 @@
 
 namespace display {
 
-// How the 720x400 frame is fitted to a window.
+// How a frame is fitted to a window.
 enum class FrameShape {
     Monitor,       // the 4:3 shape of the monitor the adapter drove
     SquarePixels,  // the pixels as they are, at a whole scale
 };
 
-// Where the frame goes in a window of `width` x `height` pixels: the largest picture
-// of its shape that fits, in the middle, with black bars on the other sides. With
-// square pixels the scale is a whole number, 1 at the least.
-[[nodiscard]] PixelRect FitFrame(FrameShape shape, int width, int height);
+// Where a frame of `frame`'s size goes in a window of `width` x `height` pixels: the
+// largest picture of its shape that fits, in the middle, with black bars on the
+// other sides. The monitor shows its pixels 1.35 times as tall as wide, so the
+// machine's 720x400 fills 4:3. With square pixels the scale is a whole number, 1 at
+// the least.
+[[nodiscard]] PixelRect FitFrame(FrameShape shape, PixelRect frame, int width, int height);
 
 // Scales the frame into a window's pixels, in 0x00RRGGBB words, sharp at any size:
 // along each axis a window pixel that falls inside one frame pixel is that pixel, and
@@ -30,13 +32,17 @@ enum class FrameShape {
 // frame can be drawn on its own.
 class FrameScaler {
 public:
-    explicit FrameScaler(PixelRect placement);
+    // For frames of `frame`'s size, drawn at `placement`.
+    FrameScaler(PixelRect frame, PixelRect placement);
 
     [[nodiscard]] PixelRect Placement() const { return placement_; }
+    // The size of frame it scales.
+    [[nodiscard]] PixelRect Frame() const { return frame_; }
 
     // Draws every pixel of the window that `changed` (a block of the frame) reaches
     // into `window`, `pitch` words a row (the window's width); returns that block of
-    // the window. What falls outside the window is left out.
+    // the window. What falls outside the window is left out. `frame` has the size
+    // the scaler was made for.
     PixelRect Draw(const Framebuffer& frame, PixelRect changed, std::span<uint32_t> window, int pitch) const;
 
 private:
@@ -50,6 +56,7 @@ private:
     // The window pixels along an axis whose taps reach frame pixels first..last.
     static std::pair<int, int> Reach(const std::vector<Tap>& taps, int first, int last);
 
+    PixelRect frame_;
     PixelRect placement_;
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;

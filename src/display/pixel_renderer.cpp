@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "display/attribute_look.h"
 #include "display/cursor_shape.h"
@@ -25,9 +26,12 @@ uint64_t FrameAt(uint64_t cycles) { return cycles * kFramesPerSecond / platform:
 // The first cycle of frame `frame`.
 uint64_t CyclesOfFrame(uint64_t frame) { return (frame * platform::kPitHz + kFramesPerSecond - 1) / kFramesPerSecond; }
 
-// Pixels across per character dot: a 40-column mode is drawn at half the width and
-// doubled.
-int DotWidth(const ShownScreen& screen) { return ShownColumns(screen) <= kMaxColumns / 2 ? 2 : 1; }
+// Pixels across per character dot: the machine's 40-column modes halve the dot clock,
+// so each dot is drawn twice across.
+int DotWidth(const ShownScreen& screen) {
+    const std::optional<platform::TextMode> text = platform::TextModeOf(screen.mode);
+    return text && text->columns <= platform::kMaxTextColumns / 2 ? 2 : 1;
+}
 
 // A colour as the four bytes of a pixel.
 std::array<uint8_t, Framebuffer::kBytesPerPixel> PixelBytes(uint8_t color) {
@@ -75,30 +79,35 @@ uint64_t NextBlinkEdge(uint64_t cycles) {
 
 bool SomethingBlinks(const ShownScreen& screen) {
     if (CursorLinesOf(screen)) return true;
-    const int columns = ShownColumns(screen);
-    for (int row = 0; row < kScreenRows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            if (LookOf(screen.mode, screen.bit7, screen.At(row, column).attribute).blink) return true;
-        }
-    }
-    return false;
+    return std::any_of(screen.Cells().begin(), screen.Cells().end(),
+                       [&](Cell cell) { return LookOf(screen.mode, screen.bit7, cell.attribute).blink; });
+}
+
+PixelRect FrameOf(const ShownScreen& screen) {
+    return {0, 0, screen.Columns() * kCellWidth * DotWidth(screen), screen.Rows() * kCellHeight};
+}
+
+void Framebuffer::Resize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel, 0);
+    for (std::size_t alpha = 3; alpha < rgba.size(); alpha += kBytesPerPixel) rgba[alpha] = 0xFF;
 }
 
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame) {
-    RenderPixels(screen, phase, font, frame, CellRect{});
+    const PixelRect size = FrameOf(screen);
+    frame.Resize(size.width, size.height);
+    RenderPixels(screen, phase, font, frame, WholeScreen(screen));
 }
 
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame, CellRect cells) {
-    const int columns = ShownColumns(screen);
     const int dotWidth = DotWidth(screen);
     const int cellPixels = kCellWidth * dotWidth;
-    // Columns past a narrow screen's width show black.
-    const PixelRect beyond = PixelsOf(screen, {cells.firstRow, columns, cells.lastRow, cells.lastColumn});
-    for (int y = beyond.y; y < beyond.y + beyond.height; ++y) {
-        for (int x = beyond.x; x < beyond.x + beyond.width; ++x) frame.Set(x, y, PaletteColor(0));
-    }
+    cells.lastRow = std::min(cells.lastRow, screen.Rows() - 1);
+    cells.lastColumn = std::min(cells.lastColumn, screen.Columns() - 1);
     for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= std::min(cells.lastColumn, columns - 1); ++column) {
+        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
             const Cell cell = screen.At(row, column);
             const AttributeLook look = LookOf(screen.mode, screen.bit7, cell.attribute);
             DrawCell(frame, column * cellPixels, row * kCellHeight, dotWidth, font, cell.character, look, phase);
@@ -121,9 +130,11 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
 
 PixelRect PixelsOf(const ShownScreen& screen, CellRect cells) {
     const int cellPixels = kCellWidth * DotWidth(screen);
-    const int right = std::min((cells.lastColumn + 1) * cellPixels, kFrameWidth);
+    const int right = std::min(cells.lastColumn + 1, screen.Columns()) * cellPixels;
     const int left = std::min(cells.firstColumn * cellPixels, right);
-    return {left, cells.firstRow * kCellHeight, right - left, (cells.lastRow - cells.firstRow + 1) * kCellHeight};
+    const int bottom = std::min(cells.lastRow + 1, screen.Rows()) * kCellHeight;
+    const int top = std::min(cells.firstRow * kCellHeight, bottom);
+    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace display

@@ -8,24 +8,34 @@
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/shown_screen.h"
+#include "platform/text_modes.h"
 
 namespace display {
 
 // The picture a VGA-class adapter scans out in its text modes: 9x16 character
-// cells, 720x400 pixels in every text mode; a 40-column mode is drawn at
-// 360x400 and doubled across.
+// cells, 720x400 pixels in every text mode of the machine; a 40-column mode is
+// drawn at 360x400 and doubled across. A screen of another size makes a frame of
+// its own size, a cell to every 9x16 pixels.
 inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = 16;
-inline constexpr int kFrameWidth = kMaxColumns * kCellWidth;
-inline constexpr int kFrameHeight = kScreenRows * kCellHeight;
+inline constexpr int kFrameWidth = platform::kMaxTextColumns * kCellWidth;
+inline constexpr int kFrameHeight = platform::kTextRows * kCellHeight;
 static_assert(kFrameWidth == 720 && kFrameHeight == 400, "the adapter's 720x400 text frame");
 
 // One frame as RGBA bytes, rows from the top, four bytes a pixel (alpha always
 // 255): the layout an image file, a window's texture and a web page's canvas take.
-struct Framebuffer {
+// A new frame is the machine's 720x400, black.
+class Framebuffer {
+public:
     static constexpr std::size_t kBytesPerPixel = 4;
 
-    std::vector<uint8_t> rgba = std::vector<uint8_t>(std::size_t{kFrameWidth} * kFrameHeight * kBytesPerPixel);
+    Framebuffer() : Framebuffer(kFrameWidth, kFrameHeight) {}
+    Framebuffer(int width, int height) { Resize(width, height); }
+
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    // Another size, every pixel black; the same size keeps the pixels.
+    void Resize(int width, int height);
 
     [[nodiscard]] Rgb At(int x, int y) const {
         const uint8_t* pixel = &rgba[Offset(x, y)];
@@ -41,13 +51,20 @@ struct Framebuffer {
 
     // The first byte of pixel (x, y); the row's pixels follow it.
     [[nodiscard]] uint8_t* PixelAt(int x, int y) { return &rgba[Offset(x, y)]; }
+    [[nodiscard]] const uint8_t* PixelAt(int x, int y) const { return &rgba[Offset(x, y)]; }
 
     friend bool operator==(const Framebuffer&, const Framebuffer&) = default;
 
+    std::vector<uint8_t> rgba;
+
 private:
-    static std::size_t Offset(int x, int y) {
-        return (static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(x)) * kBytesPerPixel;
+    [[nodiscard]] std::size_t Offset(int x, int y) const {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
+               kBytesPerPixel;
     }
+
+    int width_ = 0;
+    int height_ = 0;
 };
 
 // Which half of its blink each blinking thing is in. The adapter counts frames at
@@ -85,10 +102,6 @@ inline constexpr BlinkPhase kBlinkShown{};
 [[nodiscard]] unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look, BlinkPhase phase,
                                     int line);
 
-// Draws `screen` as the adapter shows it in `phase`, with the glyphs of `font`
-// (the adapter's own are kVgaFont).
-void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame);
-
 // A block of a frame's pixels.
 struct PixelRect {
     int x = 0;
@@ -99,9 +112,22 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-inline constexpr PixelRect kWholeFrame{0, 0, kFrameWidth, kFrameHeight};
+// The frame that shows `screen`: its columns of 9 dots (each doubled across in the
+// machine's 40-column modes), its rows of 16 lines.
+[[nodiscard]] PixelRect FrameOf(const ShownScreen& screen);
 
-// Draws only the cells of `cells`, leaving the rest of the frame as it was.
+// Draws `screen` as the adapter shows it in `phase`, with the glyphs of `font`
+// (the adapter's own are kVgaFont), into a frame of its size (FrameOf).
+void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame);
+
+// The machine's frame in its text modes.
+inline constexpr PixelRect kMachineFrame{0, 0, kFrameWidth, kFrameHeight};
+
+// Every pixel of `frame`.
+[[nodiscard]] inline PixelRect WholeFrame(const Framebuffer& frame) { return {0, 0, frame.Width(), frame.Height()}; }
+
+// Draws only the cells of `cells`, leaving the rest of the frame, which is of the
+// screen's size, as it was.
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame, CellRect cells);
 
 // The pixels that the cells of `cells` take on `screen` (doubled across in 40 columns).

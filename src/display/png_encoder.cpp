@@ -309,18 +309,17 @@ std::vector<FrameLines> FrameLines::Of(std::span<const Framebuffer* const> frame
 
 std::span<const uint8_t> FrameLines::Line(int y) {
     line_.clear();
-    const uint8_t* pixel = frame_->rgba.data() + static_cast<std::size_t>(y) * kFrameWidth *
-                                                     Framebuffer::kBytesPerPixel;
+    const uint8_t* pixel = frame_->PixelAt(0, y);
     uint32_t lastColour = PackedRgb(pixel);
     uint8_t lastIndex = palette_.empty() ? 0 : indexOf_.at(lastColour);
     if (palette_.empty()) {
-        line_.resize(std::size_t{kFrameWidth} * 3);
+        line_.resize(static_cast<std::size_t>(Width()) * 3);
         for (std::size_t at = 0; at < line_.size(); at += 3, pixel += Framebuffer::kBytesPerPixel) {
             std::copy(pixel, pixel + 3, &line_[at]);
         }
         return line_;
     }
-    for (int x = 0; x < kFrameWidth; ++x, pixel += Framebuffer::kBytesPerPixel) {
+    for (int x = 0; x < Width(); ++x, pixel += Framebuffer::kBytesPerPixel) {
         const uint32_t colour = PackedRgb(pixel);
         if (colour != lastColour) {
             lastColour = colour;

@@ -30,8 +30,8 @@ public:
     [[nodiscard]] virtual std::span<const uint8_t> Line(int y) = 0;
 };
 
-// The adapter's frames of 720x400 as images of one palette: the colours the frames
-// use, or RGB when they use more than 256.
+// Frames of one size as images of one palette: the colours the frames use, or RGB
+// when they use more than 256.
 class FrameLines : public ImageLines {
 public:
     // One for each of `frames`, which must outlive them.
@@ -39,8 +39,8 @@ public:
     // `frame` as RGB, whatever its colours.
     [[nodiscard]] static FrameLines TrueColour(const Framebuffer& frame);
 
-    [[nodiscard]] int Width() const override { return kFrameWidth; }
-    [[nodiscard]] int Height() const override { return kFrameHeight; }
+    [[nodiscard]] int Width() const override { return frame_->Width(); }
+    [[nodiscard]] int Height() const override { return frame_->Height(); }
     [[nodiscard]] std::span<const Rgb> Palette() const override { return palette_; }
     [[nodiscard]] std::span<const uint8_t> Line(int y) override;
 

@@ -28,39 +28,45 @@ std::optional<DrawnCursor> DrawnCursorOf(const ShownScreen& screen, BlinkPhase p
 }  // namespace
 
 ScreenChanges::ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now,
-                             BlinkPhase nowPhase) {
-    const bool everyCell = before.mode != now.mode || before.width != now.width || before.bit7 != now.bit7;
+                             BlinkPhase nowPhase)
+    : columns_(static_cast<std::size_t>(now.Columns())),
+      cells_(static_cast<std::size_t>(now.Rows()) * columns_),
+      rows_(static_cast<std::size_t>(now.Rows())) {
+    const bool everyCell = !SameSize(before, now) || before.mode != now.mode || before.bit7 != now.bit7;
     const bool charactersBlinked = beforePhase.charactersShown != nowPhase.charactersShown;
-    const int columns = ShownColumns(now);
-    for (int row = 0; row < kScreenRows; ++row) {
-        const Cell* was = &before.At(row, 0);
-        const Cell* is = &now.At(row, 0);
+    const int columns = now.Columns();
+    for (int row = 0; row < now.Rows(); ++row) {
+        const Cell* is = now.Row(row).data();
+        if (everyCell) {
+            for (int column = 0; column < columns; ++column) Add(row, column);
+            continue;
+        }
+        const Cell* was = before.Row(row).data();
         // Most rows of most changes are as they were; compare them whole first.
-        if (!everyCell && !charactersBlinked &&
-            std::memcmp(was, is, static_cast<std::size_t>(columns) * sizeof(Cell)) == 0) {
+        if (!charactersBlinked && std::memcmp(was, is, static_cast<std::size_t>(columns) * sizeof(Cell)) == 0) {
             continue;
         }
         for (int column = 0; column < columns; ++column) {
-            if (everyCell || was[column] != is[column] ||
+            if (was[column] != is[column] ||
                 (charactersBlinked && LookOf(now.mode, now.bit7, is[column].attribute).blink)) {
                 Add(row, column);
             }
         }
     }
-    if (everyCell) block_ = CellRect{};
     const std::optional<DrawnCursor> cursorBefore = DrawnCursorOf(before, beforePhase);
     const std::optional<DrawnCursor> cursorNow = DrawnCursorOf(now, nowPhase);
     cursorChanged_ = cursorBefore != cursorNow;
     if (!cursorChanged_) return;
-    // The cursor's cells are drawn again, though their characters may be as they were.
+    // The cursor's cells are drawn again, though their characters may be as they were;
+    // a cursor on a screen of another size is all drawn over already.
     for (const std::optional<DrawnCursor>& cursor : {cursorBefore, cursorNow}) {
-        if (cursor) Extend(cursor->row, cursor->column);
+        if (cursor && now.Holds(cursor->row, cursor->column)) Extend(cursor->row, cursor->column);
     }
 }
 
 void ScreenChanges::Add(int row, int column) {
-    cells_.set(static_cast<std::size_t>(row * kMaxColumns + column));
-    rows_ |= 1U << row;
+    cells_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = true;
+    rows_[static_cast<std::size_t>(row)] = true;
     Extend(row, column);
 }
 
@@ -76,11 +82,11 @@ void ScreenChanges::Extend(int row, int column) {
 }
 
 std::optional<PixelRect> ShownFrame::Show(const ShownScreen& screen, BlinkPhase phase) {
-    if (!shown_) {
+    if (!shown_ || FrameOf(*shown_) != FrameOf(screen)) {
         RenderPixels(screen, phase, font_, frame_);
         shown_ = screen;
         phase_ = phase;
-        return kWholeFrame;
+        return WholeFrame(frame_);
     }
     if (*shown_ == screen && phase_ == phase) return std::nullopt;
     const ScreenChanges changes(*shown_, phase_, screen, phase);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <bitset>
-#include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "display/font.h"
 #include "display/pixel_renderer.h"
@@ -16,12 +16,12 @@ class ScreenChanges {
 public:
     ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now, BlinkPhase nowPhase);
 
-    // The cell's character or attribute changed, or its glyph crossed a blink edge;
-    // after a change of mode, width or what bit 7 does, every cell.
+    // The cell of `now` whose character or attribute changed, or whose glyph crossed
+    // a blink edge; after a change of size, mode or what bit 7 does, every cell.
     [[nodiscard]] bool CellChanged(int row, int column) const {
-        return cells_[static_cast<std::size_t>(row * kMaxColumns + column)];
+        return cells_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)];
     }
-    [[nodiscard]] bool RowChanged(int row) const { return (rows_ >> row & 1) != 0; }
+    [[nodiscard]] bool RowChanged(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
     // The cursor is drawn in one and not the other, or elsewhere, or of other lines.
     [[nodiscard]] bool CursorChanged() const { return cursorChanged_; }
@@ -36,8 +36,9 @@ private:
     // A cell the block holds.
     void Extend(int row, int column);
 
-    std::bitset<kScreenRows * kMaxColumns> cells_;
-    uint32_t rows_ = 0;
+    std::size_t columns_;
+    std::vector<bool> cells_;
+    std::vector<bool> rows_;
     bool cursorChanged_ = false;
     std::optional<CellRect> block_;
 };
@@ -50,7 +51,8 @@ public:
     explicit ShownFrame(const Font& font) : font_(font) {}
 
     // Brings the frame to `screen` in `phase`. Returns the block of pixels drawn (the
-    // whole frame the first time), or nothing when nothing looks different.
+    // whole frame the first time and after a change of the frame's size, which
+    // `Pixels()` then has), or nothing when nothing looks different.
     std::optional<PixelRect> Show(const ShownScreen& screen, BlinkPhase phase);
 
     [[nodiscard]] const Framebuffer& Pixels() const { return frame_; }

@@ -15,22 +15,30 @@ constexpr uint8_t kScanLineBits = 0x1F;
 
 }  // namespace
 
+ShownScreen::ShownScreen(int rows, int columns)
+    : rows_(std::max(rows, 1)),
+      columns_(std::max(columns, 1)),
+      cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_)) {}
+
 ShownScreen ReadShownScreen(const platform::Machine& machine) {
     const platform::Memory& memory = machine.memory;
-    ShownScreen screen;
-    screen.mode = bda::VideoMode(memory);
+    const uint8_t mode = bda::VideoMode(memory);
+    const std::optional<platform::TextMode> text = platform::TextModeOf(mode);
+    // The adapter scans out its mode's rows and columns, whatever the BIOS's byte
+    // for the row length says; that byte says where the BIOS put each row.
+    ShownScreen screen = text ? ShownScreen(text->rows, text->columns) : ShownScreen();
+    screen.mode = mode;
     screen.page = bda::ActivePage(memory);
-    const uint16_t columns = bda::Columns(memory);
-    screen.width = static_cast<uint8_t>(std::min<uint16_t>(columns, kMaxColumns));
     screen.bit7 = machine.attributeController.Bit7();
-    if (const std::optional<platform::TextMode> text = platform::TextModeOf(screen.mode)) {
-        const uint16_t segment = text->segment;
+    if (text) {
+        const uint16_t rowLength = bda::Columns(memory);
+        const int columns = std::min<int>(rowLength, screen.Columns());
         const uint16_t pageStart = bda::PageStart(memory);
-        for (int row = 0; row < kScreenRows; ++row) {
-            for (int column = 0; column < screen.width; ++column) {
-                const auto offset = static_cast<uint16_t>(pageStart + (row * columns + column) * 2);
-                screen.At(row, column) = {memory.Read8(segment, offset),
-                                          memory.Read8(segment, static_cast<uint16_t>(offset + 1))};
+        for (int row = 0; row < screen.Rows(); ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const auto offset = static_cast<uint16_t>(pageStart + (row * rowLength + column) * 2);
+                screen.At(row, column) = {memory.Read8(text->segment, offset),
+                                          memory.Read8(text->segment, static_cast<uint16_t>(offset + 1))};
             }
         }
     }

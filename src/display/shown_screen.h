@@ -1,8 +1,10 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
+#include <vector>
 
 #include "platform/attribute_controller.h"
 #include "platform/text_modes.h"
@@ -13,8 +15,6 @@ class Machine;
 
 namespace display {
 
-inline constexpr int kScreenRows = platform::kTextRows;
-inline constexpr int kMaxColumns = platform::kMaxTextColumns;
 inline constexpr uint8_t kMonochromeMode = platform::kMonochromeMode;
 
 // One character cell of the video buffer: the character code, then its
@@ -32,8 +32,8 @@ static_assert(sizeof(Cell) == 2 && std::has_unique_object_representations_v<Cell
 // The hardware cursor. Row and column count from 0; the scan lines are those
 // of the cursor-type call (start line, stop line).
 struct Cursor {
-    uint8_t row = 0;
-    uint8_t column = 0;
+    uint16_t row = 0;
+    uint16_t column = 0;
     bool visible = false;
     uint8_t startLine = 6;
     uint8_t stopLine = 7;
@@ -41,44 +41,79 @@ struct Cursor {
     friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
-// What the display shows at one moment: 25 rows of `width` cells of page `page`
-// in text mode `mode` (0-3 colour, 7 monochrome), bit 7 of their attributes doing
-// what `bit7` says. Cells are stored 80 to a row whatever the width; a width above 80
-// counts as 80. Every front end and the report read the screen through this one view.
-struct ShownScreen {
+// What the display shows at one moment: `Rows()` rows of `Columns()` cells, of
+// page `page` in text mode `mode` (0-3 colour, 7 monochrome), bit 7 of their
+// attributes doing what `bit7` says. The machine's screens have the sizes of its
+// text modes; a front end's own (the viewer's) have any size it needs. Cells are
+// stored `Columns()` to a row, so a row compares as bytes. Every front end and
+// the report read the screen through this one view.
+class ShownScreen {
+public:
+    // The machine's usual screen: 25 rows of 80 columns, blank.
+    ShownScreen() : ShownScreen(platform::kTextRows, platform::kMaxTextColumns) {}
+    // `rows` rows of `columns` blank cells; a size below one counts as one.
+    ShownScreen(int rows, int columns);
+
     uint8_t mode = 3;
-    uint8_t width = kMaxColumns;
     uint8_t page = 0;
     platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
-    std::array<Cell, kScreenRows * kMaxColumns> cells{};
     Cursor cursor;
 
-    [[nodiscard]] Cell& At(int row, int column) { return cells[row * kMaxColumns + column]; }
-    [[nodiscard]] const Cell& At(int row, int column) const { return cells[row * kMaxColumns + column]; }
+    [[nodiscard]] int Rows() const { return rows_; }
+    [[nodiscard]] int Columns() const { return columns_; }
+    [[nodiscard]] bool Holds(int row, int column) const {
+        return row >= 0 && row < rows_ && column >= 0 && column < columns_;
+    }
+
+    [[nodiscard]] Cell& At(int row, int column) { return cells_[Index(row, column)]; }
+    [[nodiscard]] const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
+    [[nodiscard]] std::span<Cell> Row(int row) {
+        return std::span<Cell>(cells_).subspan(Index(row, 0), static_cast<std::size_t>(columns_));
+    }
+    [[nodiscard]] std::span<const Cell> Row(int row) const {
+        return std::span<const Cell>(cells_).subspan(Index(row, 0), static_cast<std::size_t>(columns_));
+    }
+    // Every cell, row after row.
+    [[nodiscard]] std::span<const Cell> Cells() const { return cells_; }
 
     friend bool operator==(const ShownScreen&, const ShownScreen&) = default;
+
+private:
+    [[nodiscard]] std::size_t Index(int row, int column) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
+    }
+
+    int rows_;
+    int columns_;
+    std::vector<Cell> cells_;
 };
 
-// The columns the screen shows: its width, at most 80.
-[[nodiscard]] inline int ShownColumns(const ShownScreen& screen) {
-    return screen.width < kMaxColumns ? screen.width : kMaxColumns;
+// Whether two screens have the same size, so that their cells compare one to one.
+[[nodiscard]] inline bool SameSize(const ShownScreen& a, const ShownScreen& b) {
+    return a.Rows() == b.Rows() && a.Columns() == b.Columns();
 }
 
 // A block of character cells, rows and columns from 0, the last ones included.
 struct CellRect {
     int firstRow = 0;
     int firstColumn = 0;
-    int lastRow = kScreenRows - 1;
-    int lastColumn = kMaxColumns - 1;
+    int lastRow = 0;
+    int lastColumn = 0;
 
     friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 
-// The shown page as the display adapter scans it out: the mode, the width and the
-// page start from the BIOS data area, the cells from the mode's video buffer, the
+// Every cell of `screen`.
+[[nodiscard]] inline CellRect WholeScreen(const ShownScreen& screen) {
+    return {0, 0, screen.Rows() - 1, screen.Columns() - 1};
+}
+
+// The shown page as the display adapter scans it out: the mode's rows and columns,
+// the mode, the page start and the buffer's row length from the BIOS data area, the
+// cells from the mode's video buffer (blank past the row length), the
 // cursor of the displayed page with its shape and visibility (bit 5 of the start
 // line hides it), and what bit 7 of an attribute does from the attribute
-// controller's blink enable. A graphics mode shows as blank cells.
+// controller's blink enable. A graphics mode shows as 25 rows of 80 blank cells.
 [[nodiscard]] ShownScreen ReadShownScreen(const platform::Machine& machine);
 
 }  // namespace display

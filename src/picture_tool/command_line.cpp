@@ -116,8 +116,8 @@ int RunCommandLine(int argc, char** argv) {
         "-o - writes one to standard output. A folder or a .zip given to thumbs or\n"
         "view is a pack, its files in name order, its FILE_ID.DIZ first.\n"
         "Exit status: 0 done; 2 the command line was wrong, or an input was refused (the\n"
-        "others are still converted); 74 an output could not be written; 70 a fault of\n"
-        "the program itself.");
+        "others are still converted); 69 view --window found no display to open on; 74\n"
+        "an output could not be written; 70 a fault of the program itself.");
 
     Common make, render, exported, imported;
     std::optional<int> makeMode, renderMode, exportMode, importMode;
@@ -171,16 +171,26 @@ int RunCommandLine(int argc, char** argv) {
                                          thumbs, "pieces, folders or .zip packs");
 
     ViewOptions view;
-    bool headless = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "pieces, whole, scrolled by keys (headless for now)");
+    CLI::App* viewCommand =
+        app.add_subcommand("view", "pieces whole, in the terminal or a window");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
-    viewCommand->add_flag("--headless", headless, "keys from --keys or standard input, results to files")
-        ->required();
-    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")->type_name("KEYS");
+    CLI::Option* headless =
+        viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input, results to files");
+    CLI::Option* inWindow =
+        viewCommand->add_flag("--window", view.window, "in a window: its keys and mouse wheel")->excludes(headless);
+    viewCommand->add_option("--scale", view.scale, "the window's first size: times the screen's")
+        ->type_name("N")
+        ->check(NumberIn(1, 8))
+        ->needs(inWindow);
+    viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")
+        ->type_name("KEYS")
+        ->needs(headless);
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
         ->type_name("FILE");
-    viewCommand->add_option("--wav", view.wav, "at the end, the music's sound as a WAV file")->type_name("FILE");
+    viewCommand->add_option("--wav", view.wav, "at the end, the music's sound as a WAV file")
+        ->type_name("FILE")
+        ->needs(headless);
     viewCommand->add_option("--baud", view.baud, "each piece arrives at N bits a second; 0 (default) at once")
         ->type_name("N")
         ->check(NumberIn(0, kMostBaud));
@@ -249,7 +259,7 @@ int RunCommandLine(int argc, char** argv) {
             if (thumbs.output.empty()) throw UsageError("-o names no output");
             return MakeContactSheet(drive, thumbs.inputs, thumbs.output);
         }
-        if (viewCommand->parsed()) return ViewHeadless(view);
+        if (viewCommand->parsed()) return View(view);
         int status = 0;
         Messages messages(false);
         for (const std::filesystem::path& file : described) {

@@ -24,7 +24,7 @@
 namespace picture_tool {
 namespace {
 
-using display::kScreenRows;
+using platform::kTextRows;
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -63,9 +63,9 @@ bool IsBlank(const display::Cell& cell) { return cell == display::Cell{}; }
 art::Piece PieceOf(const display::ShownScreen& screen, std::span<const uint8_t> file) {
     art::Piece piece;
     piece.format = art::Format::Binary;
-    piece.cells = art::CellGrid(screen.width, kScreenRows);
-    for (int row = 0; row < kScreenRows; ++row) {
-        for (int column = 0; column < screen.width; ++column) piece.cells.At(row, column) = screen.At(row, column);
+    piece.cells = art::CellGrid(screen.Columns(), screen.Rows());
+    for (int row = 0; row < screen.Rows(); ++row) {
+        for (int column = 0; column < screen.Columns(); ++column) piece.cells.At(row, column) = screen.At(row, column);
     }
     piece.sauce = SauceOf(file);
     piece.iceColors = screen.bit7 == platform::AttributeBit7::BackgroundIntensity;
@@ -95,11 +95,10 @@ art::Piece ReadArt(std::span<const uint8_t> file, art::Format format, const art:
 
 // The screen that shows `picture`, bit 7 doing what `bit7` says.
 display::ShownScreen ScreenOf(const art::Picture& picture, platform::AttributeBit7 bit7) {
-    display::ShownScreen screen;
+    display::ShownScreen screen(kTextRows, picture.columns);
     screen.mode = picture.videoMode;
-    screen.width = static_cast<uint8_t>(picture.columns);
     screen.bit7 = bit7;
-    for (int row = 0; row < kScreenRows; ++row) {
+    for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < picture.columns; ++column) screen.At(row, column) = picture.At(row, column);
     }
     return screen;
@@ -195,8 +194,8 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
         return;
     }
     int first = -1, last = -1;
-    for (int row = 0; row < kScreenRows; ++row) {
-        for (int column = 0; column < screen.width; ++column) {
+    for (int row = 0; row < screen.Rows(); ++row) {
+        for (int column = 0; column < screen.Columns(); ++column) {
             if (IsBlank(screen.At(row, column))) continue;
             if (first < 0) first = row;
             last = row;
@@ -205,10 +204,10 @@ void DescribeRowsUsed(std::ostringstream& out, PictureDrive& drive, std::span<co
     }
     out << "  rows used   ";
     if (first < 0) {
-        out << "none: every cell of the " << int{screen.width} << "-column screen in mode " << int{mode}
+        out << "none: every cell of the " << screen.Columns() << "-column screen in mode " << int{mode}
             << " is blank\n";
     } else {
-        out << first + 1 << " to " << last + 1 << " of " << kScreenRows << ", " << int{screen.width}
+        out << first + 1 << " to " << last + 1 << " of " << screen.Rows() << ", " << screen.Columns()
             << " columns in mode " << int{mode} << '\n';
     }
 }
@@ -439,7 +438,7 @@ void ImportArt(PictureDrive& drive, const ImportOptions& options, const std::fil
             art::Sauce sauce = *piece.sauce;
             sauce.fileSize = static_cast<uint32_t>(bytes.size());
             sauce.typeInfo[0] = static_cast<uint16_t>(picture.columns);
-            sauce.typeInfo[1] = kScreenRows;
+            sauce.typeInfo[1] = kTextRows;
             const std::vector<uint8_t> record = art::SauceBytes(sauce);
             bytes.insert(bytes.end(), record.begin(), record.end());
         }

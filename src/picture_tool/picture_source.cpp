@@ -12,7 +12,7 @@
 namespace picture_tool {
 namespace {
 
-constexpr int kRows = display::kScreenRows;
+constexpr int kRows = platform::kTextRows;
 
 // A character of a glyph row: its code point and its bytes in the source.
 struct SourceCharacter {

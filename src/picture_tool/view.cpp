@@ -9,13 +9,17 @@
 #include <cstring>
 #include <iostream>
 
+#include "ansi/terminal_capabilities.h"
 #include "display/font.h"
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
 #include "display/png_encoder.h"
+#include "frontend/terminal/viewer_terminal.h"
+#include "frontend/window/viewer_window.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
+#include "session/ending.h"
 #include "session/host_text.h"
 #include "session/report.h"
 #include "sound/wav_writer.h"
@@ -96,15 +100,62 @@ void Settle(viewer::Viewer& view, uint64_t& now) {
 
 }  // namespace
 
-int ViewHeadless(const ViewOptions& options) {
-    KeySupply keys(options.keys);
-    std::optional<viewer::Viewer> view;
+namespace {
+
+// The report, the screenshot and the music's sound where they were asked, and the
+// last screen's text on standard output when that is none of them nor a terminal;
+// the exit status.
+int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const char* stop,
+                 MusicRecording* music = nullptr) {
+    const OutputFiles files(options.inputs);
+    int status = 0;
+    const auto write = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+        try {
+            files.Write(path, bytes);
+        } catch (const RefusedInput& e) {
+            std::cerr << session::MessageLine(kProgram, e.what());
+            status = std::max(status, kRefused);
+        } catch (const OutputError& e) {
+            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
+            status = std::max(status, kOutputFailed);
+        }
+    };
+    if (options.report) write(*options.report, Bytes(viewer::BuildViewerReport(view, stop).dump(2) + "\n"));
+    if (options.screenshot) {
+        display::Framebuffer frame;
+        display::RenderPixels(view.Screen(), display::kBlinkShown, display::kVgaFont, frame);
+        write(*options.screenshot, display::EncodePng(frame, display::PngLayout::Palette));
+    }
+    if (music) {
+        try {
+            write(*options.wav, music->Finish());
+        } catch (const OutputError& e) {
+            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
+            status = std::max(status, kOutputFailed);
+        }
+    }
+    const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput ||
+                                        options.wav == kStandardOutput;
+    if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
+        write(kStandardOutput, Bytes(session::ScreenLines(view.Screen(), display::GlyphSet())));
+    }
+    return status;
+}
+
+// The pieces of the inputs in the viewer; none, told, when they give no piece.
+std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options) {
     try {
-        view.emplace(viewer::OpenPack(options.inputs), viewer::ViewerScreen{}, options.baud);
+        return viewer::Viewer(viewer::OpenPack(options.inputs), viewer::ViewerScreen{}, options.baud);
     } catch (const viewer::PackError& e) {
         std::cerr << session::MessageLine(kProgram, e.what());
-        return kRefused;
+        return std::nullopt;
     }
+}
+
+int ViewHeadless(const ViewOptions& options) {
+    KeySupply keys(options.keys);
+    std::optional<viewer::Viewer> view = OpenViewer(options);
+    if (!view) return kRefused;
     std::optional<MusicRecording> music;
     if (options.wav) music.emplace(view->Speaker());
     uint64_t now = 0;
@@ -119,39 +170,57 @@ int ViewHeadless(const ViewOptions& options) {
         Settle(*view, now);
     }
     view->Speaker().Finish(now);
-    const OutputFiles files(options.inputs);
-    int status = 0;
-    const auto write = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
-        try {
-            files.Write(path, bytes);
-        } catch (const RefusedInput& e) {
-            std::cerr << session::MessageLine(kProgram, e.what());
-            status = std::max(status, kRefused);
-        } catch (const OutputError& e) {
-            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
-            status = std::max(status, kOutputFailed);
-        }
-    };
-    if (options.report) write(*options.report, Bytes(viewer::BuildViewerReport(*view, stop).dump(2) + "\n"));
-    if (options.screenshot) {
-        display::Framebuffer frame;
-        display::RenderPixels(view->Screen(), display::kBlinkShown, display::kVgaFont, frame);
-        write(*options.screenshot, display::EncodePng(frame, display::PngLayout::Palette));
+    return WriteResults(options, *view, stop, music ? &*music : nullptr);
+}
+
+constexpr char kHeadlessInstead[] = "view --headless takes its keys from --keys or standard input";
+
+int ViewInTerminal(const ViewOptions& options) {
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+        throw UsageError(std::string("view shows the pieces in a terminal, and standard input and output are no "
+                                     "terminal here; ") + kHeadlessInstead);
     }
-    if (music) {
-        try {
-            write(*options.wav, music->Finish());
-        } catch (const OutputError& e) {
-            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
-            status = std::max(status, kOutputFailed);
-        }
+    const ansi::TerminalChoice terminal = ansi::ChooseCapabilitiesOfProcess();
+    if (!terminal.capabilities) throw UsageError("view cannot draw here: " + terminal.notDrawn + "; " + kHeadlessInstead);
+    std::optional<viewer::Viewer> view = OpenViewer(options);
+    if (!view) return kRefused;
+    terminal::TakingOptions taking;
+    taking.capabilities = *terminal.capabilities;
+    taking.glyphs = display::GlyphSet::ForLocale();
+    if (terminal.notice) taking.notices.push_back(*terminal.notice);
+    taking.program = "slideshow-picture";
+    taking.goesOn = "the viewer goes on";
+    try {
+        terminal::ViewInTerminal(*view, std::move(taking));
+    } catch (const session::Ending& ending) {
+        throw Stopped(ending.signal);
     }
-    const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput ||
-                                        options.wav == kStandardOutput;
-    if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
-        write(kStandardOutput, Bytes(session::ScreenLines(view->Screen(), display::GlyphSet())));
+    return WriteResults(options, *view, "quit");
+}
+
+int ViewInAWindow(const ViewOptions& options) {
+    std::optional<viewer::Viewer> view = OpenViewer(options);
+    if (!view) return kRefused;
+    window::ViewerStop stop = window::ViewerStop::Quit;
+    try {
+        stop = window::ViewInWindow(*view, {.program = std::string(kProgram), .scale = options.scale});
+    } catch (const session::Ending& ending) {
+        if (ending.stop == session::Ending::Stop::Signal) throw Stopped(ending.signal);
+        std::cerr << session::MessageLine(kProgram, "the window's display went away");
+        return session::ExitStatus(ending, 0);
+    } catch (const std::runtime_error& e) {
+        // No window opened.
+        std::cerr << session::MessageLine(kProgram, e.what());
+        return session::exit_status::kNoWindow;
     }
-    return status;
+    return WriteResults(options, *view, stop == window::ViewerStop::Quit ? "quit" : "closed");
+}
+
+}  // namespace
+
+int View(const ViewOptions& options) {
+    if (options.headless) return ViewHeadless(options);
+    return options.window ? ViewInAWindow(options) : ViewInTerminal(options);
 }
 
 }  // namespace picture_tool

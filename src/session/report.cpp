@@ -27,9 +27,9 @@ double RoundToTenth(double value) { return std::round(value * 10.0) / 10.0; }
 
 std::vector<std::string> ScreenText(const display::ShownScreen& screen, const display::GlyphSet& glyphs) {
     std::vector<std::string> rows;
-    for (int row = 0; row < display::kScreenRows; ++row) {
+    for (int row = 0; row < screen.Rows(); ++row) {
         std::string text;
-        for (int column = 0; column < screen.width; ++column) text += glyphs[screen.At(row, column).character];
+        for (const display::Cell cell : screen.Row(row)) text += glyphs[cell.character];
         rows.push_back(std::move(text));
     }
     return rows;
@@ -37,12 +37,9 @@ std::vector<std::string> ScreenText(const display::ShownScreen& screen, const di
 
 std::vector<std::string> ScreenCells(const display::ShownScreen& screen) {
     std::vector<std::string> rows;
-    for (int row = 0; row < display::kScreenRows; ++row) {
+    for (int row = 0; row < screen.Rows(); ++row) {
         std::string text;
-        for (int column = 0; column < screen.width; ++column) {
-            const display::Cell cell = screen.At(row, column);
-            text += HexBytes({cell.character, cell.attribute});
-        }
+        for (const display::Cell cell : screen.Row(row)) text += HexBytes({cell.character, cell.attribute});
         rows.push_back(std::move(text));
     }
     return rows;
@@ -79,7 +76,8 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Ending& endin
     if (ending.signal != 0) report["signal"] = ending.signal;
     const display::ShownScreen screen = display::ReadShownScreen(machine);
     report["videoMode"] = screen.mode;
-    report["width"] = screen.width;
+    report["width"] = screen.Columns();
+    report["rows"] = screen.Rows();
     report["blink"] = screen.bit7 == platform::AttributeBit7::Blink;
     const display::Cursor& cursor = screen.cursor;
     report["cursor"] = {

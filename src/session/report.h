@@ -14,12 +14,12 @@
 
 namespace session {
 
-// The shown screen, a row a string of `width` characters as their CP437 glyphs
+// The shown screen, a row a string of its columns' characters as their CP437 glyphs
 // (code 0 as a space), in UTF-8 or as `glyphs` writes them.
 [[nodiscard]] std::vector<std::string> ScreenText(const display::ShownScreen& screen,
                                                   const display::GlyphSet& glyphs = display::GlyphSet());
 
-// The shown screen's cells, a row a string of `width` cells as four hexadecimal
+// The shown screen's cells, a row a string of its columns' cells as four hexadecimal
 // digits each: the character code, then the attribute ("41" "07" for a grey A).
 [[nodiscard]] std::vector<std::string> ScreenCells(const display::ShownScreen& screen);
 
@@ -34,7 +34,7 @@ using ScreenWriting = std::function<std::string(const display::ShownScreen&)>;
 void AddTones(nlohmann::json& report, const platform::SpeakerTimeline& speaker);
 
 // The final machine state as one JSON object: endStatus, stop (StopName), fault or
-// signal where the ending has one, videoMode, width, cursor, text, cells, reply, tones
+// signal where the ending has one, videoMode, width (the columns), rows, cursor, text, cells, reply, tones
 // (the first the speaker listed) and tonesNotListed, dosCalls, printerInits.
 [[nodiscard]] nlohmann::json BuildReport(const platform::Machine& machine, const Ending& ending);
 

@@ -71,7 +71,7 @@ constexpr uint8_t kBlankAttribute = 0x07;
 // Writes `text` into row `row` of the screen from `column`, at most `width` cells.
 void Write(display::ShownScreen& screen, int row, int column, int width, std::string_view text, uint8_t attribute) {
     const std::vector<uint8_t> codes = text::Cp437Codes(text);
-    for (int at = 0; at < width && column + at < screen.width; ++at) {
+    for (int at = 0; at < width && column + at < screen.Columns(); ++at) {
         const auto index = static_cast<std::size_t>(at);
         screen.At(row, column + at) = {index < codes.size() ? codes[index] : uint8_t{0x20}, attribute};
     }
@@ -136,10 +136,10 @@ std::vector<std::string> KeyLines() {
 void DrawPanel(display::ShownScreen& screen, int rows, const std::vector<std::string>& lines) {
     std::size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, text::Cp437Codes(line).size());
-    const int width = std::min(static_cast<int>(longest) + 4, static_cast<int>(screen.width));
+    const int width = std::min(static_cast<int>(longest) + 4, screen.Columns());
     const int height = std::min(static_cast<int>(lines.size()) + 2, rows);
     const int top = (rows - height) / 2;
-    const int left = (screen.width - width) / 2;
+    const int left = (screen.Columns() - width) / 2;
     for (int row = 0; row < height; ++row) {
         const bool edge = row == 0 || row == height - 1;
         for (int column = 0; column < width; ++column) {
@@ -179,12 +179,31 @@ const std::vector<Viewer::KeyHelp>& Viewer::Keys() {
     return keys;
 }
 
+namespace {
+
+// The screen with a row for the piece above the status line, and a column.
+ViewerScreen Clamped(ViewerScreen screen) {
+    screen.rows = std::max(screen.rows, 2);
+    screen.columns = std::max(screen.columns, 1);
+    return screen;
+}
+
+}  // namespace
+
 Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen, int baud)
-    : pack_(std::move(pack)), screen_size_(screen), baud_(std::max(baud, 0)) {
+    : pack_(std::move(pack)), screen_size_(Clamped(screen)), baud_(std::max(baud, 0)) {
     if (pack_.empty()) throw PackError("there is no piece to show");
-    screen_size_.rows = std::clamp(screen_size_.rows, 2, display::kScreenRows);
-    screen_size_.columns = std::clamp(screen_size_.columns, 1, display::kMaxColumns);
     Show(0);
+}
+
+int Viewer::Columns() const {
+    if (screen_size_.widestColumns <= screen_size_.columns) return screen_size_.columns;
+    return std::clamp(Width(), screen_size_.columns, screen_size_.widestColumns);
+}
+
+void Viewer::Resize(ViewerScreen screen) {
+    screen_size_ = Clamped(screen);
+    MoveTo(firstRow_, firstColumn_);
 }
 
 void Viewer::Show(std::size_t index) {
@@ -254,7 +273,7 @@ ArrivalPlace Viewer::Progress() const {
 
 void Viewer::MoveTo(int row, int column) {
     firstRow_ = std::clamp(row, 0, std::max(0, Height() - ViewRows()));
-    firstColumn_ = std::clamp(column, 0, std::max(0, Width() - screen_size_.columns));
+    firstColumn_ = std::clamp(column, 0, std::max(0, Width() - Columns()));
     Redraw();
 }
 
@@ -280,7 +299,7 @@ Viewer::Outcome Viewer::Press(const platform::KeyStroke& key) {
         return Outcome::Shown;
     }
     const int page = ViewRows();
-    const int across = std::max(1, screen_size_.columns / 2);
+    const int across = std::max(1, Columns() / 2);
     switch (*action) {
         case Action::RowDown: MoveTo(firstRow_ + 1, firstColumn_); break;
         case Action::RowUp: MoveTo(firstRow_ - 1, firstColumn_); break;
@@ -315,7 +334,7 @@ ViewerPlace Viewer::Place() const {
     place.firstRow = firstRow_;
     place.lastRow = std::min(Height(), firstRow_ + ViewRows()) - 1;
     place.firstColumn = firstColumn_;
-    place.lastColumn = std::min(Width(), firstColumn_ + screen_size_.columns) - 1;
+    place.lastColumn = std::min(Width(), firstColumn_ + Columns()) - 1;
     place.panel = panel_;
     return place;
 }
@@ -323,14 +342,10 @@ ViewerPlace Viewer::Place() const {
 void Viewer::Redraw() {
     const ViewerPlace place = Place();
     const std::string name = ShortName(pack_[index_].name);
-    screen_ = display::ShownScreen{};
-    screen_.width = static_cast<uint8_t>(screen_size_.columns);
+    screen_ = display::ShownScreen(screen_size_.rows, Columns());
     const art::Piece* piece = Piece();
     screen_.bit7 = piece ? art::Bit7Of(*piece) : platform::AttributeBit7::Blink;
     const int rows = ViewRows();
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        for (int column = 0; column < display::kMaxColumns; ++column) screen_.At(row, column) = {0x20, kBlankAttribute};
-    }
     if (piece) {
         const art::CellGrid& cells = ShownCells();
         for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {
@@ -341,8 +356,8 @@ void Viewer::Redraw() {
             }
         }
     } else {
-        Write(screen_, 1, 2, screen_.width - 2, name, kBlankAttribute);
-        Write(screen_, 2, 2, screen_.width - 2, failure_, kBlankAttribute);
+        Write(screen_, 1, 2, screen_.Columns() - 2, name, kBlankAttribute);
+        Write(screen_, 2, 2, screen_.Columns() - 2, failure_, kBlankAttribute);
     }
 
     status_ = name + "  " + std::to_string(index_ + 1) + "/" + std::to_string(pack_.size());
@@ -356,7 +371,7 @@ void Viewer::Redraw() {
     }
     if (piece) {
         status_ += "  " + Span("rows", place.firstRow, place.lastRow, place.height);
-        if (place.width > screen_size_.columns) {
+        if (place.width > Columns()) {
             status_ += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
         }
         if (Arriving()) {
@@ -368,9 +383,9 @@ void Viewer::Redraw() {
     }
     if (screen_size_.statusRow) {
         const int statusRow = screen_size_.rows - 1;
-        Write(screen_, statusRow, 0, screen_.width, status_, kStatusAttribute);
+        Write(screen_, statusRow, 0, screen_.Columns(), status_, kStatusAttribute);
         constexpr std::string_view kHint = "? keys";
-        const int hintAt = screen_.width - static_cast<int>(kHint.size());
+        const int hintAt = screen_.Columns() - static_cast<int>(kHint.size());
         if (static_cast<int>(text::Cp437Codes(status_).size()) + 2 <= hintAt) {
             Write(screen_, statusRow, hintAt, static_cast<int>(kHint.size()), kHint, kStatusAttribute);
         }

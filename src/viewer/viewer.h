@@ -13,17 +13,21 @@
 #include "display/shown_screen.h"
 #include "platform/keystroke.h"
 #include "platform/speaker.h"
+#include "platform/text_modes.h"
 #include "viewer/pack.h"
 #include "viewer/music_speaker.h"
 
 namespace viewer {
 
-// The screen a viewer fills: up to the shown screen's 25 rows of 80 columns, its
-// last row the status line where the front end has no other place for it.
+// The screen a viewer fills, of any size (two rows and a column at the least), its
+// last row the status line where the front end has no other place for it. A front
+// end that can show a wider screen, as a window can, has it widen to each piece's
+// width up to `widestColumns`.
 struct ViewerScreen {
-    int rows = display::kScreenRows;
-    int columns = display::kMaxColumns;
+    int rows = platform::kTextRows;
+    int columns = platform::kMaxTextColumns;
     bool statusRow = true;
+    int widestColumns = 0;  // at most `columns`: the screen is always `columns` wide
 };
 
 // What is over the piece: nothing, the SAUCE panel (i) or the list of keys (?).
@@ -84,6 +88,9 @@ public:
     Outcome Press(const platform::KeyStroke& key);
     // Moves the viewport `rows` rows down (up when negative), as a mouse wheel does.
     void Scroll(int rows);
+    // Takes a screen of another size, as a terminal or a window resized: the same
+    // piece from the same row and column, as far as the piece reaches.
+    void Resize(ViewerScreen screen);
 
     // Moves the viewer's time on to `now`, in cycles of the timer's input clock (of
     // the front end's clock, from any start): the piece arrives as far as it has
@@ -131,6 +138,8 @@ private:
         return Arriving() ? arrival_->Cells() : arrival_->Whole().cells;
     }
     [[nodiscard]] int ViewRows() const { return screen_size_.rows - (screen_size_.statusRow ? 1 : 0); }
+    // The screen's columns for the piece shown.
+    [[nodiscard]] int Columns() const;
     [[nodiscard]] int Height() const;
     [[nodiscard]] int Width() const { return arrival_ ? arrival_->Whole().cells.Width() : 0; }
 

@@ -15,7 +15,11 @@ TerminfoEntry Modern() {
             .ansiCursorAddress = true,
             .cursorVisibility = true,
             .cursorShape = true,
-            .bracketedPaste = true};
+            .bracketedPaste = true,
+            .alternateScreen = true,
+            .scrollRegion = true,
+            .scrollByCount = true,
+            .insertDeleteLines = true};
 }
 
 TerminfoEntry WithColors(int colors) {
@@ -30,8 +34,9 @@ TerminfoEntry Direct() {
     return entry;
 }
 
-// vt100's: the cursor is placed, nothing else of what the show uses.
-constexpr TerminfoEntry kVt100{.addressesCursor = true, .ansiCursorAddress = true};
+// vt100's: the cursor is placed and a scroll region set, nothing else of what the
+// front ends use.
+constexpr TerminfoEntry kVt100{.addressesCursor = true, .ansiCursorAddress = true, .scrollRegion = true};
 
 TerminfoEntry Without(bool TerminfoEntry::*feature) {
     TerminfoEntry entry = Modern();
@@ -48,7 +53,19 @@ struct ChoiceCase {
     bool notice = false;  // a notice that the terminal is drawn on with less
 };
 
-constexpr TerminalCapabilities Full(ColorDepth depth) { return {depth, true, true, true}; }
+constexpr TerminalCapabilities Full(ColorDepth depth) { return {depth, true, true, true, true, LineScrolling::ScrollRegion}; }
+
+TerminfoEntry WithScrolling(bool scrollRegion, bool scrollByCount, bool insertDeleteLines) {
+    TerminfoEntry entry = Modern();
+    entry.scrollRegion = scrollRegion;
+    entry.scrollByCount = scrollByCount;
+    entry.insertDeleteLines = insertDeleteLines;
+    return entry;
+}
+
+constexpr TerminalCapabilities ScrollingBy(LineScrolling scrolling) {
+    return {ColorDepth::Palette256, true, true, true, true, scrolling};
+}
 
 const ChoiceCase kChoiceCases[] = {
     {"256 colours", {"xterm-256color", {}, {}}, Modern(), Full(ColorDepth::Palette256)},
@@ -63,33 +80,47 @@ const ChoiceCase kChoiceCases[] = {
     {"no colours, even with COLORTERM",
      {"vt100", "truecolor", {}},
      kVt100,
-     TerminalCapabilities{ColorDepth::Monochrome, false, false, false}},
+     TerminalCapabilities{ColorDepth::Monochrome, false, false, false, false, LineScrolling::None}},
     {"NO_COLOR wins over truecolor", {"xterm-256color", "truecolor", "1"}, Modern(), Full(ColorDepth::Monochrome)},
     {"an empty NO_COLOR does not count", {"xterm-256color", "truecolor", ""}, Modern(), Full(ColorDepth::TrueColor)},
     {"no cursor shape",
      {"linux", {}, {}},
      Without(&TerminfoEntry::cursorShape),
-     TerminalCapabilities{ColorDepth::Palette256, false, true, true}},
+     TerminalCapabilities{ColorDepth::Palette256, false, true, true, true, LineScrolling::ScrollRegion}},
     {"no cursor visibility",
      {"t", {}, {}},
      Without(&TerminfoEntry::cursorVisibility),
-     TerminalCapabilities{ColorDepth::Palette256, true, false, true}},
+     TerminalCapabilities{ColorDepth::Palette256, true, false, true, true, LineScrolling::ScrollRegion}},
     {"no bracketed paste",
      {"screen", {}, {}},
      Without(&TerminfoEntry::bracketedPaste),
-     TerminalCapabilities{ColorDepth::Palette256, true, true, false}},
+     TerminalCapabilities{ColorDepth::Palette256, true, true, false, true, LineScrolling::ScrollRegion}},
+    {"no alternate screen",
+     {"t", {}, {}},
+     Without(&TerminfoEntry::alternateScreen),
+     TerminalCapabilities{ColorDepth::Palette256, true, true, true, false, LineScrolling::ScrollRegion}},
+    {"insert and delete line without scrolling by a count",
+     {"t", {}, {}},
+     WithScrolling(true, false, true),
+     ScrollingBy(LineScrolling::InsertDelete)},
+    {"scrolling by a count without a region",
+     {"t", {}, {}},
+     WithScrolling(false, true, true),
+     ScrollingBy(LineScrolling::InsertDelete)},
+    {"a scroll region alone cannot scroll by a count", {"t", {}, {}}, WithScrolling(true, false, false),
+     ScrollingBy(LineScrolling::None)},
     {"TERM unset", {{}, {}, {}}, std::nullopt, std::nullopt, "TERM is not set"},
     {"TERM empty", {"", {}, {}}, std::nullopt, std::nullopt, "TERM is not set"},
     {"an unknown type: plain ANSI in 8 colours",
      {"nosuch", "truecolor", {}},
      std::nullopt,
-     TerminalCapabilities{ColorDepth::Palette8, false, false, false},
+     TerminalCapabilities{ColorDepth::Palette8, false, false, false, false, LineScrolling::None},
      {},
      true},
     {"an unknown type with NO_COLOR",
      {"nosuch", {}, "1"},
      std::nullopt,
-     TerminalCapabilities{ColorDepth::Monochrome, false, false, false},
+     TerminalCapabilities{ColorDepth::Monochrome, false, false, false, false, LineScrolling::None},
      {},
      true},
     {"dumb", {"dumb", {}, {}}, TerminfoEntry{}, std::nullopt, "TERM=dumb cannot place the cursor"},
@@ -124,8 +155,14 @@ const EntryCase kEntryCases[] = {
     {"dumb", TerminfoEntry{}},
     {"vt100", kVt100},
     {"vt52", TerminfoEntry{.addressesCursor = true}},
-    {"linux", TerminfoEntry{.colors = 8, .addressesCursor = true, .ansiCursorAddress = true, .cursorVisibility = true}},
+    {"linux", TerminfoEntry{.colors = 8,
+                            .addressesCursor = true,
+                            .ansiCursorAddress = true,
+                            .cursorVisibility = true,
+                            .scrollRegion = true,
+                            .insertDeleteLines = true}},
     {"xterm-256color", Modern()},
+    {"tmux-256color", Modern()},
     {"no-such-terminal-type", std::nullopt},
 };
 

@@ -47,15 +47,18 @@ std::string Notation(std::string_view bytes) {
     return text;
 }
 
-display::ShownScreen BlankFrame(uint8_t mode, uint8_t width) {
-    display::ShownScreen frame;
+// The machine's usual screen.
+constexpr int kScreenRows = platform::kTextRows;
+constexpr int kScreenColumns = platform::kMaxTextColumns;
+
+display::ShownScreen BlankFrame(uint8_t mode, int width, int rows = kScreenRows) {
+    display::ShownScreen frame(rows, width);
     frame.mode = mode;
-    frame.width = width;
     return frame;
 }
 
 constexpr display::Cursor kHidden{};
-constexpr display::Cursor Shown(uint8_t row, uint8_t column, uint8_t startLine, uint8_t stopLine) {
+constexpr display::Cursor Shown(uint16_t row, uint16_t column, uint8_t startLine, uint8_t stopLine) {
     return {row, column, true, startLine, stopLine};
 }
 
@@ -72,7 +75,7 @@ struct DeltaCase {
     std::string_view expected;
     ColorDepth depth = ColorDepth::TrueColor;
     uint8_t mode = 3;
-    uint8_t width = 80;
+    int width = 80;
     display::Cursor cursorBefore = kHidden;
     display::Cursor cursorAfter = kHidden;
     platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
@@ -176,7 +179,14 @@ const DeltaCase kDeltaCases[] = {
      .edits = {{5, 39, {'A', 0x07}}},
      .expected = R"(\e[?7l\e[6;40HA\e[?7h)",
      .width = 40},
-    {.name = "cells beyond the width are not drawn", .edits = {{5, 40, {'A', 0x07}}}, .expected = "", .width = 40},
+    {.name = "the last column of a 160-column screen",
+     .edits = {{5, 159, {'A', 0x07}}},
+     .expected = R"(\e[?7l\e[6;160HA\e[?7h)",
+     .width = 160},
+    {.name = "a screen of 300 columns: positions past 255",
+     .edits = {{24, 298, {'A', 0x07}}, {24, 299, {'B', 0x07}}},
+     .expected = R"(\e[?7l\e[25;299HAB\e[?7h)",
+     .width = 300},
     {.name = "mode 7 normal text has no colours",
      .edits = {{5, 10, {'A', 0x07}}, {5, 11, {'B', 0x02}}},
      .expected = R"(\e[6;11HAB)",
@@ -251,6 +261,11 @@ const DeltaCase kDeltaCases[] = {
      .expected = "",
      .width = 40,
      .cursorAfter = Shown(0, 40, 6, 7)},
+    {.name = "a cursor in column 300",
+     .edits = {},
+     .expected = R"(\e[1;300H\e[3 q\e[?25h)",
+     .width = 300,
+     .cursorAfter = Shown(0, 299, 6, 7)},
     {.name = "hiding the cursor",
      .edits = {},
      .expected = R"(\e[?25l)",
@@ -321,18 +336,18 @@ TEST(TerminalRendererTest, TheCursorsShapeFollowsItsLines) {
 // `firstRow` (counted from 1): the first cell sets `style`, every row is placed.
 std::string BlankScreenDraw(std::string_view style) {
     std::string expected = R"(\e[0m\e[2J\e[?7l)";
-    for (int row = 1; row <= display::kScreenRows; ++row) {
+    for (int row = 1; row <= kScreenRows; ++row) {
         expected += R"(\e[)" + std::to_string(row) + ";1H";
         if (row == 1) {
             expected += style;
         }
-        expected += std::string(display::kMaxColumns, ' ');
+        expected += std::string(kScreenColumns, ' ');
     }
     return Bytes(expected + R"(\e[?7h\e[?25l)");
 }
 
 TEST(TerminalRendererTest, FirstFrameClearsAndDrawsEveryCell) {
-    const display::ShownScreen blank = BlankFrame(3, display::kMaxColumns);
+    const display::ShownScreen blank = BlankFrame(3, kScreenColumns);
     TerminalRenderer color({.colorDepth = ColorDepth::TrueColor});
     EXPECT_EQ(Notation(color.Render(blank)), Notation(BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)")));
     TerminalRenderer plain({.colorDepth = ColorDepth::Monochrome});
@@ -340,7 +355,7 @@ TEST(TerminalRendererTest, FirstFrameClearsAndDrawsEveryCell) {
 }
 
 TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
-    const display::ShownScreen blank = BlankFrame(3, display::kMaxColumns);
+    const display::ShownScreen blank = BlankFrame(3, kScreenColumns);
     const std::string fullDraw = BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)");
     TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
     ASSERT_EQ(renderer.Render(blank), fullDraw);
@@ -349,14 +364,14 @@ TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
     renderer.ForceFullRedraw();
     EXPECT_EQ(Notation(renderer.Render(blank)), Notation(fullDraw));
 
-    const std::string modeChange = renderer.Render(BlankFrame(2, display::kMaxColumns));
+    const std::string modeChange = renderer.Render(BlankFrame(2, kScreenColumns));
     EXPECT_EQ(modeChange.rfind(Bytes(R"(\e[0m\e[2J)"), 0), 0u) << Notation(modeChange);
     const std::string widthChange = renderer.Render(BlankFrame(2, 40));
     EXPECT_EQ(widthChange.rfind(Bytes(R"(\e[0m\e[2J)"), 0), 0u) << Notation(widthChange);
 }
 
 TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
-    display::ShownScreen frame = BlankFrame(3, display::kMaxColumns);
+    display::ShownScreen frame = BlankFrame(3, kScreenColumns);
     frame.cursor = Shown(23, 4, 4, 7);
     TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
     (void)renderer.Render(frame);
@@ -373,7 +388,7 @@ TEST(TerminalRendererTest, ReleaseHandsTheTerminalBack) {
 
 TEST(TerminalRendererTest, CountsEveryByteHandedOut) {
     TerminalRenderer renderer({.colorDepth = ColorDepth::Palette256});
-    display::ShownScreen frame = BlankFrame(3, display::kMaxColumns);
+    display::ShownScreen frame = BlankFrame(3, kScreenColumns);
     uint64_t total = renderer.Render(frame).size();
     frame.At(0, 0) = {'A', 0x1F};
     total += renderer.Render(frame).size();
@@ -384,7 +399,9 @@ TEST(TerminalRendererTest, CountsEveryByteHandedOut) {
 }
 
 // A small model of an xterm-compatible terminal: the sequences the renderer
-// may send, auto-wrap with the pending wrap of the last column, and scrolling.
+// may send, auto-wrap with the pending wrap of the last column, and scrolling:
+// the whole terminal by a line feed at its bottom, a scroll region by SU and SD,
+// lines deleted and inserted.
 class ModelTerminal {
 public:
     // Colours as the SGR sent them: kDefaultColor, kTrueColor | RGB, or kIndexedColor | number.
@@ -410,7 +427,7 @@ public:
     };
 
     ModelTerminal(int rows, int columns)
-        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)), bottom_(rows - 1) {}
 
     void Feed(std::string_view bytes) {
         std::size_t i = 0;
@@ -456,6 +473,8 @@ public:
     [[nodiscard]] int CursorStyle() const { return cursorStyle_; }
     [[nodiscard]] bool AutoWrap() const { return autoWrap_; }
     [[nodiscard]] int Scrolls() const { return scrolls_; }
+    // Lines moved by SU, SD, IL and DL.
+    [[nodiscard]] int LinesMoved() const { return linesMoved_; }
     // Characters written in the last column while auto-wrap was on.
     [[nodiscard]] int EagerWrapRisks() const { return eagerWrapRisks_; }
 
@@ -485,6 +504,24 @@ private:
         ++scrolls_;
         cells_.erase(cells_.begin(), cells_.begin() + columns_);
         cells_.resize(static_cast<std::size_t>(rows_ * columns_));
+    }
+
+    // Moves the rows from `from` to the region's bottom up by `by` (down when
+    // negative), the rows that come in blank in the present background colour.
+    void MoveLines(int from, int by) {
+        linesMoved_ += std::abs(by);
+        Look erased;
+        erased.background = look_.background;
+        const auto row = [&](int at) { return cells_.begin() + at * columns_; };
+        for (int step = 0; step <= bottom_ - from; ++step) {
+            const int at = by > 0 ? from + step : bottom_ - step;
+            const int source = at + by;
+            if (source >= from && source <= bottom_) {
+                std::copy(row(source), row(source) + columns_, row(at));
+            } else {
+                std::fill(row(at), row(at) + columns_, Glyph{U' ', erased});
+            }
+        }
     }
 
     // Numeric parameters; an empty one is -1.
@@ -533,6 +570,20 @@ private:
             std::fill(cells_.begin(), cells_.end(), Glyph{U' ', erased});
         } else if (final == 'm') {
             Sgr(numbers);
+        } else if (final == 'r') {
+            // DECSTBM: the region's rows, the whole terminal by default; the cursor
+            // goes home.
+            top_ = numbers[0] > 0 ? numbers[0] - 1 : 0;
+            bottom_ = numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], rows_) - 1 : rows_ - 1;
+            ASSERT_LT(top_, bottom_);
+            row_ = column_ = 0;
+        } else if (final == 'S' || final == 'T') {
+            MoveLines(top_, final == 'S' ? number(0) : -number(0));
+        } else if (final == 'M' || final == 'L') {
+            ASSERT_GE(row_, top_);
+            ASSERT_LE(row_, bottom_);
+            MoveLines(row_, final == 'M' ? number(0) : -number(0));
+            column_ = 0;
         } else {
             ADD_FAILURE() << "unexpected sequence " << text << final;
         }
@@ -581,13 +632,16 @@ private:
     bool cursorShown_ = true;
     int cursorStyle_ = 0;
     int scrolls_ = 0;
+    int linesMoved_ = 0;
     int eagerWrapRisks_ = 0;
+    int top_ = 0;  // the scroll region
+    int bottom_;
 };
 
 display::ShownScreen RandomFrame(std::mt19937& random, uint8_t mode) {
     display::ShownScreen frame = BlankFrame(mode, mode <= 1 ? 40 : 80);
-    for (display::Cell& cell : frame.cells) {
-        cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+    for (int row = 0; row < frame.Rows(); ++row) {
+        for (display::Cell& cell : frame.Row(row)) cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
     }
     frame.cursor = {static_cast<uint8_t>(random() % 26), static_cast<uint8_t>(random() % 81), random() % 2 == 0,
                     static_cast<uint8_t>(random() % 14), static_cast<uint8_t>(random() % 14)};
@@ -598,14 +652,14 @@ TEST(TerminalRendererTest, FullDrawPutsEveryGlyphAndColourInPlace) {
     std::mt19937 random(7);
     const display::ShownScreen frame = RandomFrame(random, 3);
     TerminalRenderer renderer({.colorDepth = ColorDepth::TrueColor});
-    ModelTerminal terminal(display::kScreenRows, display::kMaxColumns);
+    ModelTerminal terminal(kScreenRows, kScreenColumns);
     terminal.Feed(renderer.Render(frame));
     const auto rgb = [](uint8_t index) {
         const display::Rgb color = display::PaletteColor(index);
         return ModelTerminal::kTrueColor | color.red << 16 | color.green << 8 | color.blue;
     };
-    for (int row = 0; row < display::kScreenRows; ++row) {
-        for (int column = 0; column < display::kMaxColumns; ++column) {
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int column = 0; column < kScreenColumns; ++column) {
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
             const display::Cell cell = frame.At(row, column);
             const ModelTerminal::Glyph& shown = terminal.At(row, column);
@@ -628,7 +682,7 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
     for (const ColorDepth depth : {ColorDepth::TrueColor, ColorDepth::Palette256, ColorDepth::Monochrome}) {
         std::mt19937 random(static_cast<unsigned>(depth) + 1);
         TerminalRenderer renderer({.colorDepth = depth});
-        ModelTerminal terminal(display::kScreenRows, display::kMaxColumns);
+        ModelTerminal terminal(kScreenRows, kScreenColumns);
         display::ShownScreen frame = RandomFrame(random, 3);
         for (int step = 0; step < 60; ++step) {
             SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(depth) << " step " << step);
@@ -638,9 +692,10 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
             const int changes = kChangeCounts[random() % std::size(kChangeCounts)];
             for (int i = 0; i < changes; ++i) {
                 // Favour the last column and the bottom row, where wrapping matters.
-                const int row = random() % 4 == 0 ? display::kScreenRows - 1
-                                                  : static_cast<int>(random() % display::kScreenRows);
-                const int column = random() % 4 == 0 ? frame.width - 1 : static_cast<int>(random() % frame.width);
+                const int row = random() % 4 == 0 ? kScreenRows - 1
+                                                  : static_cast<int>(random() % kScreenRows);
+                const int column =
+                    random() % 4 == 0 ? frame.Columns() - 1 : static_cast<int>(random() % frame.Columns());
                 frame.At(row, column) = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
             }
             if (random() % 3 == 0) {
@@ -653,13 +708,13 @@ TEST(TerminalRendererTest, ChangesAddUpToAFullDraw) {
             terminal.Feed(renderer.Render(frame));
 
             TerminalRenderer fresh({.colorDepth = depth});
-            ModelTerminal reference(display::kScreenRows, display::kMaxColumns);
+            ModelTerminal reference(kScreenRows, kScreenColumns);
             reference.Feed(fresh.Render(frame));
             if (terminal.Cells() != reference.Cells()) {
                 const auto [shown, expected] = std::mismatch(terminal.Cells().begin(), terminal.Cells().end(),
                                                              reference.Cells().begin());
                 const auto at = shown - terminal.Cells().begin();
-                FAIL() << "row " << at / display::kMaxColumns << " column " << at % display::kMaxColumns << " shows U+"
+                FAIL() << "row " << at / kScreenColumns << " column " << at % kScreenColumns << " shows U+"
                        << std::hex << static_cast<uint32_t>(shown->codePoint) << " instead of U+"
                        << static_cast<uint32_t>(expected->codePoint) << ", or differs in look";
             }
@@ -689,15 +744,15 @@ TEST(TerminalRendererTest, LinesWriteTheScreenWhereTheCursorIs) {
         const std::string lines = renderer.Lines(frame);
         std::string onTheTerminal;
         for (const char c : lines) onTheTerminal += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        ModelTerminal terminal(display::kScreenRows + 1, display::kMaxColumns);
+        ModelTerminal terminal(kScreenRows + 1, kScreenColumns);
         terminal.Feed(onTheTerminal);
         TerminalRenderer inPlace({.colorDepth = depth});
-        ModelTerminal reference(display::kScreenRows + 1, display::kMaxColumns);
+        ModelTerminal reference(kScreenRows + 1, kScreenColumns);
         reference.Feed(inPlace.Render(frame));
-        const std::size_t screenCells = std::size_t{display::kScreenRows} * display::kMaxColumns;
+        const std::size_t screenCells = std::size_t{kScreenRows} * kScreenColumns;
         ASSERT_TRUE(std::equal(terminal.Cells().begin(), terminal.Cells().begin() + screenCells,
                                reference.Cells().begin()));
-        EXPECT_EQ(terminal.Row(), display::kScreenRows);
+        EXPECT_EQ(terminal.Row(), kScreenRows);
         EXPECT_EQ(terminal.Column(), 0);
         EXPECT_EQ(terminal.Scrolls(), 0);
         std::size_t rowEnd = 0;
@@ -754,9 +809,9 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
         for (int i = 0; i < 30; ++i) {
             // Favour the view's last column, where wrapping matters, and the cells
             // around the view, which must stay out of it.
-            const int row = static_cast<int>(random() % display::kScreenRows);
+            const int row = static_cast<int>(random() % kScreenRows);
             const int column = random() % 3 == 0 ? view.firstColumn + kColumns - 1
-                                                 : static_cast<int>(random() % display::kMaxColumns);
+                                                 : static_cast<int>(random() % kScreenColumns);
             frame.At(row, column) = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
         }
         // Out of view by a column on either side, or in it.
@@ -775,6 +830,65 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
         ASSERT_EQ(terminal.Scrolls(), 0);
         ASSERT_EQ(terminal.EagerWrapRisks(), 0);
         ASSERT_TRUE(terminal.AutoWrap());
+    }
+}
+
+// A piece taller than the screen seen through its rows above a status line and moved
+// some rows at a time: where the terminal moves lines, a band that moved is moved on
+// the terminal and only the rows that came in are drawn, in fewer bytes than drawing
+// the rows again; the terminal then shows what a fresh draw shows, the notice below
+// the view kept in its place.
+TEST(TerminalRendererTest, AScrolledScreenMovesTheTerminalsLines) {
+    constexpr int kPieceRows = 100;
+    constexpr int kViewRows = kScreenRows - 1;
+    std::mt19937 random(17);
+    std::vector<display::Cell> piece(std::size_t{kPieceRows} * kScreenColumns);
+    for (display::Cell& cell : piece) cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random() & 0x7F)};
+    const auto frameAt = [&](int top) {
+        display::ShownScreen frame = BlankFrame(3, 80);
+        for (int row = 0; row < kViewRows; ++row) {
+            std::copy_n(&piece[static_cast<std::size_t>((top + row) * kScreenColumns)], kScreenColumns,
+                        &frame.At(row, 0));
+        }
+        const std::string status = "rows " + std::to_string(top + 1) + "-" + std::to_string(top + kViewRows);
+        for (std::size_t column = 0; column < status.size(); ++column) {
+            frame.At(kViewRows, static_cast<int>(column)) = {static_cast<uint8_t>(status[column]), 0x70};
+        }
+        return frame;
+    };
+    Viewport view;
+    view.notice = "Hello";
+    // Rows to move by, each from where the one before left the view.
+    const int kMoves[] = {1, 1, 3, -1, -2, kViewRows, -kViewRows, 10, 0, 5, -7, kViewRows - 2};
+    for (const LineScrolling scrolling : {LineScrolling::ScrollRegion, LineScrolling::InsertDelete}) {
+        SCOPED_TRACE(testing::Message() << "scrolling " << static_cast<int>(scrolling));
+        const TerminalCapabilities capabilities{.colorDepth = ColorDepth::Palette256, .lineScrolling = scrolling};
+        TerminalRenderer renderer(capabilities);
+        TerminalRenderer redrawing({.colorDepth = ColorDepth::Palette256});
+        ModelTerminal terminal(kScreenRows + 1, kScreenColumns);
+        int top = 0;
+        terminal.Feed(renderer.Render(frameAt(top), view));
+        (void)redrawing.Render(frameAt(top), view);
+        for (const int move : kMoves) {
+            SCOPED_TRACE(testing::Message() << "from row " << top << " by " << move);
+            top = std::clamp(top + move, 0, kPieceRows - kViewRows);
+            const display::ShownScreen frame = frameAt(top);
+            const int movedBefore = terminal.LinesMoved();
+            const std::string bytes = renderer.Render(frame, view);
+            const std::string redrawn = redrawing.Render(frame, view);
+            terminal.Feed(bytes);
+
+            TerminalRenderer fresh(capabilities);
+            ModelTerminal reference(kScreenRows + 1, kScreenColumns);
+            reference.Feed(fresh.Render(frame, view));
+            ASSERT_TRUE(terminal.Cells() == reference.Cells()) << Notation(bytes);
+            const bool banded = move != 0 && std::abs(move) <= kViewRows - 2;
+            EXPECT_EQ(terminal.LinesMoved() > movedBefore, banded);
+            if (banded) {
+                EXPECT_LT(bytes.size(), redrawn.size());
+            }
+        }
+        EXPECT_EQ(terminal.Scrolls(), 0);
     }
 }
 

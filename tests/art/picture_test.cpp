@@ -36,7 +36,7 @@ Piece NumberedPiece(int width, int height) {
 // The picture shows the piece's cell (firstRow + row, column) where the piece has
 // one, and a blank elsewhere.
 void ExpectShows(const Picture& picture, const Piece& piece, int firstRow) {
-    for (int row = 0; row < display::kScreenRows; ++row) {
+    for (int row = 0; row < platform::kTextRows; ++row) {
         for (int column = 0; column < picture.columns; ++column) {
             const bool inPiece = firstRow + row < piece.cells.Height() && column < piece.cells.Width();
             const display::Cell want = inPiece ? piece.cells.At(firstRow + row, column) : display::Cell{};

@@ -14,6 +14,7 @@ struct FitCase {
     int width;
     int height;
     PixelRect placement;
+    PixelRect frame = kMachineFrame;
 };
 
 const FitCase kFitCases[] = {
@@ -23,29 +24,31 @@ const FitCase kFitCases[] = {
     {"square pixels at scale 1", FrameShape::SquarePixels, 720, 400, {0, 0, 720, 400}},
     {"square pixels at the largest whole scale", FrameShape::SquarePixels, 1500, 900, {30, 50, 1440, 800}},
     {"square pixels never below scale 1", FrameShape::SquarePixels, 600, 300, {-60, -50, 720, 400}},
+    {"160 columns on the monitor: twice as wide", FrameShape::Monitor, 1440, 1080, {0, 270, 1440, 540},
+     {0, 0, 1440, 400}},
+    {"50 rows on the monitor: twice as tall", FrameShape::Monitor, 1000, 1080, {140, 0, 720, 1080},
+     {0, 0, 720, 800}},
+    {"160 columns of square pixels", FrameShape::SquarePixels, 1500, 900, {30, 250, 1440, 400}, {0, 0, 1440, 400}},
 };
 
 TEST(FrameScalerTest, FitFrame) {
     for (const FitCase& c : kFitCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FitFrame(c.shape, c.width, c.height), c.placement);
+        EXPECT_EQ(FitFrame(c.shape, c.frame, c.width, c.height), c.placement);
     }
 }
 
 // A frame of one white pixel at (x, y) on black.
 Framebuffer Dot(int x, int y) {
     Framebuffer frame;
-    for (int row = 0; row < kFrameHeight; ++row) {
-        for (int column = 0; column < kFrameWidth; ++column) frame.Set(column, row, {});
-    }
     frame.Set(x, y, {0xFF, 0xFF, 0xFF});
     return frame;
 }
 
 TEST(FrameScalerTest, WholeScalesRepeatEachPixel) {
-    const FrameScaler scaler({0, 0, 1440, 800});
+    const FrameScaler scaler(kMachineFrame, {0, 0, 1440, 800});
     std::vector<uint32_t> window(1440 * 800, 0x123456);
-    const PixelRect drawn = scaler.Draw(Dot(10, 20), {0, 0, kFrameWidth, kFrameHeight}, window, 1440);
+    const PixelRect drawn = scaler.Draw(Dot(10, 20), kMachineFrame, window, 1440);
     EXPECT_EQ(drawn, (PixelRect{0, 0, 1440, 800}));
     EXPECT_EQ(window[40 * 1440 + 20], 0xFFFFFFu);
     EXPECT_EQ(window[41 * 1440 + 21], 0xFFFFFFu);
@@ -70,9 +73,9 @@ TEST(FrameScalerTest, AFractionalScaleBlendsOnlyAcrossBorders) {
          {PixelRect{0, 0, 720, 540}, PixelRect{0, 0, 1000, 750}, PixelRect{0, 0, 1440, 1080}}) {
         for (const bool rows : {true, false}) {
             SCOPED_TRACE(testing::Message() << placement.width << (rows ? " down" : " across"));
-            const FrameScaler scaler(placement);
+            const FrameScaler scaler(kMachineFrame, placement);
             std::vector<uint32_t> window(static_cast<std::size_t>(placement.width) * placement.height, 0x123456);
-            (void)scaler.Draw(Stripes(rows), kWholeFrame, window, placement.width);
+            (void)scaler.Draw(Stripes(rows), kMachineFrame, window, placement.width);
             const int length = rows ? placement.height : placement.width;
             int blends = 0;
             bool lastBlended = false;
@@ -93,10 +96,10 @@ TEST(FrameScalerTest, AFractionalScaleBlendsOnlyAcrossBorders) {
 }
 
 TEST(FrameScalerTest, AFrameLargerThanTheWindowIsCut) {
-    const PixelRect placement = FitFrame(FrameShape::SquarePixels, 600, 300);
-    const FrameScaler scaler(placement);
+    const PixelRect placement = FitFrame(FrameShape::SquarePixels, kMachineFrame, 600, 300);
+    const FrameScaler scaler(kMachineFrame, placement);
     std::vector<uint32_t> window(600 * 300, 0x123456);
-    const PixelRect drawn = scaler.Draw(Dot(60, 50), {0, 0, kFrameWidth, kFrameHeight}, window, 600);
+    const PixelRect drawn = scaler.Draw(Dot(60, 50), kMachineFrame, window, 600);
     EXPECT_EQ(drawn, (PixelRect{0, 0, 600, 300}));
     EXPECT_EQ(window[0], 0xFFFFFFu) << "frame pixel (60, 50) at the window's corner";
     EXPECT_EQ(window[1], 0u);
@@ -110,14 +113,14 @@ TEST(FrameScalerTest, AChangedBlockAlone) {
         SCOPED_TRACE(placement.width);
         const int width = placement.x + placement.width;
         const int height = placement.y + placement.height;
-        const FrameScaler scaler(placement);
+        const FrameScaler scaler(kMachineFrame, placement);
         Framebuffer frame = Dot(100, 100);
         std::vector<uint32_t> partial(static_cast<std::size_t>(width) * height, 0);
-        (void)scaler.Draw(frame, {0, 0, kFrameWidth, kFrameHeight}, partial, width);
+        (void)scaler.Draw(frame, kMachineFrame, partial, width);
         frame.Set(300, 200, {0x55, 0xAA, 0xFF});
         const PixelRect block = scaler.Draw(frame, {300, 200, 1, 1}, partial, width);
         std::vector<uint32_t> whole(static_cast<std::size_t>(width) * height, 0);
-        (void)scaler.Draw(frame, {0, 0, kFrameWidth, kFrameHeight}, whole, width);
+        (void)scaler.Draw(frame, kMachineFrame, whole, width);
         EXPECT_EQ(partial, whole);
         EXPECT_LE(block.width, 2 * width / kFrameWidth + 2);
         EXPECT_LE(block.height, 2 * height / kFrameHeight + 2);

@@ -219,16 +219,61 @@ TEST(PixelRendererTest, SomethingBlinks) {
     EXPECT_FALSE(SomethingBlinks(WithBrightBackgrounds(OneCell(0x41, 0x87))));
     EXPECT_FALSE(SomethingBlinks(WithBrightBackgrounds(OneCell(0x41, 0x87, 7))));
     EXPECT_TRUE(SomethingBlinks(WithBrightBackgrounds(WithCursor(OneCell(0x41, 0x87), 6, 7)))) << "the cursor blinks";
-    // A blinking cell beyond a 40-column screen's width is not shown.
-    ShownScreen narrow = OneCell(0x41, 0x07, 1, 40);
-    narrow.At(0, 50) = {0x41, 0x87};
-    EXPECT_FALSE(SomethingBlinks(narrow));
+    // Every cell of a screen of any size counts, the last one too.
+    ShownScreen large(60, 160);
+    EXPECT_FALSE(SomethingBlinks(large));
+    large.At(59, 159) = {0x41, 0x87};
+    EXPECT_TRUE(SomethingBlinks(large));
 }
 
 TEST(PixelRendererTest, PixelsOfCells) {
     EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07), CellRect{2, 3, 2, 3}), (PixelRect{27, 32, 9, 16}));
     EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07, 1, 40), CellRect{2, 3, 2, 3}), (PixelRect{54, 32, 18, 16}));
-    EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07), CellRect{}), (PixelRect{0, 0, 720, 400}));
+    EXPECT_EQ(PixelsOf(OneCell(0x41, 0x07), WholeScreen(OneCell(0x41, 0x07))), (PixelRect{0, 0, 720, 400}));
+    const ShownScreen large(60, 160);
+    EXPECT_EQ(PixelsOf(large, WholeScreen(large)), (PixelRect{0, 0, 1440, 960}));
+    EXPECT_EQ(PixelsOf(large, CellRect{59, 159, 59, 159}), (PixelRect{1431, 944, 9, 16}));
+    EXPECT_EQ(PixelsOf(large, CellRect{58, 150, 70, 200}), (PixelRect{1350, 928, 90, 32})) << "cut at the screen's edge";
+}
+
+// A frame is the screen's size: its columns of 9 dots (doubled in the machine's
+// 40-column modes), its rows of 16 lines; its last cell is drawn in its place.
+TEST(PixelRendererTest, AFrameOfTheScreensSize) {
+    struct SizeCase {
+        const char* name;
+        uint8_t mode;
+        int rows;
+        int columns;
+        int frameWidth;
+        int frameHeight;
+    };
+    const SizeCase cases[] = {
+        {"the machine's 80x25", 3, 25, 80, 720, 400},
+        {"the machine's 40x25, doubled across", 1, 25, 40, 720, 400},
+        {"40 columns of the viewer's, not doubled", 3, 25, 40, 360, 400},
+        {"160 columns by 60 rows", 3, 60, 160, 1440, 960},
+        {"a terminal's 300 by 100", 3, 100, 300, 2700, 1600},
+        {"a single cell", 3, 1, 1, 9, 16},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownScreen screen(c.rows, c.columns);
+        screen.mode = c.mode;
+        screen.At(c.rows - 1, c.columns - 1) = {0xDB, 0x0F};  // a white full block
+        EXPECT_EQ(FrameOf(screen), (PixelRect{0, 0, c.frameWidth, c.frameHeight}));
+        Framebuffer frame(1, 1);
+        RenderPixels(screen, kBlinkShown, kVgaFont, frame);
+        ASSERT_EQ(frame.Width(), c.frameWidth);
+        ASSERT_EQ(frame.Height(), c.frameHeight);
+        const int dotWidth = c.frameWidth / (c.columns * kCellWidth);
+        const int left = c.frameWidth - kCellWidth * dotWidth;
+        const int top = c.frameHeight - kCellHeight;
+        EXPECT_EQ(frame.At(left, top + 8), (Rgb{0xFF, 0xFF, 0xFF}));
+        EXPECT_EQ(frame.At(c.frameWidth - 1, top + 8), (Rgb{0xFF, 0xFF, 0xFF})) << "the ninth column of a block";
+        if (left > 0) {
+            EXPECT_EQ(frame.At(left - 1, top + 8), (Rgb{})) << "the cell before is blank";
+        }
+    }
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(PngEncoderTest, TheTrueColourLayoutIsTheFileLibpngWrites) {
         }
     }
     ShownScreen text;
-    for (int column = 0; column < kMaxColumns; ++column) {
+    for (int column = 0; column < text.Columns(); ++column) {
         text.At(0, column) = {static_cast<uint8_t>(0xB0 + column % 48), static_cast<uint8_t>(column)};
         text.At(12, column) = {static_cast<uint8_t>('A' + column % 26), 0x1E};
     }

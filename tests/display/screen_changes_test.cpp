@@ -59,10 +59,36 @@ const ChangeCase kChangeCases[] = {
      kBlinkShown, CellRect{2, 3, 2, 9}},
     {"the insert shape", WithCursor(OneCell(0x41, 0x07), 6, 7), kBlinkShown, WithCursor(OneCell(0x41, 0x07), 4, 7),
      kBlinkShown, CellRect{2, 3, 2, 3}},
-    {"another mode is the whole screen", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x41, 0x07, 1, 40), kBlinkShown,
-     CellRect{}},
+    {"another mode is the whole screen", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x41, 0x07, 2), kBlinkShown,
+     CellRect{0, 0, 24, 79}},
+    {"a 40-column mode is the whole screen", OneCell(0x41, 0x07), kBlinkShown, OneCell(0x41, 0x07, 1, 40),
+     kBlinkShown, CellRect{0, 0, 24, 39}},
     {"bit 7 doing otherwise is the whole screen", OneCell(0x41, 0x87), kBlinkShown,
-     WithBrightBackgrounds(OneCell(0x41, 0x87)), kBlinkShown, CellRect{}},
+     WithBrightBackgrounds(OneCell(0x41, 0x87)), kBlinkShown, CellRect{0, 0, 24, 79}},
+    {"another size is the whole screen of the new size", OneCell(0x41, 0x07), kBlinkShown, ShownScreen(60, 160),
+     kBlinkShown, CellRect{0, 0, 59, 159}},
+    {"a large screen's last cell", ShownScreen(60, 160), kBlinkShown, With(ShownScreen(60, 160), 59, 159, {0x41, 0x07}),
+     kBlinkShown, CellRect{59, 159, 59, 159}},
+    {"a cursor moved on a large screen",
+     [] {
+         ShownScreen screen(60, 160);
+         screen.cursor = {50, 100, true, 6, 7};
+         return screen;
+     }(),
+     kBlinkShown,
+     [] {
+         ShownScreen screen(60, 160);
+         screen.cursor = {59, 159, true, 6, 7};
+         return screen;
+     }(),
+     kBlinkShown, CellRect{50, 100, 59, 159}},
+    {"a smaller screen: the old cursor is left to the whole redraw",
+     [] {
+         ShownScreen screen(60, 160);
+         screen.cursor = {59, 159, true, 6, 7};
+         return screen;
+     }(),
+     kBlinkShown, OneCell(0x41, 0x07), kBlinkShown, CellRect{0, 0, 24, 79}},
     {"the characters' blink with bit 7 as the background's intensity",
      WithBrightBackgrounds(OneCell(0x41, 0x87)),
      kBlinkShown,

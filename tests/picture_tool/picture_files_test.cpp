@@ -44,7 +44,7 @@ TEST(PictureFilesTest, APictureSavedIsLoadedAgain) {
         EXPECT_EQ(saved.file.size() % 128, 0u) << "whole records";
 
         const display::ShownScreen shown = drive.Load(saved.file, static_cast<uint8_t>(mode));
-        EXPECT_EQ(shown.width, screen.columns);
+        EXPECT_EQ(shown.Columns(), screen.columns);
         EXPECT_FALSE(shown.cursor.visible);
         for (int cell = 0; cell < 25 * screen.columns; ++cell) {
             const display::Cell& got = shown.At(cell / screen.columns, cell % screen.columns);

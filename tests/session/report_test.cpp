@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/bios_data_area.h"
 #include "runtime/low_memory.h"
@@ -73,6 +75,7 @@ TEST(ReportTest, ReadsTheMachineAsTheProgramLeftIt) {
     EXPECT_EQ(report["endStatus"], 3);
     EXPECT_EQ(report["videoMode"], 3);
     EXPECT_EQ(report["width"], 80);
+    EXPECT_EQ(report["rows"], 25);
     EXPECT_EQ(report["cursor"],
               (nlohmann::json{{"row", 24}, {"column", 16}, {"visible", false}, {"start", 6}, {"stop", 7}}));
     ASSERT_EQ(report["text"].size(), 25u);
@@ -111,4 +114,21 @@ TEST(ReportTest, FortyColumnModesGiveFortyCharacterRows) {
 }
 
 }  // namespace
+// The screen's text and cells for a screen of any size: a string a row, a glyph or
+// four digits a column.
+TEST(ReportTest, ScreenTextAndCellsOfAnySize) {
+    for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{60, 160}, std::pair{100, 300}, std::pair{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << columns << "x" << rows);
+        display::ShownScreen screen(rows, columns);
+        screen.At(rows - 1, columns - 1) = {'Z', 0x1E};
+        const std::vector<std::string> text = ScreenText(screen);
+        const std::vector<std::string> cells = ScreenCells(screen);
+        ASSERT_EQ(text.size(), static_cast<std::size_t>(rows));
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(rows));
+        EXPECT_EQ(text.back(), std::string(static_cast<std::size_t>(columns - 1), ' ') + "Z");
+        EXPECT_EQ(cells.back().size(), 4u * static_cast<std::size_t>(columns));
+        EXPECT_EQ(cells.back().substr(cells.back().size() - 4), "5A1E");
+    }
+}
+
 }  // namespace session

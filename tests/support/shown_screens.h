@@ -6,13 +6,12 @@
 
 namespace testing_support {
 
-// A screen of blanks in `mode` with `width` columns, the cursor hidden, and one cell
-// at row 2, column 3 (from 0) set to `character` in `attribute`.
+// A screen of blanks in `mode` with `width` columns (25 rows), the cursor hidden, and
+// one cell at row 2, column 3 (from 0) set to `character` in `attribute`.
 inline display::ShownScreen OneCell(uint8_t character, uint8_t attribute, uint8_t mode = 3,
-                                    uint8_t width = display::kMaxColumns) {
-    display::ShownScreen screen;
+                                    int width = platform::kMaxTextColumns) {
+    display::ShownScreen screen(platform::kTextRows, width);
     screen.mode = mode;
-    screen.width = width;
     screen.At(2, 3) = {character, attribute};
     return screen;
 }

@@ -34,7 +34,7 @@ std::string Row(const Viewer& viewer, int row) {
 }
 
 bool Shows(const Viewer& viewer, const std::string& text) {
-    for (int row = 0; row < display::kScreenRows; ++row) {
+    for (int row = 0; row < platform::kTextRows; ++row) {
         if (Row(viewer, row).find(text) != std::string::npos) return true;
     }
     return false;
@@ -130,6 +130,42 @@ TEST(ViewerTest, TheStatusLine) {
     (void)whole.Press(keys::ParseKeyNotation("n")[0]);
     EXPECT_EQ(whole.Place().lastRow + 1, 25);
     EXPECT_EQ(Row(whole, 24), "row 25");
+}
+
+// A screen that may widen takes each piece's width between its own and the widest,
+// and a piece wider still scrolls across it.
+TEST(ViewerTest, TheScreenWidensToAPiece) {
+    struct Case {
+        int width;  // the piece's, 0 for one that cannot be read
+        int columns;
+        int lastColumnAfterRight;  // from 1
+    };
+    const Case cases[] = {{40, 80, 40}, {80, 80, 80}, {100, 100, 100}, {160, 160, 160}, {200, 160, 200}, {0, 80, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        art_pieces::Bytes cells;
+        for (int row = 0; row < 3; ++row) {
+            cells = art_pieces::Joined({cells, art_pieces::TextRow("row", 0x07, std::max(c.width, 1))});
+        }
+        const art_pieces::Bytes piece =
+            c.width == 0 ? art_pieces::Of("XBIN")
+                         : art_pieces::XBinFile({static_cast<uint16_t>(c.width), 3, std::move(cells)});
+        Viewer viewer({{"piece.xb", [piece] { return piece; }}}, {.widestColumns = 160});
+        EXPECT_EQ(viewer.Screen().Columns(), c.columns);
+        EXPECT_EQ(viewer.Place().firstColumn, 0);
+        (void)viewer.Press(keys::ParseKeyNotation("{Right}")[0]);
+        EXPECT_EQ(viewer.Place().lastColumn + 1, c.lastColumnAfterRight);
+    }
+    // The next piece takes its own width, and a screen that may not widen keeps its.
+    Viewer viewer(Pack(), {.widestColumns = 160});
+    EXPECT_EQ(viewer.Screen().Columns(), 80);
+    for (const platform::KeyStroke& key : keys::ParseKeyNotation("nn")) (void)viewer.Press(key);
+    EXPECT_EQ(viewer.Screen().Columns(), 160);
+    EXPECT_EQ(viewer.Place().lastColumn + 1, 160);
+    EXPECT_EQ(viewer.StatusText(), "b-wide.bin  3/5  rows 1-24 of 30") << "no columns: all of them show";
+    (void)viewer.Press(keys::ParseKeyNotation("n")[0]);
+    EXPECT_EQ(viewer.Screen().Columns(), 80);
+    EXPECT_EQ(Viewer(Pack(), {.columns = 80}).Screen().Columns(), 80);
 }
 
 // A piece is drawn as it asks: iCE colours from its SAUCE record; q and Esc quit.

@@ -59,7 +59,7 @@ void LineModeHost::Close(const platform::Machine& machine) { WriteNewRows(machin
 void LineModeHost::WriteNewRows(const platform::Machine& machine, bool closing) {
     const display::ShownScreen screen = display::ReadShownScreen(machine);
     const std::vector<std::string> rows = RowsOf(screen, glyphs_);
-    const int cursorRow = std::min<int>(screen.cursor.row, display::kScreenRows - 1);
+    const int cursorRow = std::min<int>(screen.cursor.row, screen.Rows() - 1);
     // The answer typed on the open row is on the terminal already, echoed by it.
     int from = 0;
     if (!written_.empty()) {
@@ -68,7 +68,7 @@ void LineModeHost::WriteNewRows(const platform::Machine& machine, bool closing) 
     }
     // Up to the cursor, the prompt's blank before the answer with it.
     std::string openText;
-    const int columns = std::min<int>(screen.cursor.column, screen.width);
+    const int columns = std::min<int>(screen.cursor.column, screen.Columns());
     for (int column = 0; column < columns; ++column) openText += glyphs_[screen.At(cursorRow, column).character];
     std::string out;
     if (closing) {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +13,7 @@
 #include "ansi/notice.h"
 #include "ansi/terminal_capabilities.h"
 #include "ansi/terminal_renderer.h"
-#include "keys/terminal_keys.h"
+#include "frontend/terminal/taken_terminal.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
@@ -26,15 +24,8 @@
 
 namespace terminal {
 
-struct TerminalSize {
-    uint16_t columns = 0;
-    uint16_t rows = 0;
-
-    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
-
-// The least terminal that holds a screen of `width` columns: a cell a column, 25 rows.
-[[nodiscard]] TerminalSize NeededSize(uint8_t width);
+// The least terminal that holds `frame`: a cell a column, a row a row.
+[[nodiscard]] TerminalSize NeededSize(const display::ShownScreen& frame);
 [[nodiscard]] bool Fits(TerminalSize needed, TerminalSize has);
 
 // The line shown below what fits of the screen while the terminal is too small:
@@ -85,31 +76,17 @@ struct TerminalOptions {
 // The front end for a person at a terminal: the machine's screen drawn from video
 // memory, keys from the terminal's input, time from the wall clock.
 //
-// The terminal is taken in raw mode and drawn on in place, without the alternate
+// The terminal is taken (TakenTerminal) and drawn on in place, without the alternate
 // screen, so that the program's last screen stays in the terminal when it ends and
 // the shell's prompt comes on the row after the program's cursor, as DOS's came on
 // the real machine. The lines the terminal showed before are pushed into its
 // scrollback rather than wiped.
 //
-// Signals: SIGINT is Ctrl-Break, since a terminal has no such key; SIGWINCH
-// measures the terminal again; SIGTSTP gives the terminal back and stops, SIGCONT
-// takes it again and redraws everything; every other signal whose default ends the
-// process (session::EndingSignals: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the
-// real-time signals...) ends the run (Ending::BySignal). Their handlers only write the signal's number into
-// a pipe that Wait and Notice watch, so that a busy program is stopped as surely as
-// a waiting one; what came is all read before acting, and a resize is drawn once no
-// other has come for a moment, so that a burst redraws once. Crash signals
-// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) put the terminal's
-// modes back in the handler, on a stack of its own, and then take their default
-// action.
-//
-// Raw mode delivers the terminal's own control keys as bytes, and two of them act
-// as they do in every other full-screen program: Ctrl-C typed is Ctrl-Break, which
-// acts at once, ahead of all typed or pasted before it, as SIGINT's does
-// (keys::TypedKeys); Ctrl-Z typed suspends as SIGTSTP does. Where no stop can take
-// place (no shell with job control would continue the program: StopCanTakePlace),
-// both are refused with a notice and the show goes on. A break that the program has
-// not acted on within a second, or a second one, ends the run (BreakRequests).
+// An interrupt, SIGINT or Ctrl-C typed, is Ctrl-Break, since a terminal has no such
+// key: it acts at once, ahead of all typed or pasted before it (keys::TypedKeys). A
+// break that the program has not acted on within a second, or a second one, ends
+// the run (BreakRequests). Signals are acted on whether the program waits or works,
+// so that a busy program is stopped as surely as a waiting one.
 //
 // Notices (the options' own, and the audio device's failure, after which a tone
 // rings the bell) take the terminal's last row for a few seconds each, in turn.
@@ -144,55 +121,33 @@ public:
     void Close(const platform::Machine& machine);
 
 private:
-    void Take();
-    // Writes `before`, then hands the terminal back; nothing when it is not taken.
-    void GiveBack(const std::string& before = {});
-    void Write(const std::string& bytes) const;
+    class MachineEvents;
+
     // The bytes of one frame: the bell for a new tone, then the changed cells.
     [[nodiscard]] std::string Frame(const platform::Machine& machine);
     [[nodiscard]] std::string Draw(const display::ShownScreen& frame);
-    void RedrawAll(const platform::Machine& machine);
-    // Looks at the terminal's input and the signal pipe for up to `timeout` (none:
-    // until something comes), and takes what came: signals acted on, bytes decoded
-    // into typed keys.
-    void TakeWhatCame(platform::Machine& machine, const timespec* timeout);
-    void ReadInput(platform::Machine& machine);
-    void HandleSignals(platform::Machine& machine);
-    void Suspend(platform::Machine& machine);
-    // Queues `notice`, shown from the next frame on once those before it have gone.
-    void AddNotice(ansi::NoticeText notice);
-    // The notice on show, fitted to the terminal's width; "" when there is none.
-    [[nodiscard]] std::string NoticeShown() const;
+    void Redraw(const platform::Machine& machine);
+    // Looks at the terminal until `until` (none: until something comes) and acts on
+    // what came.
+    void TakeWhatCame(platform::Machine& machine, std::optional<std::chrono::steady_clock::time_point> until);
     // True when the speaker's output has just been found to fail: a tone then rings
     // the bell, and a notice says so.
     [[nodiscard]] bool NoteSpeakerFailure();
-    // Writes the notices that stay to standard error, once.
-    void WriteNoticesAfterwards();
+    // The line for standard error of the audio device's failure; "" when it did not fail.
+    [[nodiscard]] std::string AudioFailureAfterwards();
 
     platform::RealClock& clock_;
-    TerminalOptions options_;
-    int input_;
-    int output_;
-    termios saved_{};
-    bool taken_ = false;
-
-    ansi::TerminalRenderer renderer_;
-    TerminalSize size_;
+    bool mute_;
+    sound::SpeakerOutput* speaker_;
+    TakenTerminal terminal_;
     ansi::Viewport viewport_;
     ToneWatch tones_;
     BellLimiter bell_;
 
-    std::optional<std::chrono::steady_clock::time_point> resizedAt_;  // the last SIGWINCH, not yet drawn
+    std::optional<std::string> audioFailure_;  // why the speaker's output failed, to tell afterwards
+    bool bellRangInstead_ = false;             // a tone rang the bell since it failed
 
-    std::deque<ansi::NoticeText> notices_;                       // the first on show
-    std::chrono::steady_clock::time_point noticeUntil_{};  // when the first goes
-    std::vector<std::string> afterwards_;                  // for standard error
-    std::optional<std::string> audioFailure_;              // why the speaker's output failed, to tell afterwards
-    bool bellRangInstead_ = false;                         // a tone rang the bell since it failed
-
-    keys::TerminalKeyDecoder decoder_;
-    std::chrono::steady_clock::time_point pendingSince_{};  // the input that left the decoder pending
-    session::PersonInput person_;                           // the keys decoded and the breaks asked for
+    session::PersonInput person_;  // the keys decoded and the breaks asked for
 };
 
 }  // namespace terminal

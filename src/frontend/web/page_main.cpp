@@ -55,7 +55,7 @@ EM_JS(void, PageEnded, (const char* report, const char* problem, const char* not
       { Module.page.ended(report ? UTF8ToString(report) : null, UTF8ToString(problem), UTF8ToString(note)); });
 
 void ShowOnCanvas(const display::Framebuffer& frame, display::PixelRect changed) {
-    PageShowFrame(frame.rgba.data(), display::kFrameWidth, display::kFrameHeight, changed.x, changed.y, changed.width,
+    PageShowFrame(frame.rgba.data(), frame.Width(), frame.Height(), changed.x, changed.y, changed.width,
                   changed.height);
 }
 
@@ -135,7 +135,8 @@ void RunAndPublish(const session::ShowOptions& options, platform::Clock& clock, 
     const session::Ending& ending = results.HowItEnded();
     if (ending.stop == session::Ending::Stop::Abandoned) return;
     host.Close(show.Machine());
-    ShowOnCanvas(results.LastFrame(), display::kWholeFrame);
+    const display::Framebuffer last = results.LastFrame();
+    ShowOnCanvas(last, display::WholeFrame(last));
     std::optional<session::PictureNote> note = results.NoteOnPictures();
     // The page's folders are its own: a person knows a file by its name.
     if (note) note->hostPath = std::filesystem::path(note->hostPath).filename().string();

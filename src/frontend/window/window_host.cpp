@@ -1,175 +1,44 @@
 #include "frontend/window/window_host.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <iostream>
-#include <stdexcept>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "display/png_encoder.h"
-#include "frontend/window/private/sdl_key_codes.h"
-#include "frontend/window/private/window_size.h"
-#include "frontend/window/private/x_errors.h"
-#include "frontend/window/private/x_window_manager.h"
 #include "platform/machine.h"
 #include "session/ending.h"
-#include "session/ending_signals.h"
-#include "session/output_file.h"
 
 namespace window {
-namespace {
 
 using platform::KeyStroke;
 using SteadyClock = std::chrono::steady_clock;
 
-// The signal that tells the watching thread to stop; any real one that comes while
-// the run ends changes nothing.
-constexpr int kStopSignal = SIGHUP;
+class WindowHost::MachineEvents final : public WindowEvents {
+public:
+    MachineEvents(session::PersonInput& person, platform::Machine& machine) : person_(person), machine_(machine) {}
 
-[[noreturn]] void SdlFailure(const sdl::SdlLibrary& sdl, const std::string& what) {
-    throw std::runtime_error(what + ": " + sdl.SDL_GetError());
-}
+    void Typed(KeyStroke key) override { person_.Type(machine_, key); }
+    void Signalled(int number) override {
+        if (number != SIGINT) throw session::Ending::BySignal(number);
+        // SIGINT stands for Ctrl-Break, as in the terminal.
+        person_.Break(machine_, SIGINT);
+    }
 
-// The displays that the environment names, as "DISPLAY=:0", and the SDL video
-// drivers that show on them, in SDL's own order of preference. SDL would otherwise
-// try every driver it has, drawing into memory where nobody would see the show or
-// could type at it when no display answers, and letting the libraries of those that
-// fail write to standard error.
-struct NamedDisplays {
-    std::vector<std::string> names;
-    std::string drivers;  // comma-separated
+private:
+    session::PersonInput& person_;
+    platform::Machine& machine_;
 };
 
-NamedDisplays DisplaysOfTheEnvironment() {
-    NamedDisplays named;
-    for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0') continue;
-        named.names.push_back(std::string(variable) + "=" + value);
-        named.drivers += (named.drivers.empty() ? "" : ",") + std::string(driver);
-    }
-    return named;
-}
-
-// The pixels of a canvas surface: 32-bit words, rows without padding.
-std::span<uint32_t> CanvasPixels(SDL_Surface* canvas) {
-    return {static_cast<uint32_t*>(canvas->pixels), static_cast<std::size_t>(canvas->w) * canvas->h};
-}
-
-// "slideshow-20261222-101500.png", or with "-2", "-3"... when that is taken.
-std::string ScreenshotName(std::time_t now, int attempt) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return "slideshow-" + std::string(stamp) + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".png";
-}
-
-}  // namespace
-
-SignalWatch::SignalWatch() : eventType_(sdl_.SDL_RegisterEvents(1)) {
-    sigemptyset(&watched_);
-    sigaddset(&watched_, SIGINT);
-    for (const int number : session::EndingSignals()) sigaddset(&watched_, number);
-    pthread_sigmask(SIG_BLOCK, &watched_, &previousMask_);
-    thread_ = std::thread([this] {
-        for (;;) {
-            int number = 0;
-            if (sigwait(&watched_, &number) != 0) continue;
-            if (stopping_) return;
-            SDL_Event event{};
-            event.type = eventType_;
-            event.user.code = number;
-            sdl_.SDL_PushEvent(&event);
-        }
-    });
-}
-
-SignalWatch::~SignalWatch() {
-    stopping_ = true;
-    pthread_kill(thread_.native_handle(), kStopSignal);
-    thread_.join();
-    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-}
-
-bool SignalWatch::Take(SDL_Event& event) const {
-    return sdl_.SDL_PeepEvents(&event, 1, SDL_GETEVENT, eventType_, eventType_) == 1;
-}
-
-std::optional<int> SignalWatch::SignalOf(const SDL_Event& event) const {
-    if (event.type != eventType_) return std::nullopt;
-    return event.user.code;
-}
-
-WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options) : clock_(clock), options_(options) {
-    // The signals are the watch's; SDL would make SIGINT and SIGTERM a quit.
-    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's pixels go to the display as they are, blocks at a time; a 3D
-    // renderer behind them would redraw the whole window for every block.
-    sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    CatchTheDisplayGoing();
-    // A driver asked for by name (SDL_VIDEODRIVER), as tests may, is SDL's to try.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked == nullptr || *asked == '\0') {
-        const NamedDisplays displays = DisplaysOfTheEnvironment();
-        if (displays.names.empty()) {
-            throw std::runtime_error(
-                "cannot open a window: no display is named (DISPLAY and WAYLAND_DISPLAY are not set)");
-        }
-        sdl_.SDL_SetHint(SDL_HINT_VIDEODRIVER, displays.drivers.c_str());
-        if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::string tried = displays.names.front();
-            if (displays.names.size() > 1) tried += " and " + displays.names.back();
-            throw std::runtime_error("cannot open a window: " + tried +
-                                     (displays.names.size() > 1 ? " do not answer" : " does not answer"));
-        }
-    } else if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SdlFailure(sdl_, std::string("cannot open a window with SDL_VIDEODRIVER=") + asked);
-    }
-    // The window opens in the middle of the first display, and never larger than
-    // what of it the panels leave, where the prompt would be out of sight.
-    std::optional<WindowSize> usable;
-    if (SDL_Rect bounds{}; sdl_.SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = {bounds.w, bounds.h};
-    const FirstSize first = FirstWindowSize(options_.shape, options_.scale, usable);
-    if (!first.note.empty()) std::cerr << "slideshow: " << first.note << '\n';
-    window_ = sdl_.SDL_CreateWindow("slideshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.size.width,
-                                    first.size.height, SDL_WINDOW_RESIZABLE);
-    if (!window_) SdlFailure(sdl_, "cannot open a window");
-    ForgiveWakeupsToClosedWindows();
-    OutliveTheDisplayOf(window_);
-    const bool square = options_.shape == display::FrameShape::SquarePixels;
-    if (square && first.size.width >= display::kFrameWidth && first.size.height >= display::kFrameHeight) {
-        sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
-    }
-    sdl_.SDL_StartTextInput();
-}
-
-WindowHost::~WindowHost() {
-    // SDL would take its leave of a display that is no more, and the X library exit
-    // on it; the process is ending anyway.
-    if (DisplayWentAway()) return;
-    sdl_.SDL_StopTextInput();
-    if (canvas_) sdl_.SDL_FreeSurface(canvas_);
-    if (window_) sdl_.SDL_DestroyWindow(window_);
-    sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options)
+    : clock_(clock),
+      options_(std::move(options)),
+      window_({.shape = options_.shape, .scale = options_.scale, .font = options_.font}) {}
 
 void WindowHost::Present(const platform::Machine& machine) {
     FollowSpeaker(machine);
     Show(machine);
-    CheckDisplay();
-}
-
-void WindowHost::CheckDisplay() const {
-    if (DisplayWentAway()) throw session::Ending::WindowClosed();
+    window_.CheckDisplay();
 }
 
 void WindowHost::FollowSpeaker(const platform::Machine& machine) {
@@ -183,189 +52,42 @@ void WindowHost::NoteSpeakerFailure() {
     // Said where it is seen: in the window's title, and with the reason on standard
     // error, which the window does not draw on.
     options_.speaker = nullptr;
-    sdl_.SDL_SetWindowTitle(window_, "slideshow (silent: no audio device)");
+    window_.SetTitle("slideshow (silent: no audio device)");
     std::cerr << "slideshow: no audio device (" << *failure << "); the speaker is silent\n";
 }
 
 void WindowHost::Show(const platform::Machine& machine) {
     const display::ShownScreen screen = display::ReadShownScreen(machine);
     blinking_ = display::SomethingBlinks(screen);
-    Show(screen, blinking_ ? display::BlinkPhaseAt(clock_.Now()) : display::kBlinkShown);
-}
-
-void WindowHost::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
-    const std::optional<display::PixelRect> changed = frame_.Show(screen, phase);
-    if (!changed) return;
-    if (!scaler_) {
-        PutWholeFrame();
-        return;
-    }
-    PutOnDisplay(scaler_->Draw(frame_.Pixels(), *changed, CanvasPixels(canvas_), canvas_->w));
-}
-
-void WindowHost::PutWholeFrame() {
-    int width = 0;
-    int height = 0;
-    sdl_.SDL_GetWindowSize(window_, &width, &height);
-    if (!canvas_ || canvas_->w != width || canvas_->h != height) {
-        if (canvas_) sdl_.SDL_FreeSurface(canvas_);
-        canvas_ = sdl_.SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-        // CanvasPixels takes the rows to follow each other without padding.
-        if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure(sdl_, "cannot draw in the window");
-    }
-    sdl_.SDL_FillRect(canvas_, nullptr, 0);
-    scaler_.emplace(display::FitFrame(options_.shape, width, height));
-    scaler_->Draw(frame_.Pixels(), display::kWholeFrame, CanvasPixels(canvas_), canvas_->w);
-    PutOnDisplay({0, 0, width, height});
-}
-
-void WindowHost::PutOnDisplay(display::PixelRect block) {
-    SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
-    if (!surface || block.width <= 0 || block.height <= 0) return;
-    SDL_Rect rect{block.x, block.y, block.width, block.height};
-    sdl_.SDL_BlitSurface(canvas_, &rect, surface, &rect);
-    sdl_.SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    window_.Show(screen, blinking_ ? display::BlinkPhaseAt(clock_.Now()) : display::kBlinkShown);
 }
 
 void WindowHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // The machine presents before it waits, and nothing but a blink changes the
     // screen while it waits.
-    if (blinking_ && display::BlinkPhaseAt(clock_.Now()) != frame_.Phase()) Show(machine);
+    if (blinking_ && display::BlinkPhaseAt(clock_.Now()) != window_.Phase()) Show(machine);
     if (const std::optional<KeyStroke> key = scripted_.Due(machine, SteadyClock::now())) person_.Type(machine, *key);
     if (person_.PressHeld(machine)) return;
     // Ticks nobody looks at need no waking for; a blink does.
     std::optional<SteadyClock::time_point> until = person_.WakeAt(clock_, machine, deadline, blinking_);
     if (const auto due = scripted_.DueAt()) until = std::min(until.value_or(*due), *due);
-    int timeoutMs = -1;  // none: until an event comes
-    if (until) {
-        const auto left = *until - SteadyClock::now();
-        // Rounded up, so that the wait never ends before the time it waits for.
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(left, SteadyClock::duration::zero()));
-        timeoutMs = static_cast<int>(std::min<int64_t>(ms.count(), INT32_MAX));
-    }
-    SDL_Event event;
-    if (sdl_.SDL_WaitEventTimeout(&event, timeoutMs)) {
-        Handle(event, machine);
-        while (sdl_.SDL_PollEvent(&event)) Handle(event, machine);
-    }
-    CheckDisplay();
+    MachineEvents events(person_, machine);
+    window_.Wait(until, events);
     NoteSpeakerFailure();
     person_.Settle(machine);
 }
 
 void WindowHost::Close(const platform::Machine& machine) {
     FollowSpeaker(machine);
-    Show(display::ReadShownScreen(machine), display::kBlinkShown);
-    sdl_.SDL_SetWindowTitle(window_, "slideshow (ended: press a key or close the window)");
-    SDL_Event event;
-    while (!DisplayWentAway() && sdl_.SDL_WaitEvent(&event)) {
-        // A modifier alone, as in Alt+Tab to another window, is no key pressed here.
-        const bool keyPressed = event.type == SDL_KEYDOWN && (event.key.keysym.scancode < SDL_SCANCODE_LCTRL ||
-                                                              event.key.keysym.scancode > SDL_SCANCODE_RGUI);
-        if (signals_.SignalOf(event) || event.type == SDL_QUIT || keyPressed) return;
-        if (event.type != SDL_WINDOWEVENT) continue;
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) PutWholeFrame();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) PutOnDisplay({0, 0, canvas_->w, canvas_->h});
-    }
+    window_.Show(display::ReadShownScreen(machine), display::kBlinkShown);
+    window_.SetTitle("slideshow (ended: press a key or close the window)");
+    window_.StayUntilDismissed();
 }
 
 void WindowHost::Notice(platform::Machine& machine) {
-    // Only the signals: they are queued by a thread of their own, so they are found
-    // without asking the display for its events.
-    SDL_Event event;
-    while (signals_.Take(event)) Handle(event, machine);
+    MachineEvents events(person_, machine);
+    window_.TakeSignals(events);
     person_.CheckBreaks();
-}
-
-void WindowHost::Handle(const SDL_Event& event, platform::Machine& machine) {
-    if (const std::optional<int> number = signals_.SignalOf(event)) {
-        if (*number != SIGINT) throw session::Ending::BySignal(*number);
-        // SIGINT stands for Ctrl-Break, as in the terminal.
-        person_.Break(machine, SIGINT);
-        return;
-    }
-    switch (event.type) {
-        case SDL_QUIT: throw session::Ending::WindowClosed();
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw session::Ending::WindowClosed();
-            // A window of a new size is scaled afresh; one shown again is sent again.
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && frame_.Screen()) PutWholeFrame();
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) PutOnDisplay({0, 0, canvas_->w, canvas_->h});
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: HandleKey(event.key, machine); break;
-        case SDL_TEXTINPUT:
-            for (const KeyStroke key :
-                 keys_.Text(event.text.text, ModifiersOf(static_cast<Uint16>(sdl_.SDL_GetModState())))) {
-                person_.Type(machine, key);
-            }
-            break;
-        default: break;
-    }
-}
-
-void WindowHost::HandleKey(const SDL_KeyboardEvent& key, platform::Machine& machine) {
-    const keys::KeyEvent event = KeyEventOf(key);
-    const bool down = event.transition == keys::KeyTransition::Down;
-    // The window's own keys, which the PC's BIOS does not know.
-    if (down && (event.code == "Enter" || event.code == "NumpadEnter") && event.modifiers.alt &&
-        !event.modifiers.ctrl) {
-        if (!key.repeat) ToggleFullScreen();
-        return;
-    }
-    if (event.code == "F12") {
-        if (down && !key.repeat) SaveScreenshot();
-        return;
-    }
-    if (const std::optional<KeyStroke> pc = keys_.Key(event)) person_.Type(machine, *pc);
-}
-
-void WindowHost::ToggleFullScreen() {
-    if (windowedPlace_) {
-        const SDL_Rect& place = *windowedPlace_;
-        sdl_.SDL_SetWindowBordered(window_, SDL_TRUE);
-        sdl_.SDL_SetWindowSize(window_, place.w, place.h);
-        sdl_.SDL_SetWindowPosition(window_, place.x, place.y);
-        windowedPlace_.reset();
-        return;
-    }
-    // A window manager makes a window full screen when asked to; without one, on a
-    // bare X server, nobody would, and the window itself takes the whole display.
-    if (std::string_view(sdl_.SDL_GetCurrentVideoDriver()) != "x11" || XWindowManagerRuns()) {
-        const bool full = (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        sdl_.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        return;
-    }
-    SDL_Rect display{};
-    if (sdl_.SDL_GetDisplayBounds(sdl_.SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
-    SDL_Rect place{};
-    sdl_.SDL_GetWindowPosition(window_, &place.x, &place.y);
-    sdl_.SDL_GetWindowSize(window_, &place.w, &place.h);
-    windowedPlace_ = place;
-    sdl_.SDL_SetWindowBordered(window_, SDL_FALSE);
-    sdl_.SDL_SetWindowPosition(window_, display.x, display.y);
-    sdl_.SDL_SetWindowSize(window_, display.w, display.h);
-}
-
-void WindowHost::SaveScreenshot() const {
-    const std::time_t now = std::time(nullptr);
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string name = ScreenshotName(now, attempt);
-        // Never over a file that is there already; a write that fails leaves no cut
-        // image behind.
-        session::OutputFile file = session::OutputFile::Open(name, session::OutputFile::Existing::Keep);
-        const bool encoded = display::WritePng(file.Stream(), frame_.Pixels());
-        if (!file.Failure() && encoded && file.Commit()) {
-            std::cerr << "slideshow: screenshot saved to " << name << '\n';
-            return;
-        }
-        if (file.NameTaken()) continue;
-        std::cerr << "slideshow: cannot write " << name << ": " << file.Failure().value_or("it cannot be encoded")
-                  << '\n';
-        return;
-    }
-    std::cerr << "slideshow: cannot write a screenshot: too many this second\n";
 }
 
 }  // namespace window

@@ -86,8 +86,23 @@ const ShownScreenCase kShownScreenCases[] = {
      0,
      80,
      {0, 0, true, 4, 7}},
-    {"a graphics mode shows blank cells", {4, 40, 0, 0, {}}, 0xB800, 0, -1, -1, 40, {0, 0, true, 6, 7}},
-    {"a width past 80 counts as 80", {3, 132, 0, 0, {}}, 0xB800, 132 * 2, 1, 0, 80, {0, 0, true, 6, 7}},
+    {"a graphics mode shows blank cells", {4, 40, 0, 0, {}}, 0xB800, 0, -1, -1, 80, {0, 0, true, 6, 7}},
+    {"a row length past 80: 80 columns, rows where the BIOS put them",
+     {3, 132, 0, 0, {}},
+     0xB800,
+     132 * 2,
+     1,
+     0,
+     80,
+     {0, 0, true, 6, 7}},
+    {"a row length of 40 in mode 3: the mode's 80 columns, blank past 40",
+     {3, 40, 0, 0, {}},
+     0xB800,
+     (40 + 2) * 2,
+     1,
+     2,
+     80,
+     {0, 0, true, 6, 7}},
 };
 
 TEST(TerminalHostTest, ShownScreenFromVideoMemory) {
@@ -107,11 +122,12 @@ TEST(TerminalHostTest, ShownScreenFromVideoMemory) {
 
         const display::ShownScreen frame = display::ReadShownScreen(pc->machine);
         EXPECT_EQ(frame.mode, d.mode);
-        EXPECT_EQ(frame.width, c.width);
+        EXPECT_EQ(frame.Columns(), c.width);
+        EXPECT_EQ(frame.Rows(), 25);
         EXPECT_EQ(frame.cursor, c.cursor);
         int found = 0;
-        for (int row = 0; row < display::kScreenRows; ++row) {
-            for (int column = 0; column < frame.width; ++column) {
+        for (int row = 0; row < frame.Rows(); ++row) {
+            for (int column = 0; column < frame.Columns(); ++column) {
                 if (frame.At(row, column) == display::Cell{'A', 0x1E}) {
                     ++found;
                     EXPECT_EQ(row, c.row);
@@ -161,7 +177,7 @@ const SizeCase kSizeCases[] = {
 TEST(TerminalHostTest, SizeNeededAndTheNotice) {
     for (const SizeCase& c : kSizeCases) {
         SCOPED_TRACE(c.name);
-        const TerminalSize needed = NeededSize(c.width);
+        const TerminalSize needed = NeededSize(display::ShownScreen(25, c.width));
         EXPECT_EQ(needed, (TerminalSize{c.width, 25}));
         EXPECT_EQ(Fits(needed, c.has), c.fits);
         if (!c.fits) {
@@ -210,8 +226,7 @@ const ViewportCase kViewportCases[] = {
 TEST(TerminalHostTest, ViewportKeepsTheCursorInView) {
     for (const ViewportCase& c : kViewportCases) {
         SCOPED_TRACE(c.name);
-        display::ShownScreen frame;
-        frame.width = c.width;
+        display::ShownScreen frame(25, c.width);
         frame.cursor.row = c.cursorRow;
         frame.cursor.column = c.cursorColumn;
         ansi::Viewport before;
@@ -222,8 +237,8 @@ TEST(TerminalHostTest, ViewportKeepsTheCursorInView) {
         EXPECT_EQ(view.rows, c.shown.rows);
         EXPECT_EQ(view.firstColumn, c.shown.firstColumn);
         EXPECT_EQ(view.columns, c.shown.columns);
-        const bool fits = Fits(NeededSize(c.width), c.has);
-        EXPECT_EQ(view.notice, !c.notice.empty() ? c.notice : fits ? "" : SizeNotice(NeededSize(c.width), c.has));
+        const bool fits = Fits(NeededSize(frame), c.has);
+        EXPECT_EQ(view.notice, !c.notice.empty() ? c.notice : fits ? "" : SizeNotice(NeededSize(frame), c.has));
     }
 }
 

@@ -66,7 +66,7 @@ public:
     void ShowFrame(const display::Framebuffer& frame, display::PixelRect changed) override {
         if (!frameTimes.empty() && frame == lastFrame) ++repeatedFrames;
         // The area handed over holds every pixel that changed.
-        if (frameTimes.empty()) EXPECT_EQ(changed, display::kWholeFrame);
+        if (frameTimes.empty()) EXPECT_EQ(changed, display::kMachineFrame);
         else EXPECT_TRUE(SameOutside(lastFrame, frame, changed));
         frameTimes.push_back(clock_.Now());
         lastFrame = frame;

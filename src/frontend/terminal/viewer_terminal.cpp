@@ -1,0 +1,65 @@
+#include "frontend/terminal/viewer_terminal.h"
+
+#include <csignal>
+
+#include "session/ending.h"
+
+namespace terminal {
+namespace {
+
+// The viewer on a taken terminal: what the person does goes to the viewer, and each
+// change is drawn.
+class ViewerEvents final : public TerminalEvents {
+public:
+    ViewerEvents(viewer::Viewer& viewer, TakenTerminal& terminal) : viewer_(viewer), terminal_(terminal) {
+        FollowSize();
+        Redraw();
+    }
+
+    [[nodiscard]] bool Quit() const { return quit_; }
+
+    void Typed(platform::KeyStroke key) override {
+        if (quit_) return;
+        quit_ = viewer_.Press(key) == viewer::Viewer::Outcome::Quit;
+        if (!quit_) Redraw();
+    }
+
+    // Ctrl-C typed quits as q does; SIGINT from outside ends the viewer as a signal.
+    void Interrupted(int signal) override {
+        if (signal != 0) throw session::Ending::BySignal(signal);
+        quit_ = true;
+    }
+
+    void Redraw() override {
+        FollowSize();
+        const TerminalSize size = terminal_.Size();
+        const std::string notice = terminal_.NoticeShown();
+        // A notice stands on the status line's row for as long as it is shown.
+        const int rows = notice.empty() ? size.rows : size.rows - 1;
+        terminal_.Write(terminal_.Renderer().Render(viewer_.Screen(), {0, rows, 0, size.columns, notice}));
+    }
+
+private:
+    void FollowSize() {
+        const TerminalSize size = terminal_.Size();
+        if (size == followed_) return;
+        followed_ = size;
+        viewer_.Resize({size.rows, size.columns, true});
+    }
+
+    viewer::Viewer& viewer_;
+    TakenTerminal& terminal_;
+    TerminalSize followed_;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+void ViewInTerminal(viewer::Viewer& viewer, TakingOptions options, int inputFd, int outputFd) {
+    options.alternateScreen = options.capabilities.alternateScreen;
+    TakenTerminal terminal(std::move(options), inputFd, outputFd);
+    ViewerEvents events(viewer, terminal);
+    while (!events.Quit()) terminal.Wait(events, terminal.WakeAt());
+}
+
+}  // namespace terminal
