@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "art/formats.h"
+#include "art/private/exact_colors.h"
 #include "art/private/format_readers.h"
 #include "platform/clock.h"
 
@@ -50,10 +51,12 @@ Arrival::Arrival(std::vector<uint8_t> file, Format format, int baud, const ReadO
         readers::StreamReading reading(start.content, format, start.width, options_, start.piece);
         while (reading.Step()) ends_.push_back(static_cast<uint32_t>(reading.Offset()));
         reading.Finish();
+        colorNumbers_ = reading.ColorNumbers();
     }
     readers::EndPiece(options_, start.piece);
     whole_ = std::move(start.piece);
     reading_ = std::make_unique<readers::StreamReading>(start.content, format, start.width, options_, *arriving_);
+    shown_ = CellGrid(whole_.cells.Width(), 0);
     things_ = ends_.size() + 1;
 }
 
@@ -99,6 +102,7 @@ void Arrival::Take(uint64_t moment) {
     if (last) return;
     if (reading_) {
         reading_->Step();
+        ShowRead();
         for (; musicTaken_ < arriving_->music.size(); ++musicTaken_) Play(arriving_->music[musicTaken_].music, moment);
         return;
     }
@@ -108,6 +112,20 @@ void Arrival::Take(uint64_t moment) {
     shown_.At(row, column) = whole_.cells.At(row, column);
     shownChanged_.Add(row, column, column + 1);
     ++cellsShown_;
+}
+
+void Arrival::ShowRead() {
+    ColoredCanvas& canvas = reading_->CanvasNow();
+    const CellRect changed = canvas.TakeChanged();
+    if (changed.Empty()) return;
+    if (shown_.Height() < canvas.Grid().Height()) shown_.SetHeight(canvas.Grid().Height());
+    for (int row = changed.top; row < changed.bottom; ++row) {
+        for (int column = changed.left; column < changed.right; ++column) {
+            shown_.At(row, column) = CellOfNumbers(canvas.Grid().At(row, column), colorNumbers_);
+        }
+    }
+    shownChanged_.Add(changed.top, changed.left, changed.right);
+    shownChanged_.Add(changed.bottom - 1, changed.left, changed.right);
 }
 
 void Arrival::Play(const Music& music, uint64_t moment) {
@@ -127,11 +145,7 @@ std::size_t Arrival::BytesTaken() const {
     return EndOf(taken_ - 1);
 }
 
-const CellGrid& Arrival::Cells() const {
-    if (baud_ == 0) return whole_.cells;
-    if (reading_) return reading_->CanvasNow().Grid();
-    return shown_;
-}
+const CellGrid& Arrival::Cells() const { return baud_ == 0 ? whole_.cells : shown_; }
 
 int Arrival::RowsInUse() const {
     if (baud_ == 0) return whole_.cells.Height();
@@ -140,9 +154,6 @@ int Arrival::RowsInUse() const {
     return static_cast<int>((cellsShown_ + width - 1) / width);
 }
 
-CellRect Arrival::TakeChanged() {
-    if (reading_) return reading_->CanvasNow().TakeChanged();
-    return std::exchange(shownChanged_, {});
-}
+CellRect Arrival::TakeChanged() { return std::exchange(shownChanged_, {}); }
 
 }  // namespace art

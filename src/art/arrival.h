@@ -91,6 +91,8 @@ private:
     [[nodiscard]] std::size_t EndOf(std::size_t index) const;
     [[nodiscard]] uint64_t MomentOf(std::size_t index) const;
     void Take(uint64_t moment);
+    // The cells the last thing read changed, in the piece's attributes.
+    void ShowRead();
     void Play(const Music& music, uint64_t moment);
 
     std::vector<uint8_t> file_;
@@ -104,9 +106,12 @@ private:
     std::vector<uint32_t> ends_;
     std::unique_ptr<Piece> arriving_;
     std::unique_ptr<readers::StreamReading> reading_;
+    // The attribute's number of each colour of the reading, as the whole piece has.
+    std::vector<uint8_t> colorNumbers_;
     std::size_t musicTaken_ = 0;
 
-    // A piece of another format: its cells shown so far, in reading order.
+    // The cells shown so far: of a stream format as read, of another format in
+    // reading order.
     CellGrid shown_;
     CellRect shownChanged_;
     std::size_t cellsShown_ = 0;

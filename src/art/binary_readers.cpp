@@ -19,12 +19,11 @@ constexpr std::size_t kVgaFontBytes = kVgaGlyphHeight * kGlyphs;
 constexpr std::size_t kPaletteBytes = 16 * 3;
 constexpr int kMaxLevel = 63;
 
-// A colour of the VGA's DAC, 0-63 a component, in 8-bit levels (63 is FFh).
-display::Rgb DacColor(std::span<const uint8_t> levels, bool& outOfRange) {
+// A colour of the VGA's DAC, 0-63 a component.
+platform::DacColor DacColor(std::span<const uint8_t> levels, bool& outOfRange) {
     const auto level = [&](uint8_t value) {
         outOfRange |= value > kMaxLevel;
-        const auto six = static_cast<uint8_t>(std::min<int>(value, kMaxLevel));
-        return static_cast<uint8_t>(six << 2 | six >> 4);
+        return static_cast<uint8_t>(std::min<int>(value, kMaxLevel));
     };
     return {level(levels[0]), level(levels[1]), level(levels[2])};
 }

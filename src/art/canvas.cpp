@@ -5,7 +5,8 @@
 
 namespace art {
 
-void Canvas::Reach(int row) {
+template <typename CellType>
+void BasicCanvas<CellType>::Reach(int row) {
     if (row >= kMaxHeight) {
         throw ArtError("the piece goes on past row " + std::to_string(kMaxHeight) + ", the most a piece may have");
     }
@@ -16,7 +17,8 @@ void Canvas::Reach(int row) {
     height_ = std::max(height_, row + 1);
 }
 
-void Canvas::MarkWritten(int begin, int end) {
+template <typename CellType>
+void BasicCanvas<CellType>::MarkWritten(int begin, int end) {
     changed_.Add(row_, begin, end);
     Written& written = written_[static_cast<std::size_t>(row_)];
     if (written.Empty()) {
@@ -27,7 +29,8 @@ void Canvas::MarkWritten(int begin, int end) {
     }
 }
 
-void Canvas::Put(display::Cell cell) {
+template <typename CellType>
+void BasicCanvas<CellType>::Put(const CellType& cell) {
     Reach(row_);
     grid_.At(row_, column_) = cell;
     MarkWritten(column_, column_ + 1);
@@ -37,7 +40,8 @@ void Canvas::Put(display::Cell cell) {
     }
 }
 
-void Canvas::PutRepeated(display::Cell cell, int count) {
+template <typename CellType>
+void BasicCanvas<CellType>::PutRepeated(const CellType& cell, int count) {
     while (count > 0) {
         Reach(row_);
         const int end = std::min(grid_.Width(), column_ + count);
@@ -52,18 +56,20 @@ void Canvas::PutRepeated(display::Cell cell, int count) {
     }
 }
 
-void Canvas::MoveTo(int row, int column) {
+template <typename CellType>
+void BasicCanvas<CellType>::MoveTo(int row, int column) {
     row_ = std::clamp(row, 0, kMaxHeight);
     column_ = std::clamp(column, 0, grid_.Width() - 1);
 }
 
-void Canvas::Blank(int row, int begin, int end) {
+template <typename CellType>
+void BasicCanvas<CellType>::Blank(int row, int begin, int end) {
     if (row >= height_) return;
     Written& written = written_[static_cast<std::size_t>(row)];
     begin = std::max(begin, written.begin);
     end = std::min(end, written.end);
     if (begin >= end) return;
-    std::fill_n(&grid_.At(row, begin), end - begin, display::Cell{});
+    std::fill_n(&grid_.At(row, begin), end - begin, CellType{});
     changed_.Add(row, begin, end);
     // A row's erases reach one end of it or both, so what stays written is one run.
     if (begin == written.begin) written.begin = end;
@@ -74,14 +80,16 @@ void Canvas::Blank(int row, int begin, int end) {
     }
 }
 
-void Canvas::BlankRows(int first, int last) {
+template <typename CellType>
+void BasicCanvas<CellType>::BlankRows(int first, int last) {
     for (auto row = writtenRows_.lower_bound(first); row != writtenRows_.end() && *row < last;) {
         const int blanked = *row++;  // Blank takes it out of writtenRows_
         Blank(blanked, 0, grid_.Width());
     }
 }
 
-void Canvas::EraseRow(Part part) {
+template <typename CellType>
+void BasicCanvas<CellType>::EraseRow(Part part) {
     switch (part) {
         case Part::ToEnd: Blank(row_, column_, grid_.Width()); break;
         case Part::FromStart: Blank(row_, 0, column_ + 1); break;
@@ -89,7 +97,8 @@ void Canvas::EraseRow(Part part) {
     }
 }
 
-void Canvas::EraseCanvas(Part part) {
+template <typename CellType>
+void BasicCanvas<CellType>::EraseCanvas(Part part) {
     switch (part) {
         case Part::ToEnd:
             EraseRow(Part::ToEnd);
@@ -107,9 +116,13 @@ void Canvas::EraseCanvas(Part part) {
     }
 }
 
-CellGrid Canvas::Take() && {
+template <typename CellType>
+BasicCellGrid<CellType> BasicCanvas<CellType>::Take() && {
     grid_.SetHeight(height_);
     return std::move(grid_);
 }
+
+template class BasicCanvas<display::Cell>;
+template class BasicCanvas<ColoredCell>;
 
 }  // namespace art

@@ -17,7 +17,7 @@ constexpr uint8_t kBlinkBit = 0x80;
 
 bool IsAdapterPalette(const Palette& palette) {
     for (std::size_t index = 0; index < palette.size(); ++index) {
-        if (palette[index] != display::PaletteColor(static_cast<uint8_t>(index))) return false;
+        if (display::RgbOf(palette[index]) != display::PaletteColor(static_cast<uint8_t>(index))) return false;
     }
     return true;
 }
@@ -28,8 +28,9 @@ std::array<uint8_t, 256> PaletteMap(const Palette& palette, bool iceColors) {
     std::array<uint8_t, 16> foreground{};
     std::array<uint8_t, 16> background{};
     for (std::size_t index = 0; index < palette.size(); ++index) {
-        foreground[index] = display::NearestPaletteIndex(palette[index]);
-        background[index] = display::NearestPaletteIndex(palette[index], iceColors ? 16 : 8);
+        const display::Rgb color = display::RgbOf(palette[index]);
+        foreground[index] = display::NearestPaletteIndex(color);
+        background[index] = display::NearestPaletteIndex(color, iceColors ? 16 : 8);
     }
     std::array<uint8_t, 256> map{};
     for (std::size_t attribute = 0; attribute < map.size(); ++attribute) {

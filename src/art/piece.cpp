@@ -4,12 +4,7 @@
 
 namespace art {
 
-CellGrid::CellGrid(int width, int height) : width_(width) {
-    CheckBounds(width, height);
-    SetHeight(height);
-}
-
-void CellGrid::CheckBounds(int width, int height) {
+void CheckGridBounds(int width, int height) {
     if (width < 1 || width > kMaxWidth) {
         throw ArtError("a width of " + std::to_string(width) + " columns is out of range; a piece is 1 to " +
                        std::to_string(kMaxWidth) + " columns wide");
@@ -18,12 +13,6 @@ void CellGrid::CheckBounds(int width, int height) {
         throw ArtError("a height of " + std::to_string(height) + " rows is out of range; a piece has at most " +
                        std::to_string(kMaxHeight) + " rows");
     }
-}
-
-void CellGrid::SetHeight(int height) {
-    CheckBounds(width_, height);
-    height_ = height;
-    cells_.resize(Index(height, 0));
 }
 
 void CellRect::Add(int row, int begin, int end) {

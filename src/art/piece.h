@@ -12,6 +12,7 @@
 #include "art/sauce.h"
 #include "display/palette.h"
 #include "display/shown_screen.h"
+#include "platform/dac.h"
 
 namespace art {
 
@@ -42,32 +43,40 @@ enum class Format : uint8_t {
     Text,     // .TXT, .ASC, .NFO, .DIZ: plain text in attribute 07h
 };
 
-// A rectangle of character cells, `Width()` to a row, stored row after row. A cell
-// is the video buffer's: a CP437 character code and an attribute (bits 0-3
-// foreground, 4-6 background, 7 blink or, with iCE colours, bright background).
-// A new cell is a blank, 20h in attribute 07h.
-class CellGrid {
+// A rectangle of cells, `Width()` to a row, stored row after row. A new cell is
+// `CellType{}`. Every grid keeps to the bounds of a piece.
+void CheckGridBounds(int width, int height);
+
+template <typename CellType>
+class BasicCellGrid {
 public:
-    CellGrid() = default;
+    BasicCellGrid() = default;
     // Throws ArtError when `width` is outside 1..kMaxWidth or `height` outside
     // 0..kMaxHeight, as CheckBounds does.
-    CellGrid(int width, int height);
-    static void CheckBounds(int width, int height);
+    BasicCellGrid(int width, int height) : width_(width) {
+        CheckBounds(width, height);
+        SetHeight(height);
+    }
+    static void CheckBounds(int width, int height) { CheckGridBounds(width, height); }
 
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
-    [[nodiscard]] display::Cell& At(int row, int column) { return cells_[Index(row, column)]; }
-    [[nodiscard]] const display::Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
-    [[nodiscard]] std::span<const display::Cell> Row(int row) const {
-        return std::span<const display::Cell>(cells_).subspan(Index(row, 0), static_cast<std::size_t>(width_));
+    [[nodiscard]] CellType& At(int row, int column) { return cells_[Index(row, column)]; }
+    [[nodiscard]] const CellType& At(int row, int column) const { return cells_[Index(row, column)]; }
+    [[nodiscard]] std::span<const CellType> Row(int row) const {
+        return std::span<const CellType>(cells_).subspan(Index(row, 0), static_cast<std::size_t>(width_));
     }
-    [[nodiscard]] const std::vector<display::Cell>& Cells() const { return cells_; }
+    [[nodiscard]] const std::vector<CellType>& Cells() const { return cells_; }
 
     // Grows or shrinks the grid to `height` rows, new rows blank. Throws ArtError
     // past kMaxHeight.
-    void SetHeight(int height);
+    void SetHeight(int height) {
+        CheckBounds(width_, height);
+        height_ = height;
+        cells_.resize(Index(height, 0));
+    }
 
-    friend bool operator==(const CellGrid&, const CellGrid&) = default;
+    friend bool operator==(const BasicCellGrid&, const BasicCellGrid&) = default;
 
 private:
     [[nodiscard]] std::size_t Index(int row, int column) const {
@@ -76,8 +85,13 @@ private:
 
     int width_ = 80;
     int height_ = 0;
-    std::vector<display::Cell> cells_;
+    std::vector<CellType> cells_;
 };
+
+// The cells of a piece: each the video buffer's, a CP437 character code and an
+// attribute (bits 0-3 foreground, 4-6 background, 7 blink or, with iCE colours,
+// bright background). A new cell is a blank, 20h in attribute 07h.
+using CellGrid = BasicCellGrid<display::Cell>;
 
 // Rows [top, bottom) and columns [left, right) of a grid of cells.
 struct CellRect {
@@ -105,8 +119,9 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
-// The sixteen colours a piece's attributes stand for, when it brings its own.
-using Palette = std::array<display::Rgb, 16>;
+// The sixteen colours a piece's attributes stand for, when it brings its own, as
+// the DAC holds colours (6 bits a component).
+using Palette = std::array<platform::DacColor, 16>;
 
 // A piece of text-mode art as read from its file: the cells and what the piece says
 // about how to show them.

@@ -12,7 +12,11 @@ display::CellDrawing DrawingOf(const Piece& piece, const display::Font& font) {
     display::CellDrawing drawing;
     drawing.bit7 = Bit7Of(piece);
     drawing.font = &font;
-    if (piece.palette) drawing.colors = *piece.palette;
+    if (piece.palette) {
+        for (std::size_t index = 0; index < drawing.colors.size(); ++index) {
+            drawing.colors[index] = display::RgbOf((*piece.palette)[index]);
+        }
+    }
     // A font of the piece's own is drawn for cells of its 8 dots, with no ninth
     // column between them.
     if (piece.font) drawing.cellWidth = 8;

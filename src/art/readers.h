@@ -59,16 +59,20 @@ inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 // column that is a multiple of 8; every other byte but ESC is a character, and
 // 1Ah ends the piece. Escapes: SGR (0 reset, 1 bold as bright foreground, 5 and 6
 // blink, 7 reverse, 8 concealed, 22, 25, 27, 28 their ends, 30-37 and 40-47,
-// 90-97 and 100-107 bright, 39 and 49 default, 38;5;N, 48;5;N, 38;2;R;G;B and
-// 48;2;R;G;B as the nearest of the adapter's colours), CUU, CUD, CUF, CUB (held
+// 90-97 and 100-107 bright, 39 and 49 default, and the exact colours 38;5;N,
+// 48;5;N, 38;2;R;G;B and 48;2;R;G;B), CUU, CUD, CUF, CUB (held
 // to the canvas's left, right and top edges), CUP and HVP, ED and EL (erased cells
 // blank), s and u (save and restore the cursor), ESC[?33h (iCE colours on, as
 // the drawing programs set them) and PabloDraw's 24-bit colours
-// ESC[0;R;G;Bt (background) and ESC[1;R;G;Bt (foreground). A bright background
-// (100-107, or a background colour from 8 up) makes the piece one with iCE
-// colours. Other escapes are passed over with a note; an ESC not followed by '['
-// is dropped, and an escape that a control character or the end of the file cuts
-// off is left out.
+// ESC[0;R;G;Bt (background) and ESC[1;R;G;Bt (foreground). An exact colour is
+// shown as it is given, whatever bold or blink say. A piece with colours besides
+// the adapter's sixteen has a palette of its own, of the colours its cells take:
+// the sixteen most used exactly (as the DAC holds them, display::DacColorOf),
+// any others as the nearest of those, with a note. A bright background (100-107,
+// a background colour from 8 up, or one of the piece's own that only a number
+// from 8 up is left for) makes the piece one with iCE colours. Other escapes
+// are passed over with a note; an ESC not followed by '[' is dropped, and an
+// escape that a control character or the end of the file cuts off is left out.
 //
 // PCBoard: the same, with @Xbf setting the attribute to background b and
 // foreground f (hexadecimal digits), @X00 saving the attribute and @XFF restoring
@@ -92,7 +96,7 @@ inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 //
 // TundraDraw: 18h and "TUNDRA24", then characters in the current colours (07h
 // to begin with), 80 to a row, except for byte 1 (two big-endian dwords: row, column), 2, 4 and 6 (a
-// character, then 00RRGGBBh for the foreground, the background or both). Each
-// colour shows as the nearest of the adapter's 16; iCE colours.
+// character, then 00RRGGBBh for the foreground, the background or both). Its
+// colours make a palette as ANSI's exact colours do; iCE colours.
 
 }  // namespace art

@@ -24,24 +24,34 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kBright = 8;
 
-// The colours and renditions that SGR sets, and the attribute they make: ANSI.SYS
-// keeps bold on the foreground and blink on the background whichever way round
-// reverse puts the colours.
+// A colour that SGR or PabloDraw sets, as a number of the reading's ColorTable:
+// one of the adapter's sixteen, which bold and blink make bright, or an exact
+// colour (24-bit, or one of the terminal's 256), shown as it is given whatever
+// bold or blink say.
+struct SetColor {
+    uint32_t number = 0;
+    bool exact = false;
+};
+
+// The colours and renditions that SGR sets, and the colours they give a cell:
+// ANSI.SYS keeps bold on the foreground and blink on the background whichever way
+// round reverse puts the colours.
 struct Rendition {
-    uint8_t foreground = 7;  // 0-15
-    uint8_t background = 0;  // 0-15
+    SetColor foreground{7};
+    SetColor background{0};
     bool bold = false;
     bool blink = false;
     bool reverse = false;
     bool concealed = false;
 
-    [[nodiscard]] uint8_t Attribute() const {
-        uint8_t fore = reverse ? background : foreground;
-        uint8_t back = reverse ? foreground : background;
-        if (bold) fore |= kBright;
-        if (concealed) fore = back;
-        if (blink) back |= kBright;
-        return static_cast<uint8_t>((back & 0x0F) << 4 | (fore & 0x0F));
+    [[nodiscard]] ColoredCell CellOf(uint8_t character) const {
+        const SetColor& fore = reverse ? background : foreground;
+        const SetColor& back = reverse ? foreground : background;
+        ColoredCell cell{character, fore.number, back.number};
+        if (bold && !fore.exact) cell.foreground |= kBright;
+        if (concealed) cell.foreground = cell.background;
+        if (blink && !back.exact) cell.background |= kBright;
+        return cell;
     }
 };
 
@@ -123,7 +133,7 @@ public:
           utf8_(options.encoding == TextEncoding::Utf8 ||
                 (options.encoding == TextEncoding::Detect && piece.fontName.empty() &&
                  IsUtf8Text(content, Checkpoints(options.checkpoint)))),
-          mayTakeIceColors_(!options.iceColors.has_value()),
+          iceColorsOption_(options.iceColors),
           checkpoints_(options.checkpoint),
           canvas_(width),
           piece_(piece) {}
@@ -137,8 +147,9 @@ public:
         return true;
     }
     [[nodiscard]] std::size_t Offset() const { return at_; }
-    [[nodiscard]] const Canvas& CanvasNow() const { return canvas_; }
-    [[nodiscard]] Canvas& CanvasNow() { return canvas_; }
+    [[nodiscard]] const ColoredCanvas& CanvasNow() const { return canvas_; }
+    [[nodiscard]] ColoredCanvas& CanvasNow() { return canvas_; }
+    [[nodiscard]] const std::vector<uint8_t>& ColorNumbers() const { return colorNumbers_; }
 
     void Run() {
         while (Step()) {
@@ -172,7 +183,7 @@ private:
     }
 
     void Put(uint8_t character) {
-        canvas_.Put({character, escapes_ ? rendition_.Attribute() : display::Cell{}.attribute});
+        canvas_.Put(escapes_ ? rendition_.CellOf(character) : ColoredCell{character});
     }
 
     std::size_t Utf8CharacterAt(std::size_t at) {
@@ -271,8 +282,8 @@ private:
             case 'D': canvas_.MoveBy(0, -sequence.Count(0)); return true;
             case 'H':
             case 'f': canvas_.MoveTo(sequence.Count(0) - 1, sequence.Count(1) - 1); return true;
-            case 'J': return Erase(sequence, &Canvas::EraseCanvas);
-            case 'K': return Erase(sequence, &Canvas::EraseRow);
+            case 'J': return Erase(sequence, &ColoredCanvas::EraseCanvas);
+            case 'K': return Erase(sequence, &ColoredCanvas::EraseRow);
             case 'm': SelectRendition(sequence); return true;
             case 's': canvas_.SaveCursor(); return true;
             case 'u': canvas_.RestoreCursor(); return true;
@@ -285,55 +296,57 @@ private:
     // the drawing programs of the art world turn on so.
     bool SetMode(const ControlSequence& sequence) {
         if (sequence.final != 'h' || sequence.count != 1 || sequence.Get(0, 0) != kIceColorsMode) return false;
-        if (mayTakeIceColors_) piece_.iceColors = true;
+        if (!iceColorsOption_) piece_.iceColors = true;
         return true;
     }
 
-    bool Erase(const ControlSequence& sequence, void (Canvas::*erase)(Canvas::Part)) {
+    bool Erase(const ControlSequence& sequence, void (ColoredCanvas::*erase)(ColoredCanvas::Part)) {
         const int part = sequence.Get(0, 0);
         if (part > 2) return false;
-        (canvas_.*erase)(static_cast<Canvas::Part>(part));
+        (canvas_.*erase)(static_cast<ColoredCanvas::Part>(part));
         return true;
     }
 
-    void SetBackground(uint8_t color) {
+    void SetForeground(SetColor color) { rendition_.foreground = color; }
+    void SetBackground(SetColor color) {
         rendition_.background = color;
-        askedBrightBackground_ |= color >= kBright;
+        askedBrightBackground_ |= color.number >= kBright && color.number < ColorTable::kAdapterColors;
     }
 
     // 38 or 48 at `index`: ;5;N or ;2;R;G;B. Returns the index of its last
     // parameter, or nothing when the parameters are not there.
     std::optional<int> ExtendedColor(const ControlSequence& sequence, int index, bool foreground) {
-        uint8_t color = 0;
+        SetColor color{0, true};
         int last = index;
         switch (sequence.Get(index + 1, -1)) {
             case 5: {
                 last = index + 2;
                 if (last >= sequence.count) return std::nullopt;
-                const int entry = std::min(sequence.Get(last, 0), 255);
-                color = entry < 16 ? display::AdapterColorOf(static_cast<uint8_t>(entry))
-                                   : display::NearestPaletteIndex(display::XtermColor(static_cast<uint8_t>(entry)));
+                const auto entry = static_cast<uint8_t>(std::min(sequence.Get(last, 0), 255));
+                // The terminal's first sixteen are its ANSI colours, the adapter's own.
+                color.number = entry < ColorTable::kAdapterColors ? display::AdapterColorOf(entry)
+                                                                  : colors_.NumberOf(display::XtermColor(entry));
                 break;
             }
             case 2:
                 last = index + 4;
                 if (last >= sequence.count) return std::nullopt;
-                color = NearestColor(sequence, index + 2);
+                color = ExactColor(sequence, index + 2);
                 break;
             default: return std::nullopt;
         }
         if (foreground) {
-            rendition_.foreground = color;
+            SetForeground(color);
         } else {
             SetBackground(color);
         }
         return last;
     }
 
-    // The adapter's colour nearest the red, green and blue parameters from `first`.
-    static uint8_t NearestColor(const ControlSequence& sequence, int first) {
+    // The colour of the red, green and blue parameters from `first`.
+    SetColor ExactColor(const ControlSequence& sequence, int first) {
         const auto level = [&](int index) { return static_cast<uint8_t>(std::min(sequence.Get(index, 0), 255)); };
-        return display::NearestPaletteIndex({level(first), level(first + 1), level(first + 2)});
+        return {colors_.NumberOf(display::Rgb{level(first), level(first + 1), level(first + 2)}), true};
     }
 
     void SelectRendition(const ControlSequence& sequence) {
@@ -342,9 +355,9 @@ private:
             const int code = sequence.Get(index, 0);
             if (const std::optional<display::SgrSelection> selected = display::SgrSelectionOf(code)) {
                 if (selected->layer == display::ColorLayer::Foreground) {
-                    rendition_.foreground = selected->color;
+                    SetForeground({selected->color});
                 } else {
-                    SetBackground(selected->color);
+                    SetBackground({selected->color});
                 }
             } else if (code == 38 || code == 48) {
                 const std::optional<int> last = ExtendedColor(sequence, index, code == 38);
@@ -379,9 +392,9 @@ private:
     bool TrueColor(const ControlSequence& sequence) {
         const int which = sequence.Get(0, -1);
         if (sequence.count != 4 || (which != 0 && which != 1)) return false;
-        const uint8_t color = NearestColor(sequence, 1);
+        const SetColor color = ExactColor(sequence, 1);
         if (which == 1) {
-            rendition_.foreground = color;
+            SetForeground(color);
         } else {
             SetBackground(color);
         }
@@ -397,14 +410,14 @@ private:
             } else if (attribute == 0xFF) {
                 rendition_ = saved_;
             } else {
-                rendition_ = Rendition{.foreground = static_cast<uint8_t>(attribute & 0x0F),
-                                       .background = static_cast<uint8_t>(attribute >> 4 & 7),
+                rendition_ = Rendition{.foreground = {attribute & 0x0Fu},
+                                       .background = {attribute >> 4 & 7u},
                                        .blink = (attribute & 0x80) != 0};
             }
             return at + 4;
         }
         if (HoldsAt(bytes_, at, "@CLS@")) {
-            canvas_.EraseCanvas(Canvas::Part::All);
+            canvas_.EraseCanvas(ColoredCanvas::Part::All);
             return at + 5;
         }
         constexpr std::string_view kPosition = "@POS:";
@@ -448,11 +461,14 @@ public:
         if (missingGlyphs_ > 0) {
             notes.push_back(std::to_string(missingGlyphs_) + " characters that CP437 lacks show as ?");
         }
-        if (askedBrightBackground_ && mayTakeIceColors_ && !piece_.iceColors) {
+        const bool iceColors = iceColorsOption_.value_or(piece_.iceColors || askedBrightBackground_);
+        TakenColors taken = TakeColoredCells(std::move(canvas_).Take(), colors_, iceColors, piece_);
+        askedBrightBackground_ |= taken.ownBackgroundBright;
+        colorNumbers_ = std::move(taken.numbers);
+        if (askedBrightBackground_ && !iceColorsOption_ && !piece_.iceColors) {
             piece_.iceColors = true;
             notes.emplace_back("the piece asks for bright backgrounds, so it is read with iCE colours");
         }
-        piece_.cells = std::move(canvas_).Take();
     }
 
 private:
@@ -460,9 +476,12 @@ private:
     const bool escapes_;
     const bool pcboardCodes_;
     const bool utf8_;
-    const bool mayTakeIceColors_;
+    // The iCE colours the options ask for whatever the piece says, if they do.
+    const std::optional<bool> iceColorsOption_;
     Checkpoints checkpoints_;
-    Canvas canvas_;
+    ColoredCanvas canvas_;
+    ColorTable colors_;
+    std::vector<uint8_t> colorNumbers_;  // what Finish made of colors_
     Piece& piece_;
     Rendition rendition_;
     Rendition saved_;
@@ -490,9 +509,11 @@ bool StreamReading::Step() { return reader_->Step(); }
 
 std::size_t StreamReading::Offset() const { return reader_->Offset(); }
 
-const Canvas& StreamReading::CanvasNow() const { return reader_->CanvasNow(); }
+const ColoredCanvas& StreamReading::CanvasNow() const { return reader_->CanvasNow(); }
 
-Canvas& StreamReading::CanvasNow() { return reader_->CanvasNow(); }
+ColoredCanvas& StreamReading::CanvasNow() { return reader_->CanvasNow(); }
+
+const std::vector<uint8_t>& StreamReading::ColorNumbers() const { return reader_->ColorNumbers(); }
 
 void StreamReading::Finish() { reader_->Finish(); }
 

@@ -7,7 +7,6 @@
 #include "art/private/bytes.h"
 #include "art/private/canvas.h"
 #include "art/private/format_readers.h"
-#include "display/palette.h"
 
 namespace art::readers {
 namespace {
@@ -42,15 +41,10 @@ void ReadTundra(std::span<const uint8_t> content, int width, Piece& piece) {
     if (!StartsWith(content, kTundraId)) {
         throw ArtError("not a TundraDraw file: it does not begin with 18h and TUNDRA24");
     }
-    Canvas canvas(width);
-    display::Cell current;
-    bool inexact = false;
-    const auto nearest = [&](std::size_t at) {
-        const display::Rgb color = ColorOf(ReadBig32(content, at));
-        const uint8_t index = display::NearestPaletteIndex(color);
-        inexact |= display::PaletteColor(index) != color;
-        return index;
-    };
+    ColoredCanvas canvas(width);
+    ColorTable colors;
+    ColoredCell current;
+    const auto colorAt = [&](std::size_t at) { return colors.NumberOf(ColorOf(ReadBig32(content, at))); };
     std::size_t at = kTundraId.size();
     while (at < content.size()) {
         const uint8_t command = content[at];
@@ -67,20 +61,18 @@ void ReadTundra(std::span<const uint8_t> content, int width, Piece& piece) {
             continue;
         }
         if (argumentBytes == 0) {
-            canvas.Put({command, current.attribute});
+            current.character = command;
+            canvas.Put(current);
             continue;
         }
-        uint8_t foreground = current.attribute & 0x0F;
-        uint8_t background = current.attribute >> 4;
-        if (command != kBackground) foreground = nearest(arguments + 1);
-        if (command == kBackground) background = nearest(arguments + 1);
-        if (command == kBothColors) background = nearest(arguments + 1 + kColorBytes);
-        current.attribute = static_cast<uint8_t>(background << 4 | foreground);
-        canvas.Put({content[arguments], current.attribute});
+        if (command != kBackground) current.foreground = colorAt(arguments + 1);
+        if (command == kBackground) current.background = colorAt(arguments + 1);
+        if (command == kBothColors) current.background = colorAt(arguments + 1 + kColorBytes);
+        current.character = content[arguments];
+        canvas.Put(current);
     }
-    if (inexact) piece.notes.emplace_back("its 24-bit colours are shown as the nearest of the adapter's 16");
     piece.iceColors = true;
-    piece.cells = std::move(canvas).Take();
+    static_cast<void>(TakeColoredCells(std::move(canvas).Take(), colors, piece.iceColors, piece));
 }
 
 }  // namespace art::readers

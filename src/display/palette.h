@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/dac.h"
+
 namespace display {
 
 struct Rgb {
@@ -11,6 +13,21 @@ struct Rgb {
 
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
+
+// A DAC colour as the monitor shows it: each 6-bit level (0-63) spread over 8
+// bits, its top two bits repeated below it, so that 63 is FFh and 0 stays 0.
+[[nodiscard]] constexpr Rgb RgbOf(platform::DacColor color) {
+    const auto level = [](uint8_t six) { return static_cast<uint8_t>(six << 2 | six >> 4); };
+    return {level(color.red), level(color.green), level(color.blue)};
+}
+
+// The DAC colour of a colour of 8-bit levels: each level scaled to 0-63 and
+// rounded to the nearest, so that the adapter's sixteen colours come back as
+// they were (AAh is 42, 55h 21).
+[[nodiscard]] constexpr platform::DacColor DacColorOf(Rgb color) {
+    const auto level = [](uint8_t eight) { return static_cast<uint8_t>((eight * 63 + 127) / 255); };
+    return {level(color.red), level(color.green), level(color.blue)};
+}
 
 // How bright `color` looks: its levels weighed as the eye weighs red, green and
 // blue (0.2126, 0.7152 and 0.0722), from 0 (black) to 2,550,000 (white).

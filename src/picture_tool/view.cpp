@@ -23,6 +23,7 @@
 #include "session/host_text.h"
 #include "session/report.h"
 #include "sound/wav_writer.h"
+#include "viewer/pack.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_report.h"
 

@@ -14,8 +14,8 @@
 #include "platform/keystroke.h"
 #include "platform/speaker.h"
 #include "platform/text_modes.h"
-#include "viewer/pack.h"
 #include "viewer/music_speaker.h"
+#include "viewer/pack_entry.h"
 
 namespace viewer {
 

@@ -74,8 +74,8 @@ TEST(XBinReaderTest, RawCellsPaletteAndFont) {
     const Piece piece = ReadPiece(XBinFile(parts), Format::XBin);
     ExpectCells(piece.cells, 2, 2, {{0, 0, 'x', 0x9A}, {0, 1, 'y', 0x9A}, {1, 0, 'z', 0x0B}});
     ASSERT_TRUE(piece.palette);
-    EXPECT_EQ((*piece.palette)[1], (display::Rgb{0xFF, 0x82, 0x00}));  // 6-bit levels: 63 is FFh, 32 is 82h
-    EXPECT_EQ((*piece.palette)[15], (display::Rgb{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ((*piece.palette)[1], (platform::DacColor{63, 32, 0}));
+    EXPECT_EQ((*piece.palette)[15], (platform::DacColor{63, 63, 63}));
     ASSERT_TRUE(piece.font);
     EXPECT_EQ(piece.font->glyphHeight, 8);
     EXPECT_EQ(piece.font->glyphCount, 512);
@@ -185,7 +185,7 @@ TEST(FontAndPaletteReaderTest, ArtworxAndIceDraw) {
         ASSERT_TRUE(piece.palette);
         for (uint8_t index = 0; index < 16; ++index) {
             SCOPED_TRACE(int{index});
-            EXPECT_EQ((*piece.palette)[index], display::PaletteColor(index));
+            EXPECT_EQ(display::RgbOf((*piece.palette)[index]), display::PaletteColor(index));
         }
         EXPECT_TRUE(piece.notes.empty());
     }
@@ -239,12 +239,21 @@ TEST(TundraReaderTest, CommandsAndColours) {
     EXPECT_TRUE(piece.notes.empty());
 }
 
-TEST(TundraReaderTest, NearestColoursAndCutCommands) {
-    const Bytes file = Joined({Of("\x18TUNDRA24"), {2, 'x'}, BigDword(0xF06060), {6, 'y', 0, 0}});
+// Colours of its own, exactly (as 6-bit DAC levels): the background takes the
+// first number free, the foreground the next; the blank cells' black keeps its
+// number. CR and LF are characters.
+TEST(TundraReaderTest, ColoursOfItsOwnAndCutCommands) {
+    const Bytes file = Joined({Of("\x18TUNDRA24"), {6, 'x'}, BigDword(0xF06060), BigDword(0x102030), Of("\r\n"),
+                               {6, 'y', 0, 0}});
     const Piece piece = ReadPiece(file, Format::Tundra);
-    ExpectCells(piece.cells, 80, 1, {{0, 0, 'x', 0x0C}});
-    EXPECT_TRUE(HasNote(piece.notes, "nearest of the adapter's 16"));
+    ExpectCells(piece.cells, 80, 1, {{0, 0, 'x', 0x12}, {0, 1, '\r', 0x12}, {0, 2, '\n', 0x12}});
+    ASSERT_TRUE(piece.palette);
+    EXPECT_EQ((*piece.palette)[0], (platform::DacColor{0, 0, 0}));
+    EXPECT_EQ((*piece.palette)[1], (platform::DacColor{4, 8, 12}));
+    EXPECT_EQ((*piece.palette)[2], (platform::DacColor{59, 24, 24}));
+    EXPECT_EQ((*piece.palette)[7], (platform::DacColor{42, 42, 42}));
     EXPECT_TRUE(HasNote(piece.notes, "ends inside a command"));
+    EXPECT_EQ(piece.notes.size(), 1u);
     ExpectError(Of("\x18TUNDRA25"), Format::Tundra, "does not begin with 18h and TUNDRA24");
 }
 

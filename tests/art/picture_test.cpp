@@ -138,11 +138,11 @@ TEST(PictureTest, AnOwnPaletteInTheAdaptersColours) {
     piece.cells.At(0, 0) = {'a', 0x41};  // blue on red in the adapter's palette
     piece.cells.At(0, 1) = {'b', 0xE3};
     Palette palette{};
-    for (uint8_t index = 0; index < 16; ++index) palette[index] = display::PaletteColor(index);
-    palette[1] = {0xB0, 0x10, 0x08};   // nearly red
-    palette[4] = {0x08, 0x08, 0xA0};   // nearly blue
-    palette[3] = {0xF0, 0xF0, 0x60};   // nearly yellow
-    palette[14] = {0x50, 0xF0, 0xF0};  // nearly light cyan
+    for (uint8_t index = 0; index < 16; ++index) palette[index] = display::DacColorOf(display::PaletteColor(index));
+    palette[1] = {44, 4, 2};    // nearly red
+    palette[4] = {2, 2, 40};    // nearly blue
+    palette[3] = {60, 60, 24};  // nearly yellow
+    palette[14] = {20, 60, 60};  // nearly light cyan
     piece.palette = palette;
 
     const Picture blinking = MakePicture(piece);
@@ -156,7 +156,9 @@ TEST(PictureTest, AnOwnPaletteInTheAdaptersColours) {
     EXPECT_EQ(ice.At(0, 1).attribute, 0xBE);
 
     piece.palette = Palette{};
-    for (uint8_t index = 0; index < 16; ++index) (*piece.palette)[index] = display::PaletteColor(index);
+    for (uint8_t index = 0; index < 16; ++index) {
+        (*piece.palette)[index] = display::DacColorOf(display::PaletteColor(index));
+    }
     EXPECT_FALSE(HasNote(MakePicture(piece).notes, "palette"));
 }
 

@@ -33,6 +33,9 @@ struct StreamCase {
     const char* note = nullptr;  // a part of a note the piece must have
     ReadOptions options = {};
     bool iceColors = false;
+    // The piece's own colours that the case is about, by their numbers; none:
+    // the piece has no palette.
+    std::vector<std::pair<int, platform::DacColor>> palette = {};
 };
 
 void Check(const StreamCase& c) {
@@ -40,6 +43,13 @@ void Check(const StreamCase& c) {
     const Piece piece = ReadPiece(art_checks::BytesOf(c.input), c.format, c.options);
     ExpectCells(piece.cells, c.width, c.height, c.cells);
     EXPECT_EQ(piece.iceColors, c.iceColors);
+    EXPECT_EQ(piece.palette.has_value(), !c.palette.empty());
+    for (const auto& [number, color] : c.palette) {
+        if (!piece.palette) break;
+        const platform::DacColor got = (*piece.palette)[static_cast<std::size_t>(number)];
+        EXPECT_EQ(got, color) << "colour " << number << " is " << int{got.red} << "," << int{got.green} << ","
+                              << int{got.blue};
+    }
     if (c.note) {
         EXPECT_TRUE(HasNote(piece.notes, c.note)) << "no note with \"" << c.note << "\"";
     } else {
@@ -135,24 +145,32 @@ TEST(StreamReaderTest, SelectGraphicRendition) {
 
 TEST(StreamReaderTest, ColoursBeyondSixteen) {
     const StreamCase cases[] = {
-        {"38;5 below 8 is an SGR colour", Format::Ansi, kEsc + "38;5;1mX", 80, 1, {{0, 0, 'X', 0x04}}},
-        {"38;5 from 8 to 15 is a bright one", Format::Ansi, kEsc + "38;5;9mX", 80, 1, {{0, 0, 'X', 0x0C}}},
-        {"38;5 of the cube: the nearest colour",
-         Format::Ansi,
-         kEsc + "38;5;196mX" + kEsc + "38;5;231mY",
-         80,
-         1,
-         {{0, 0, 'X', 0x04}, {0, 1, 'Y', 0x0F}}},
-        {"48;5 of the cube", Format::Ansi, kEsc + "48;5;21mX", 80, 1, {{0, 0, 'X', 0x17}}},
-        {"38;2 and 48;2", Format::Ansi, kEsc + "38;2;255;255;85;48;2;170;85;0mX", 80, 1, {{0, 0, 'X', 0x6E}}},
-        {"38;2 followed by more", Format::Ansi, kEsc + "38;2;0;0;170;1mX", 80, 1, {{0, 0, 'X', 0x09}}},
+        // An exact colour is the colour given, which bold and blink leave as it is.
+        {"38;5 below 16 is the adapter's colour, bold or not", Format::Ansi,
+         kEsc + "1;38;5;1mX" + kEsc + "38;5;9mY" + kEsc + "5;48;5;4mZ", 80, 1,
+         {{0, 0, 'X', 0x04}, {0, 1, 'Y', 0x0C}, {0, 2, 'Z', 0x1C}}},
+        {"38;5 of the cube exactly", Format::Ansi, kEsc + "38;5;196mX", 80, 1, {{0, 0, 'X', 0x01}}, nullptr, {},
+         false, {{1, {63, 0, 0}}}},
+        // The blanks after X keep black and grey; the background takes the first
+        // number free, the foreground the next.
+        {"38;2 and 48;2 exactly", Format::Ansi, kEsc + "38;2;255;128;0;48;2;16;32;48mX", 80, 1,
+         {{0, 0, 'X', 0x12}}, nullptr, {}, false, {{0, {0, 0, 0}}, {1, {4, 8, 12}}, {2, {63, 32, 0}}}},
+        {"an exact colour that is the adapter's takes its number, and bold after it leaves it", Format::Ansi,
+         kEsc + "38;2;0;0;170;1mX", 80, 1, {{0, 0, 'X', 0x01}}},
         {"38 cut short ends the sequence", Format::Ansi, kEsc + "31;38;2;1mX", 80, 1, {{0, 0, 'X', 0x04}}},
-        {"PabloDraw's 24-bit foreground and background",
-         Format::Ansi,
-         kEsc + "1;255;85;255t" + kEsc + "0;0;170;170tX",
-         80,
-         1,
-         {{0, 0, 'X', 0x3D}}},
+        {"PabloDraw's colours of the adapter's own", Format::Ansi, kEsc + "1;255;85;255t" + kEsc + "0;0;170;170tX",
+         80, 1, {{0, 0, 'X', 0x3D}}},
+        {"PabloDraw's foreground after bold is the colour given; SGR's is bright", Format::Ansi,
+         kEsc + "1m" + kEsc + "1;170;0;0tX" + kEsc + "31mY", 80, 1, {{0, 0, 'X', 0x04}, {0, 1, 'Y', 0x0C}}},
+        {"PabloDraw's colours of their own", Format::Ansi, kEsc + "0;10;20;30t" + kEsc + "1;200;100;50tX", 80, 1,
+         {{0, 0, 'X', 0x12}}, nullptr, {}, false, {{1, {2, 5, 7}}, {2, {49, 25, 12}}}},
+        {"a background of its own from 8 up makes iCE colours", Format::Ansi,
+         kEsc + "30mA" + kEsc + "31mB" + kEsc + "32mC" + kEsc + "33mD" + kEsc + "34mE" + kEsc + "35mF" + kEsc +
+             "36mG" + kEsc + "37m" + kEsc + "48;2;4;8;12mH",
+         80, 1,
+         {{0, 0, 'A', 0x00}, {0, 1, 'B', 0x04}, {0, 2, 'C', 0x02}, {0, 3, 'D', 0x06}, {0, 4, 'E', 0x01},
+          {0, 5, 'F', 0x05}, {0, 6, 'G', 0x03}, {0, 7, 'H', 0x87}},
+         "bright backgrounds", {}, true, {{8, {1, 2, 3}}}},
         {"a bright background makes iCE colours",
          Format::Ansi,
          kEsc + "104mX",
@@ -187,6 +205,29 @@ TEST(StreamReaderTest, ColoursBeyondSixteen) {
          "passed over 1 escape sequences"},
     };
     for (const StreamCase& c : cases) Check(c);
+}
+
+// Eighteen colours: black behind every cell, sixteen reds of their own twice each
+// and a seventeenth once. Black and the first fifteen reds are kept; the last two
+// are shown as the nearest kept, the fifteenth.
+TEST(StreamReaderTest, MoreThanSixteenColoursKeepTheMostUsed) {
+    std::string input;
+    const auto red = [](int level) { return "38;2;" + std::to_string(level * 255 / 63) + ";0;0"; };
+    for (int shade = 0; shade < 16; ++shade) input += kEsc + red(shade * 3 + 1) + "mxx";
+    input += kEsc + "38;2;190;4;0mz";  // (47,1,0)
+    const Piece piece = ReadPiece(art_checks::BytesOf(input), Format::Ansi, WidthOption(33));
+    ASSERT_TRUE(piece.palette);
+    EXPECT_EQ((*piece.palette)[0], (platform::DacColor{0, 0, 0}));
+    for (int shade = 0; shade < 15; ++shade) {
+        SCOPED_TRACE(shade);
+        EXPECT_EQ((*piece.palette)[static_cast<std::size_t>(shade + 1)],
+                  (platform::DacColor{static_cast<uint8_t>(shade * 3 + 1), 0, 0}));
+        EXPECT_EQ(piece.cells.At(0, 2 * shade).attribute, shade + 1);
+    }
+    EXPECT_EQ(piece.cells.At(0, 30).attribute, 15) << "the sixteenth red as the fifteenth";
+    EXPECT_EQ(piece.cells.At(0, 32).attribute, 15) << "the seventeenth likewise";
+    ASSERT_EQ(piece.notes.size(), 1u);
+    EXPECT_EQ(piece.notes[0], "it has 18 colours: the 16 most used are shown exactly and the other 2 as the nearest of them");
 }
 
 TEST(StreamReaderTest, CursorAndErasing) {
@@ -296,7 +337,11 @@ TEST(StreamReaderTest, Utf8) {
          kEsc + "38;5;208m\xE2\x96\x88" + kEsc + "0m",
          80,
          1,
-         {{0, 0, 0xDB, 0x06}}},  // (255,135,0): as near brown as light red; the lower wins
+         {{0, 0, 0xDB, 0x01}},
+         nullptr,
+         {},
+         false,
+         {{1, {63, 33, 0}}}},
     };
     for (const StreamCase& c : cases) Check(c);
 }

@@ -102,5 +102,26 @@ TEST(PaletteTest, NearestPaletteIndex) {
     }
 }
 
+// 6-bit DAC levels and 8-bit ones: each of the adapter's colours goes to the DAC
+// and back as it was, and a level goes to the nearest of the 64.
+TEST(PaletteTest, DacLevels) {
+    for (uint8_t index = 0; index < 16; ++index) {
+        SCOPED_TRACE(int{index});
+        EXPECT_EQ(RgbOf(DacColorOf(PaletteColor(index))), PaletteColor(index));
+    }
+    const struct {
+        Rgb rgb;
+        platform::DacColor dac;
+    } cases[] = {
+        {{0x00, 0xAA, 0xFF}, {0, 42, 63}},
+        {{0x01, 0x02, 0x03}, {0, 0, 1}},    // 2 * 63 / 255 is 0.49, 3 * 63 / 255 is 0.74
+        {{0x80, 0xFE, 0x7E}, {32, 63, 31}},  // 31.6, 62.75 and 31.1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DacColorOf(c.rgb), c.dac);
+    }
+    EXPECT_EQ(RgbOf({63, 32, 1}), (Rgb{0xFF, 0x82, 0x04}));  // the top two bits below: 32 is 80h + 02h
+}
+
 }  // namespace
 }  // namespace display

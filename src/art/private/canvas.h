@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "art/piece.h"
+#include "art/private/exact_colors.h"
 
 namespace art {
 
@@ -19,15 +20,19 @@ namespace art {
 // clear visits only those, and a clear keeps its rows' storage (blank) for the
 // rows written after it. A file therefore reads in time linear in its bytes,
 // however its erases and moves are laid out.
-class Canvas {
+//
+// Its cells are the video buffer's (display::Cell), or for the readers of exact
+// colours ColoredCell; a new or blanked cell is `CellType{}`.
+template <typename CellType>
+class BasicCanvas {
 public:
-    explicit Canvas(int width) : grid_(width, 0) {}
+    explicit BasicCanvas(int width) : grid_(width, 0) {}
 
     // Writes the cell at the cursor and moves the cursor on, to the start of the
     // next row from the last column.
-    void Put(display::Cell cell);
+    void Put(const CellType& cell);
     // Put `count` times.
-    void PutRepeated(display::Cell cell, int count);
+    void PutRepeated(const CellType& cell, int count);
 
     void CarriageReturn() { column_ = 0; }
     void LineFeed() { MoveTo(row_ + 1, 0); }
@@ -52,12 +57,12 @@ public:
 
     // The grid as it stands: every row the canvas has had, those from Height() on
     // blank.
-    [[nodiscard]] const CellGrid& Grid() const { return grid_; }
+    [[nodiscard]] const BasicCellGrid<CellType>& Grid() const { return grid_; }
     [[nodiscard]] int Height() const { return height_; }
     // The cells written or blanked since the last call, within one rectangle.
     [[nodiscard]] CellRect TakeChanged() { return std::exchange(changed_, {}); }
 
-    [[nodiscard]] CellGrid Take() &&;
+    [[nodiscard]] BasicCellGrid<CellType> Take() &&;
 
 private:
     struct Position {
@@ -81,7 +86,7 @@ private:
 
     // Its height is the most rows the canvas has had; the rows from height_ on are
     // blank.
-    CellGrid grid_;
+    BasicCellGrid<CellType> grid_;
     int height_ = 0;
     std::vector<Written> written_;  // a row of grid_ each
     std::set<int> writtenRows_;     // the rows whose Written is not empty
@@ -90,5 +95,8 @@ private:
     Position saved_;
     CellRect changed_;
 };
+
+using Canvas = BasicCanvas<display::Cell>;
+using ColoredCanvas = BasicCanvas<ColoredCell>;
 
 }  // namespace art

@@ -39,11 +39,15 @@ public:
     bool Step();
     // Where the next thing begins: how much of the content is read.
     [[nodiscard]] std::size_t Offset() const;
-    // The canvas as the things read so far leave it.
-    [[nodiscard]] const Canvas& CanvasNow() const;
-    [[nodiscard]] Canvas& CanvasNow();
+    // The canvas as the things read so far leave it, its colours the numbers of
+    // the reading's table (those of another reading of the same content alike).
+    [[nodiscard]] const ColoredCanvas& CanvasNow() const;
+    [[nodiscard]] ColoredCanvas& CanvasNow();
     // Ends the reading: the piece's cells, its notes and iCE colours. Once.
     void Finish();
+    // The attribute's number (0-15) that each colour of the table takes, once
+    // Finish has made the piece's palette.
+    [[nodiscard]] const std::vector<uint8_t>& ColorNumbers() const;
 
 private:
     std::unique_ptr<StreamReader> reader_;
