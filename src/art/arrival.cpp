@@ -10,10 +10,6 @@
 namespace art {
 namespace {
 
-bool IsStreamFormat(Format format) {
-    return format == Format::Ansi || format == Format::PcBoard || format == Format::Text;
-}
-
 CellRect WholeRect(const CellGrid& grid) { return {0, 0, grid.Height(), grid.Width()}; }
 
 }  // namespace

@@ -43,9 +43,10 @@ struct Tone {
 // language's MF, its default) holds back what follows until it has played, and
 // background music (MB) plays behind it. A music string plays when it has come,
 // after the music before it. The end of the file, SAUCE record and all, is the
-// arrival's last moment. A piece of ANSI, PCBoard or text is read a thing at a
-// time, once, as it arrives; a piece of another format shows its cells in
-// reading order, each when its share of the bytes has come. At 0 baud the whole
+// arrival's last moment. A piece of a stream format (IsStreamFormat: ANSI and the
+// BBS codes) is read a thing at a time, once, as it arrives; a piece of another
+// format shows its cells in reading order, each when its share of the bytes has
+// come. At 0 baud the whole
 // piece is there at once and its music plays from the start.
 class Arrival {
 public:

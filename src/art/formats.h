@@ -57,6 +57,10 @@ struct FormatRow {
 [[nodiscard]] const FormatRow& RowOf(Format format);
 // The format's usual name, such as "ANSI" or "XBin".
 [[nodiscard]] const char* FormatName(Format format);
+// Whether the format is text read a character or a code at a time (ANSI, PCBoard,
+// plain text and the other BBS codes), which a piece arriving shows as it is read;
+// the others lay their cells out in a form of their own.
+[[nodiscard]] bool IsStreamFormat(Format format);
 
 // The format that a file name's extension (in any case) stands for, or none.
 [[nodiscard]] std::optional<Format> FormatForName(std::string_view fileName);
@@ -79,7 +83,8 @@ struct Recognised {
 // in .pic makes it a picture; an extension of a format, that format; a first byte
 // FDh, a picture; a format's signature, that format; its SAUCE record's data and
 // file type, the format they name; its content, the first format whose content it
-// shows (ANSI escapes, PCBoard's colour codes, in a file without a NUL byte).
+// shows (ANSI escapes, the colour codes of PCBoard and the BBS world's other
+// formats, in a file without a NUL byte).
 // Throws ArtError, with the one message every caller gives, for an empty file and
 // for one that nothing shows to be a picture or art: plain text without a name or
 // record that says so is none.

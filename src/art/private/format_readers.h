@@ -20,14 +20,11 @@ inline constexpr std::string_view kIceDrawId =
     "\x04"
     "1.4";
 
-// Whether PCBoard's @X and two hexadecimal digits are in `text` from `at` on.
-[[nodiscard]] bool IsPcBoardColorCode(std::span<const uint8_t> text, std::size_t at);
-
 class StreamReader;
 
-// ANSI, PCBoard or plain text read a thing at a time (a character, a code, an
-// escape sequence, a music string), for a piece seen as it arrives; ReadStream
-// reads them all at once.
+// ANSI, plain text or a format of the BBS world's codes read a thing at a time (a
+// character, a code, an escape sequence, a music string), for a piece seen as it
+// arrives; ReadStream reads them all at once.
 class StreamReading {
 public:
     // `content` and `piece` must outlive the reading.
@@ -53,7 +50,8 @@ private:
     std::unique_ptr<StreamReader> reader_;
 };
 
-// ANSI, PCBoard or plain text, wrapped at `width`.
+// ANSI, plain text or a format of the BBS world's codes (art/private/bbs_codes.h),
+// wrapped at `width`.
 void ReadStream(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece);
 void ReadBinary(std::span<const uint8_t> content, int width, Piece& piece);
 void ReadXBin(std::span<const uint8_t> content, Piece& piece);
