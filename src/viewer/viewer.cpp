@@ -4,7 +4,6 @@
 #include <array>
 
 #include "art/formats.h"
-#include "art/picture.h"
 #include "art/piece_looks.h"
 #include "art/readers.h"
 #include "text/utf8_decoder.h"
@@ -234,8 +233,6 @@ void Viewer::Show(std::size_t index) {
         arrival_ = std::make_unique<art::Arrival>(std::move(bytes), format, baud_);
         // At 0 baud the piece is there whole at once.
         if (baud_ == 0) arrival_->AdvanceTo(0);
-        // Its own palette in the adapter's colours, for every screen of it.
-        attributes_ = art::AdapterAttributes(arrival_->Whole());
     } catch (const PackError& e) {
         failure_ = e.what();
     } catch (const art::ArtError& e) {
@@ -360,15 +357,20 @@ void Viewer::Redraw() {
     const std::string name = ShortName(pack_[index_].name);
     screen_ = display::ShownScreen(screen_size_.rows, Columns());
     const art::Piece* piece = Piece();
-    screen_.bit7 = piece ? art::Bit7Of(*piece) : platform::AttributeBit7::Blink;
+    if (piece) {
+        // The adapter set as the piece asks: its palette, its letter spacing, what
+        // bit 7 does.
+        const display::CellDrawing drawing = art::DrawingOf(*piece, display::kVgaFont);
+        screen_.bit7 = drawing.bit7;
+        screen_.cellWidth = drawing.cellWidth;
+        screen_.colors = drawing.colors;
+    }
     const int rows = ViewRows();
     if (piece) {
         const art::CellGrid& cells = ShownCells();
         for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {
             for (int column = 0; column + firstColumn_ <= place.lastColumn; ++column) {
-                display::Cell cell = cells.At(firstRow_ + row, firstColumn_ + column);
-                cell.attribute = attributes_[cell.attribute];
-                screen_.At(row, column) = cell;
+                screen_.At(row, column) = cells.At(firstRow_ + row, firstColumn_ + column);
             }
         }
     } else {

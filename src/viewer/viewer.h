@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -148,8 +147,6 @@ private:
     int baud_;
     std::size_t index_ = 0;
     std::unique_ptr<art::Arrival> arrival_;
-    // The piece's attributes in the adapter's colours, for its palette.
-    std::array<uint8_t, 256> attributes_{};
     std::string failure_;
     uint64_t now_ = 0;
     // When the piece shown began to arrive, once it has.
