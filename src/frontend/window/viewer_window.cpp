@@ -1,12 +1,16 @@
 #include "frontend/window/viewer_window.h"
 
 #include <chrono>
+#include <cstdint>
+#include <iostream>
 #include <optional>
+#include <string>
 
 #include "art/piece_looks.h"
 #include "frontend/window/screen_window.h"
 #include "platform/clock.h"
 #include "session/ending.h"
+#include "sound/speaker_audio.h"
 
 namespace window {
 namespace {
@@ -28,31 +32,61 @@ PixelShape ShapeFor(const viewer::Viewer& viewer) {
     return legacy ? PixelShape::Monitor : PixelShape::Square;
 }
 
-// What the window's events do to the viewer.
+// What the window's events do to the viewer, each at the moment it came.
 class ViewerEvents final : public WindowEvents {
 public:
-    explicit ViewerEvents(viewer::Viewer& viewer) : viewer_(viewer) {}
+    ViewerEvents(viewer::Viewer& viewer, const platform::RealClock& clock) : viewer_(viewer), clock_(clock) {}
 
     [[nodiscard]] bool Quit() const { return quit_; }
 
     void Typed(platform::KeyStroke key) override {
-        if (!quit_) quit_ = viewer_.Press(key) == viewer::Viewer::Outcome::Quit;
+        if (quit_) return;
+        viewer_.AdvanceTo(clock_.Now());
+        quit_ = viewer_.Press(key) == viewer::Viewer::Outcome::Quit;
     }
     void Signalled(int number) override { throw session::Ending::BySignal(number); }
     void Wheeled(int rows) override {
-        if (!quit_) viewer_.Scroll(rows);
+        if (quit_) return;
+        viewer_.AdvanceTo(clock_.Now());
+        viewer_.Scroll(rows);
     }
 
 private:
     viewer::Viewer& viewer_;
+    const platform::RealClock& clock_;
     bool quit_ = false;
+};
+
+// The viewer's music through the audio device, opened once there is any to play.
+class Music {
+public:
+    Music(const platform::RealClock& clock, std::string program) : clock_(clock), program_(std::move(program)) {}
+
+    void Follow(const platform::SpeakerTimeline& speaker) {
+        if (!audio_ && !speaker.Playing() && speaker.EndedCount() == 0) return;
+        if (!audio_) audio_.emplace(clock_);
+        if (silent_) return;
+        if (const std::optional<std::string> failure = audio_->Failure()) {
+            silent_ = true;
+            std::cerr << program_ << ": no audio device (" << *failure << "); the music is silent\n";
+            return;
+        }
+        audio_->Follow(speaker);
+    }
+
+private:
+    const platform::RealClock& clock_;
+    std::string program_;
+    std::optional<sound::SpeakerAudio> audio_;
+    bool silent_ = false;
 };
 
 }  // namespace
 
 ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& options) {
-    const platform::RealClock clock;  // the blink's
+    const platform::RealClock clock;  // the viewer's, and the blink's
     viewer.Resize(viewer::kWideScreen);
+    viewer.AdvanceTo(clock.Now());
     std::string title = TitleOf(viewer, options.program);
     PixelShape shape = ShapeFor(viewer);
     ScreenWindow window({.program = options.program,
@@ -61,9 +95,12 @@ ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& optio
                          .frame = display::FrameOf(viewer.Screen()),
                          .cellWidth = viewer.Screen().cellWidth,
                          .scale = options.scale});
-    ViewerEvents events(viewer);
+    Music music(clock, options.program);  // after the window, whose signal watch its thread keeps to
+    ViewerEvents events(viewer, clock);
     try {
         while (!events.Quit()) {
+            viewer.AdvanceTo(clock.Now());
+            music.Follow(viewer.Speaker());
             const display::ShownScreen& screen = viewer.Screen();
             if (const PixelShape now = ShapeFor(viewer); now != shape) {
                 shape = now;
@@ -75,8 +112,11 @@ ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& optio
                 title = std::move(now);
                 window.SetTitle(title);
             }
+            // Awake for the blink's next edge and the piece's next arrival or note.
+            std::optional<uint64_t> wake = viewer.NextChange();
+            if (blinking) wake = std::min(wake.value_or(UINT64_MAX), display::NextBlinkEdge(clock.Now()));
             std::optional<std::chrono::steady_clock::time_point> until;
-            if (blinking) until = clock.TimeOf(display::NextBlinkEdge(clock.Now()));
+            if (wake) until = clock.TimeOf(*wake);
             window.Wait(until, events);
         }
     } catch (const session::Ending& ending) {
