@@ -7,8 +7,8 @@
 // CELLS cells, row by row, are compared. Each pixel is taken as the nearest of the
 // adapter's sixteen colours, so that an emulator's own rounding of them (a 16-bit
 // surface's 0xAD for 0xAA, say) is no difference; with --levels, for screens whose
-// palette was changed, as its levels of the DAC (each channel's top six bits), the
-// rounding of a 6-bit level to 8 bits being no difference either. It prints the pixels that
+// palette was changed, as its DAC levels (each channel's top six bits), so that
+// neither is the rounding of a 6-bit level to 8 bits. It prints the pixels that
 // differ in each cell's first eight columns and in its ninth, the cells that are
 // identical, and each cell that is not.
 
