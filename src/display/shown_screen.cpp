@@ -13,6 +13,12 @@ namespace bda = platform::bda;
 
 constexpr uint8_t kScanLineBits = 0x1F;
 
+// The rows of text mode `text` as the BIOS data area has them, no more than the
+// mode's buffer holds, whatever a program wrote there.
+int ShownRows(const platform::Memory& memory, const platform::TextMode& text) {
+    return std::min(bda::Rows(memory), text.MostRows());
+}
+
 }  // namespace
 
 ShownScreen::ShownScreen(int rows, int columns)
@@ -24,9 +30,10 @@ ShownScreen ReadShownScreen(const platform::Machine& machine) {
     const platform::Memory& memory = machine.memory;
     const uint8_t mode = bda::VideoMode(memory);
     const std::optional<platform::TextMode> text = platform::TextModeOf(mode);
-    // The adapter scans out its mode's rows and columns, whatever the BIOS's byte
-    // for the row length says; that byte says where the BIOS put each row.
-    ShownScreen screen = text ? ShownScreen(text->rows, text->columns) : ShownScreen();
+    // The adapter scans out its mode's columns, whatever the BIOS's byte for the row
+    // length says (that byte says where the BIOS put each row), and the rows its font
+    // leaves, as the BIOS keeps them.
+    ShownScreen screen = text ? ShownScreen(ShownRows(memory, *text), text->columns) : ShownScreen();
     screen.mode = mode;
     screen.page = bda::ActivePage(memory);
     screen.bit7 = machine.attributeController.Bit7();

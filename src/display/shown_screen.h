@@ -108,8 +108,9 @@ struct CellRect {
     return {0, 0, screen.Rows() - 1, screen.Columns() - 1};
 }
 
-// The shown page as the display adapter scans it out: the mode's rows and columns,
-// the mode, the page start and the buffer's row length from the BIOS data area, the
+// The shown page as the display adapter scans it out: the mode's columns, the rows
+// its font gives (as many as the mode's buffer holds at most), the mode, the page
+// start and the buffer's row length from the BIOS data area, the
 // cells from the mode's video buffer (blank past the row length), the
 // cursor of the displayed page with its shape and visibility (bit 5 of the start
 // line hides it), and what bit 7 of an attribute does from the attribute
