@@ -1,6 +1,7 @@
 #include "display/shown_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/bios_data_area.h"
@@ -17,6 +18,23 @@ constexpr uint8_t kScanLineBits = 0x1F;
 // mode's buffer holds, whatever a program wrote there.
 int ShownRows(const platform::Memory& memory, const platform::TextMode& text) {
     return std::min(bda::Rows(memory), text.MostRows());
+}
+
+// The colours a text mode's attribute numbers stand for: each number's colour
+// register of the DAC, through the attribute controller's palette registers. Mode
+// 7's looks take black, normal and bright (0, 7 and 15) alone, whose greys come the
+// same way; its other numbers keep the standard colours.
+std::array<Rgb, 16> ShownColors(const platform::Machine& machine, uint8_t mode) {
+    std::array<Rgb, 16> colors = StandardColors();
+    const auto shown = [&](uint8_t number) {
+        colors[number] = RgbOf(machine.dac.Shown(machine.attributeController.DacIndex(number)));
+    };
+    if (mode == kMonochromeMode) {
+        for (const uint8_t number : {0, 7, 15}) shown(number);
+    } else {
+        for (uint8_t number = 0; number < colors.size(); ++number) shown(number);
+    }
+    return colors;
 }
 
 }  // namespace
@@ -38,6 +56,8 @@ ShownScreen ReadShownScreen(const platform::Machine& machine) {
     screen.page = bda::ActivePage(memory);
     screen.bit7 = machine.attributeController.Bit7();
     if (text) {
+        screen.cellWidth = machine.sequencer.CharacterWidth();
+        screen.colors = ShownColors(machine, mode);
         const uint16_t rowLength = bda::Columns(memory);
         const int columns = std::min<int>(rowLength, screen.Columns());
         const uint16_t pageStart = bda::PageStart(memory);
