@@ -33,20 +33,24 @@ int DotWidth(const ShownScreen& screen) {
     return text && text->columns <= platform::kMaxTextColumns / 2 ? 2 : 1;
 }
 
+// Pixels across a cell: its dots, each drawn `DotWidth` times.
+int CellPixels(const ShownScreen& screen) { return screen.cellDots * DotWidth(screen); }
+
 // A colour as the four bytes of a pixel.
 std::array<uint8_t, Framebuffer::kBytesPerPixel> PixelBytes(uint8_t color) {
     const Rgb rgb = PaletteColor(color);
     return {rgb.red, rgb.green, rgb.blue, 0xFF};
 }
 
-void DrawCell(Framebuffer& frame, int left, int top, int dotWidth, const Font& font, uint8_t code,
+// Draws the first `cellDots` dots of each line of a cell (bit 8 of CellLineDots first).
+void DrawCell(Framebuffer& frame, int left, int top, int cellDots, int dotWidth, const Font& font, uint8_t code,
               const AttributeLook& look, BlinkPhase phase) {
     const auto foreground = PixelBytes(look.foreground);
     const auto background = PixelBytes(look.background);
     for (int line = 0; line < kCellHeight; ++line) {
         const unsigned dots = CellLineDots(font, code, look, phase, line);
         uint8_t* pixel = frame.PixelAt(left, top + line);
-        for (int dot = kCellWidth - 1; dot >= 0; --dot) {
+        for (int dot = kCellWidth - 1; dot >= kCellWidth - cellDots; --dot) {
             const auto& bytes = (dots >> dot & 1) ? foreground : background;
             for (int repeat = 0; repeat < dotWidth; ++repeat) {
                 std::memcpy(pixel, bytes.data(), bytes.size());
@@ -84,7 +88,7 @@ bool SomethingBlinks(const ShownScreen& screen) {
 }
 
 PixelRect FrameOf(const ShownScreen& screen) {
-    return {0, 0, screen.Columns() * kCellWidth * DotWidth(screen), screen.Rows() * kCellHeight};
+    return {0, 0, screen.Columns() * CellPixels(screen), screen.Rows() * kCellHeight};
 }
 
 void Framebuffer::Resize(int width, int height) {
@@ -103,14 +107,15 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
 
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame, CellRect cells) {
     const int dotWidth = DotWidth(screen);
-    const int cellPixels = kCellWidth * dotWidth;
+    const int cellPixels = CellPixels(screen);
     cells.lastRow = std::min(cells.lastRow, screen.Rows() - 1);
     cells.lastColumn = std::min(cells.lastColumn, screen.Columns() - 1);
     for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
         for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
             const Cell cell = screen.At(row, column);
             const AttributeLook look = LookOf(screen.mode, screen.bit7, cell.attribute);
-            DrawCell(frame, column * cellPixels, row * kCellHeight, dotWidth, font, cell.character, look, phase);
+            DrawCell(frame, column * cellPixels, row * kCellHeight, screen.cellDots, dotWidth, font, cell.character,
+                     look, phase);
         }
     }
     const std::optional<CursorLines> cursorLines = CursorLinesOf(screen);
@@ -129,7 +134,7 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
 }
 
 PixelRect PixelsOf(const ShownScreen& screen, CellRect cells) {
-    const int cellPixels = kCellWidth * DotWidth(screen);
+    const int cellPixels = CellPixels(screen);
     const int right = std::min(cells.lastColumn + 1, screen.Columns()) * cellPixels;
     const int left = std::min(cells.firstColumn * cellPixels, right);
     const int bottom = std::min(cells.lastRow + 1, screen.Rows()) * kCellHeight;

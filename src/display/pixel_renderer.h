@@ -112,8 +112,8 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// The frame that shows `screen`: its columns of 9 dots (each doubled across in the
-// machine's 40-column modes), its rows of 16 lines.
+// The frame that shows `screen`: its columns of 9 dots or 8 (each doubled across in
+// the machine's 40-column modes), its rows of 16 lines.
 [[nodiscard]] PixelRect FrameOf(const ShownScreen& screen);
 
 // Draws `screen` as the adapter shows it in `phase`, with the glyphs of `font`

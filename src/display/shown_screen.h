@@ -43,7 +43,8 @@ struct Cursor {
 
 // What the display shows at one moment: `Rows()` rows of `Columns()` cells, of
 // page `page` in text mode `mode` (0-3 colour, 7 monochrome), bit 7 of their
-// attributes doing what `bit7` says. The machine's screens have the sizes of its
+// attributes doing what `bit7` says, each cell `cellDots` dots across. The machine's
+// screens have the sizes of its
 // text modes; a front end's own (the viewer's) have any size it needs. Cells are
 // stored `Columns()` to a row, so a row compares as bytes. Every front end and
 // the report read the screen through this one view.
@@ -57,6 +58,9 @@ public:
     uint8_t mode = 3;
     uint8_t page = 0;
     platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
+    // The dots across a character cell: the VGA's 9 in its text modes, or 8, as the
+    // sequencer's 8-dot character clock draws them (the glyph's eight alone).
+    uint8_t cellDots = 9;
     Cursor cursor;
 
     [[nodiscard]] int Rows() const { return rows_; }

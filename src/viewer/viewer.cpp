@@ -298,6 +298,8 @@ void Viewer::Redraw() {
     const std::string name = ShortName(pack_[index_].name);
     screen_ = display::ShownScreen(screen_size_.rows, Columns());
     screen_.bit7 = piece_ ? art::Bit7Of(*piece_) : platform::AttributeBit7::Blink;
+    // The letter spacing the piece asks for, as its PNG has it.
+    if (piece_) screen_.cellDots = static_cast<uint8_t>(art::DrawingOf(*piece_, display::kVgaFont).cellWidth);
     const int rows = ViewRows();
     if (piece_) {
         for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {

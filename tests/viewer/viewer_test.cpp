@@ -178,6 +178,24 @@ TEST(ViewerTest, IceColoursAndQuitting) {
     EXPECT_THROW(Viewer({}), PackError);
 }
 
+// The screen's cells are as many dots across as the piece's SAUCE record asks.
+TEST(ViewerTest, LetterSpacing) {
+    const struct {
+        const char* name;
+        uint8_t flags;
+        uint8_t cellDots;
+    } cases[] = {
+        {"no spacing asked for", 0, 9},
+        {"8 dots", 1 << 1, 8},
+        {"9 dots", 2 << 1, 9},
+    };
+    for (const auto& c : cases) {
+        const art_pieces::Bytes bytes = art_pieces::Sauced(art_pieces::Of("piece"), art_pieces::AnsiRecord(80, 1, c.flags));
+        const Viewer viewer({{"piece.ans", [bytes] { return bytes; }}});
+        EXPECT_EQ(viewer.Screen().cellDots, c.cellDots) << c.name;
+    }
+}
+
 // Pieces are read when they are shown, and only then.
 TEST(ViewerTest, PiecesAreReadWhenShown) {
     std::vector<int> reads(3, 0);
