@@ -909,9 +909,10 @@ case $scenario in
     wait_until "the status line on the new last row" pane_shows "rows 47-70 of 70"
     row_starts_with 24 "row 70 last row" || fail "the last row after growing: $(row 24)"
     row_starts_with 25 "a-tall.ans  1/1" || fail "the status line after growing: $(row 25)"
+    # Smaller again, the same row at the top, as pagers keep it.
     t resize-window -x 60 -y 15
-    wait_until "the status line after shrinking" row_starts_with 15 "a-tall.ans  1/1"
-    row_starts_with 14 "row 70 last row" || fail "the last row after shrinking: $(row 14)"
+    wait_until "the status line after shrinking" row_starts_with 15 "a-tall.ans  1/1  rows 47-60 of 70"
+    row_starts_with 1 "row 47" || fail "the top row after shrinking: $(row 1)"
     # Larger than the adapter's screens: as many rows as the terminal has.
     t resize-window -x 170 -y 40
     wait_until "the status line on row 40" row_starts_with 40 "a-tall.ans  1/1"

@@ -35,7 +35,7 @@ display::PixelRect ShapeOf(const viewer::Viewer& viewer) {
     const display::ShownScreen& screen = viewer.Screen();
     display::CellDrawing drawing;
     if (const art::Piece* piece = viewer.Piece()) drawing = art::DrawingOf(*piece, display::kVgaFont);
-    drawing.cellWidth = screen.cellDots;
+    drawing.cellWidth = screen.cellWidth;
     const display::CellImage image(screen.Cells(), screen.Columns(), screen.Rows(), drawing);
     return {0, 0, image.Width(), image.Height()};
 }
