@@ -304,11 +304,12 @@ void Viewer::Redraw() {
     screen_ = display::ShownScreen(screen_size_.rows, Columns());
     if (piece_) {
         // The adapter set as the piece asks: its palette, its letter spacing, what
-        // bit 7 does.
+        // bit 7 does, and the monitor's aspect.
         const display::CellDrawing drawing = art::DrawingOf(*piece_, display::kVgaFont);
         screen_.bit7 = drawing.bit7;
         screen_.cellWidth = drawing.cellWidth;
         screen_.colors = drawing.colors;
+        screen_.legacyAspect = drawing.legacyAspect;
     }
     const int rows = ViewRows();
     if (piece_) {
