@@ -124,6 +124,24 @@ case $scenario in
     done
     ;;
 
+  looks)
+    # Letter spacing and aspect as the pieces' SAUCE records ask: 8-dot cells make a
+    # window of 640 pixels a row, the headless viewer's pixels; the legacy aspect a
+    # window of the monitor's 4:3, its pixels 1.35 times as tall as wide.
+    python3 "$here/viewer_pieces.py" looks "$work"
+    "$tool" view --headless --wide --keys "" "$work/looks" --screenshot "$work/eight.png" > /dev/null
+    geometry() { xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' '; }
+    sized() { [[ $(geometry) == "$1" ]]; }
+    start "$work/looks"
+    shows "$work/eight.png" "a-eight.bin (1/2)"
+    xdotool key n
+    wait_until "a window of 720x540 for the legacy aspect" sized "WIDTH=720 HEIGHT=540 "
+    xdotool key p
+    shows "$work/eight.png" "a-eight.bin (1/2)"
+    xdotool key q
+    expect_status 0
+    ;;
+
   endings)
     # Closing the window is quitting; a signal that ends a run ends it, and
     # SIGINT too; with no display nothing opens.

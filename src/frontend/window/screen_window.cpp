@@ -175,7 +175,7 @@ ScreenWindow::ScreenWindow(ScreenWindowOptions options) : options_(std::move(opt
     }
     // The window opens in the middle of the first display, and never larger than
     // what of it the panels leave, where the prompt would be out of sight.
-    const FrameFit fit = FitOf(options_.shape, options_.cellWidth);
+    const FrameFit fit = FitOf(options_.legacyAspect ? PixelShape::Monitor : options_.shape, options_.cellWidth);
     const FirstSize first =
         FirstWindowSize(fit.shape, options_.frame, fit.aspect, options_.scale, SizeOf(UsableBounds(sdl_, nullptr)));
     if (!first.note.empty()) std::cerr << options_.program << ": " << first.note << '\n';
@@ -215,13 +215,11 @@ void ScreenWindow::Show(const display::ShownScreen& screen, display::BlinkPhase 
     PutOnDisplay(scaler_->Draw(frame_.Pixels(), *changed, CanvasPixels(canvas_), canvas_->w));
 }
 
-void ScreenWindow::SetShape(PixelShape shape) {
-    shape_ = shape;
-    if (frame_.Screen()) (void)Refit();
-}
-
 ScreenWindow::Fit ScreenWindow::FitNow() const {
-    const FrameFit fit = FitOf(shape_, frame_.Screen() ? frame_.Screen()->cellWidth : display::kCellWidth);
+    const std::optional<display::ShownScreen>& screen = frame_.Screen();
+    // A screen that asks for the legacy monitor's pixels has them.
+    const PixelShape shape = screen && screen->legacyAspect ? PixelShape::Monitor : options_.shape;
+    const FrameFit fit = FitOf(shape, screen ? screen->cellWidth : display::kCellWidth);
     return {fit.shape, display::WholeFrame(frame_.Pixels()), fit.aspect};
 }
 

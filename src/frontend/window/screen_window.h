@@ -57,11 +57,12 @@ struct ScreenWindowOptions {
     std::string program = "slideshow";  // the name its messages on standard error begin with
     std::string title = program;
     PixelShape shape = PixelShape::Monitor;
-    // The first screen's frame and letter spacing, of which the window's first size
+    // The first screen's frame, letter spacing and aspect, of which the window's first size
     // is `scale` times (720x540 or, with square pixels, 720x400 a step for the
     // machine's), lowered where the display has no room for it (FirstWindowSize).
     display::PixelRect frame = display::kMachineFrame;
     int cellWidth = display::kCellWidth;
+    bool legacyAspect = false;
     int scale = 1;
     display::Font font = display::kVgaFont;  // the glyphs the window draws with
 };
@@ -86,8 +87,10 @@ protected:
 // event queue.
 //
 // Only what changed is drawn: the cells into the frame, the frame's changed block
-// scaled into the window, and only that block sent to the display. The monitor's
-// shape stretches the pixels as the letter spacing shown asks (MonitorPixelAspect).
+// scaled into the window, and only that block sent to the display. The pixels are
+// of the options' shape, or the monitor's where the screen asks for the legacy
+// aspect; the monitor's stretch them as the letter spacing shown asks
+// (MonitorPixelAspect).
 // A screen whose frame has another size or shape than the last one's takes a window
 // of its size at the same scale (FollowedWindowSize), unless the window is full
 // screen. Alt+Enter toggles
@@ -111,8 +114,6 @@ public:
     void Show(const display::ShownScreen& screen, display::BlinkPhase phase);
     // The phase the window shows its screen in.
     [[nodiscard]] display::BlinkPhase Phase() const { return frame_.Phase(); }
-    // Shows the screen from now on with pixels of `shape`.
-    void SetShape(PixelShape shape);
     void SetTitle(const std::string& title);
 
     // Waits for the window's events until one comes or `until` (none: until an event
@@ -160,7 +161,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvas_ = nullptr;  // the window's pixels, 0x00RRGGBB, as last scaled
     std::optional<display::FrameScaler> scaler_;
-    PixelShape shape_ = options_.shape;
     std::optional<Fit> fitted_;  // what the scaler was made for
     std::optional<SDL_Rect> windowedPlace_;  // full screen by its own size: where it was before
 

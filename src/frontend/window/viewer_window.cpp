@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "art/piece_looks.h"
 #include "frontend/window/screen_window.h"
 #include "platform/clock.h"
 #include "session/ending.h"
@@ -22,14 +21,6 @@ std::string TitleOf(const viewer::Viewer& viewer, const std::string& program) {
     const std::size_t slash = name.find_last_of('/');
     return name.substr(slash == std::string::npos ? 0 : slash + 1) + " (" + std::to_string(place.piece + 1) + "/" +
            std::to_string(place.pieces) + ") - " + program;
-}
-
-// Pixels as the piece's SAUCE record asks: the legacy monitor's, taller than wide,
-// or square as on a display of today.
-PixelShape ShapeFor(const viewer::Viewer& viewer) {
-    const art::Piece* piece = viewer.Piece();
-    const bool legacy = piece && art::DrawingOf(*piece, display::kVgaFont).legacyAspect;
-    return legacy ? PixelShape::Monitor : PixelShape::Square;
 }
 
 // What the window's events do to the viewer, each at the moment it came.
@@ -88,12 +79,14 @@ ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& optio
     viewer.Resize(viewer::kWideScreen);
     viewer.AdvanceTo(clock.Now());
     std::string title = TitleOf(viewer, options.program);
-    PixelShape shape = ShapeFor(viewer);
+    // Square pixels, as on a display of today, unless a piece asks for the legacy
+    // monitor's.
     ScreenWindow window({.program = options.program,
                          .title = title,
-                         .shape = shape,
+                         .shape = PixelShape::Square,
                          .frame = display::FrameOf(viewer.Screen()),
                          .cellWidth = viewer.Screen().cellWidth,
+                         .legacyAspect = viewer.Screen().legacyAspect,
                          .scale = options.scale});
     Music music(clock, options.program);  // after the window, whose signal watch its thread keeps to
     ViewerEvents events(viewer, clock);
@@ -102,10 +95,6 @@ ViewerStop ViewInWindow(viewer::Viewer& viewer, const ViewerWindowOptions& optio
             viewer.AdvanceTo(clock.Now());
             music.Follow(viewer.Speaker());
             const display::ShownScreen& screen = viewer.Screen();
-            if (const PixelShape now = ShapeFor(viewer); now != shape) {
-                shape = now;
-                window.SetShape(shape);
-            }
             const bool blinking = display::SomethingBlinks(screen);
             window.Show(screen, blinking ? display::BlinkPhaseAt(clock.Now()) : display::kBlinkShown);
             if (std::string now = TitleOf(viewer, options.program); now != title) {
