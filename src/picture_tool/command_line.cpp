@@ -134,7 +134,7 @@ int RunCommandLine(int argc, char** argv) {
     const char* const kIce = "bit 7 as bright backgrounds, not blink (iCE)";
     const char* const kScreen = "of a piece, its first screen, not the whole";
     const char* const kMadeMode = "3 (default), 2; 1, 0 (40 columns); 7 (mono)";
-    const char* const kBaud = "the animation of a piece arriving at N bits a second";
+    const char* const kBaud = "animate a piece arriving at N bits a second";
 
     CLI::App* makeCommand = AddCommand(app, "make", "pictures from picture sources", make, "picture sources");
     AddVideoMode(makeCommand, makeMode, kMadeMode);
@@ -197,7 +197,7 @@ int RunCommandLine(int argc, char** argv) {
     viewCommand->add_option("--wav", view.wav, "at the end, the music's sound as a WAV file")
         ->type_name("FILE")
         ->needs(headless);
-    viewCommand->add_option("--baud", view.baud, "each piece arrives at N bits a second; 0 (default) at once")
+    viewCommand->add_option("--baud", view.baud, "pieces arrive at N bits a second (0: at once)")
         ->type_name("N")
         ->check(NumberIn(0, kMostBaud));
 
