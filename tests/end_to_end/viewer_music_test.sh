@@ -33,6 +33,26 @@ cases=(
   "> and < and a note's own length|MLO3A8>A8<<A8|yes|440 250 880 250 220 250"
 )
 
+# ExpectTones NAME EXPECTED WHAT HZ_SLACK HZ_SHARE MS_SLACK: the tones on standard
+# input ("Hz ms" a line) are the EXPECTED ones, each pitch within HZ_SLACK Hz plus
+# HZ_SHARE of it, each length within MS_SLACK ms.
+ExpectTones() {
+  awk -v name="$1" -v expected="$2" -v what="$3" -v hzSlack="$4" -v hzShare="$5" -v msSlack="$6" '
+    function off(value, slack) { return value < -slack || value > slack }
+    BEGIN { count = split(expected, want, " ") / 2 }
+    { hz[NR] = $1; ms[NR] = $2 }
+    END {
+      if (NR != count) { printf "%s: %d tones %s, %d named\n", name, NR, what, count; exit 1 }
+      for (i = 1; i <= count; i++) {
+        if (off(hz[i] - want[2 * i - 1], hzSlack + hzShare * want[2 * i - 1]) || off(ms[i] - want[2 * i], msSlack)) {
+          printf "%s: tone %d %s %s Hz %s ms, the note %s Hz %s ms\n", name, i, what, hz[i], ms[i], want[2 * i - 1],
+            want[2 * i]
+          exit 1
+        }
+      }
+    }'
+}
+
 for entry in "${cases[@]}"; do
   IFS='|' read -r name music legato expected <<<"$entry"
   printf 'before\033[%s\016after' "$music" > "$work/music.ans"
@@ -43,37 +63,15 @@ for entry in "${cases[@]}"; do
   reported=$(jq -r '.tones[] | "\(.hz) \(.ms)"' "$work/report.json")
   # The report's pitch is the timer's divisor's, within 1 Hz of the note's; its
   # length rounded to a tenth of a millisecond.
-  awk -v expected="$expected" -v name="$name" '
-    BEGIN { count = split(expected, want, " ") / 2 }
-    { hz[NR] = $1; ms[NR] = $2 }
-    END {
-      if (NR != count) { printf "%s: %d tones reported, %d named\n", name, NR, count; exit 1 }
-      for (i = 1; i <= count; i++) {
-        dh = hz[i] - want[2 * i - 1]; dm = ms[i] - want[2 * i]
-        if (dh < -1 || dh > 1 || dm < -0.1 || dm > 0.1) {
-          printf "%s: tone %d is %s Hz %s ms, the note %s Hz %s ms\n", name, i, hz[i], ms[i], want[2*i-1], want[2*i]
-          exit 1
-        }
-      }
-    }' <<<"$reported" || fail "the report's tones: $(tr '\n' ';' <<<"$reported")"
+  ExpectTones "$name" "$expected" reported 1 0 0.1 <<<"$reported" ||
+    fail "the report's tones: $(tr '\n' ';' <<<"$reported")"
   [[ $(soxi -t "$work/music.wav") == wav ]] || fail "$name: no WAV file"
   if [[ $legato == yes ]]; then
     # A low tone's last wave, cut short where the next begins, measures as a tone of
     # a few ms between them: no note.
     measured=$(MeasureTones "$work/music.wav" | awk '$2 >= 5')
-    awk -v expected="$expected" -v name="$name" '
-      BEGIN { count = split(expected, want, " ") / 2 }
-      { hz[NR] = $1; ms[NR] = $2 }
-      END {
-        if (NR != count) { printf "%s: %d tones measured, %d named\n", name, NR, count; exit 1 }
-        for (i = 1; i <= count; i++) {
-          dh = hz[i] / want[2 * i - 1]; dm = ms[i] - want[2 * i]
-          if (dh < 0.99 || dh > 1.01 || dm < -3 || dm > 3) {
-            printf "%s: tone %d measures %s Hz %s ms, the note %s Hz %s ms\n", name, i, hz[i], ms[i], want[2*i-1], want[2*i]
-            exit 1
-          }
-        }
-      }' <<<"$measured" || fail "the WAV's tones: $(tr '\n' ';' <<<"$measured")"
+    ExpectTones "$name" "$expected" measured 0 0.01 3 <<<"$measured" ||
+      fail "the WAV's tones: $(tr '\n' ';' <<<"$measured")"
   fi
 done
 echo "PASS [viewer music]"
