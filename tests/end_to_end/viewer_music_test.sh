@@ -24,7 +24,7 @@ source "$here/measure_tones.sh"
 # are measured where one tone's pitch is far from the next's (sox tells tones
 # apart by a change of more than 40%).
 cases=(
-  "a scale of eighths, the issue's own|MFT120O4L8CDEFGAB|no|523.25 218.75 587.33 218.75 659.26 218.75 698.46 218.75 783.99 218.75 880 218.75 987.77 218.75"
+  "a scale of eighths in the foreground|MFT120O4L8CDEFGAB|no|523.25 218.75 587.33 218.75 659.26 218.75 698.46 218.75 783.99 218.75 880 218.75 987.77 218.75"
   "legato quarters: the A of 440 Hz and an octave up|MLO3L4A>A|yes|440 500 880 500"
   "ESC[N, tempo 60, a half note sounds 7/8|NT60O2L2C|no|130.81 1750"
   "staccato, a dotted sixteenth|MSO5L16C.|no|1046.5 140.63"
