@@ -297,6 +297,7 @@ std::vector<uint8_t> ScreenFile(const display::ShownScreen& screen, std::span<co
         case ExportFormat::Animated: return AnimatedPng(screen, font);
         case ExportFormat::Ansi: return Told(art::WriteAnsi(PieceOf(screen, file)), input, messages);
         case ExportFormat::Binary: return Told(art::WriteBinary(PieceOf(screen, file)), input, messages);
+        case ExportFormat::XBin: return Told(art::WriteXBin(PieceOf(screen, file)), input, messages);
         case ExportFormat::Text: return Bytes(art::WriteTerminalText(PieceOf(screen, file), screen.mode));
     }
     return {};
@@ -325,6 +326,7 @@ std::vector<uint8_t> PieceFile(const art::Piece& piece, const display::Font& fon
         }
         case ExportFormat::Ansi: return Told(art::WriteAnsi(piece), input, messages);
         case ExportFormat::Binary: return Told(art::WriteBinary(piece), input, messages);
+        case ExportFormat::XBin: return Told(art::WriteXBin(piece), input, messages);
         case ExportFormat::Text: return Bytes(art::WriteTerminalText(piece));
     }
     return {};
@@ -351,7 +353,8 @@ std::optional<ExportFormat> ExportFormatFor(const std::filesystem::path& extensi
     std::string name = extension.string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     for (const ExportFormat format :
-         {ExportFormat::Ansi, ExportFormat::Binary, ExportFormat::Png, ExportFormat::Animated, ExportFormat::Text}) {
+         {ExportFormat::Ansi, ExportFormat::Binary, ExportFormat::XBin, ExportFormat::Png, ExportFormat::Animated,
+          ExportFormat::Text}) {
         if (name == ExtensionOf(format)) return format;
     }
     return std::nullopt;
@@ -361,6 +364,7 @@ const char* ExtensionOf(ExportFormat format) {
     switch (format) {
         case ExportFormat::Ansi: return ".ans";
         case ExportFormat::Binary: return ".bin";
+        case ExportFormat::XBin: return ".xb";
         case ExportFormat::Png: return ".png";
         case ExportFormat::Animated: return ".apng";
         case ExportFormat::Text: return ".txt";

@@ -180,6 +180,75 @@ TEST(BinaryWriterTest, CellsAndRecord) {
     EXPECT_THROW((void)WriteBinary(PieceOf(512, {Text("x")})), ArtError);
 }
 
+// XBin's compression keeps each run to its row and takes a run where it is
+// shorter than the pairs.
+TEST(XBinWriterTest, CompressedRowByRow) {
+    const Piece piece = PieceOf(6, {Join({Text("aa", 0x1F), Text("bcd", 0x2E), Text("e", 0x07)}),
+                                    Join({Text("x", 0x01), Text("x", 0x02), Text("x", 0x03), Text("yz", 0x07),
+                                          Text(" ", 0x07)})});
+    const WrittenFile file = WriteXBin(piece);
+    EXPECT_TRUE(file.notes.empty());
+    const std::string content = ContentOf(file);
+    ASSERT_GE(content.size(), 11u);
+    EXPECT_EQ(content.substr(0, 11), std::string("XBIN\x1A\x06\x00\x02\x00\x10\x04", 11));
+    EXPECT_EQ(content.substr(11), std::string("\xC1" "a\x1F"           // the pair twice
+                                              "\x82\x2E" "bcd"         // one attribute, three characters
+                                              "\x00" "e\x07"           // a pair as it is
+                                              "\x42x\x01\x02\x03"      // one character, three attributes
+                                              "\x82\x07" "yz ",        // one attribute again
+                                              21));
+    const Piece back = ReadPiece(file.bytes, Format::XBin);
+    EXPECT_EQ(back.cells, piece.cells);
+    ASSERT_TRUE(back.sauce);
+    EXPECT_EQ(back.sauce->dataType, sauce::kXBin);
+}
+
+// Every reader's pieces written as XBin and read back: the same cells, palette,
+// font and iCE colours.
+TEST(XBinWriterTest, RoundTrips) {
+    DacPalette greys{};
+    for (std::size_t index = 0; index < greys.size(); ++index) {
+        const auto level = static_cast<uint8_t>(index * 4 + 3);
+        greys[index] = {level, level, level};
+    }
+    XBinParts fiveTwelve(80, 25, PatternCells(80, 25, true));
+    fiveTwelve.palette = &greys;
+    const Bytes font = CodeFont(8, 512);
+    fiveTwelve.font = font;
+    fiveTwelve.glyphHeight = 8;
+    fiveTwelve.nonBlink = true;
+    struct RoundTripCase {
+        const char* name;
+        Bytes file;
+        Format format;
+    };
+    const RoundTripCase cases[] = {
+        {"compressed XBin with a palette", PaletteXBin(), Format::XBin},
+        {"XBin with 16 greys and a font of 512 glyphs 8 rows high", XBinFile(fiveTwelve), Format::XBin},
+        {"XBin in blink mode", PlainXBin(), Format::XBin},
+        {"ADF", ArtworxScreen(CodeFont(16)), Format::Artworx},
+        {"IDF", IceDrawScreen(CodeFont(16)), Format::IceDraw},
+        {"TundraDraw", TundraScreen(), Format::Tundra},
+        {"ANSI of 24-bit colours", Of("\x1B[38;2;10;200;30;48;2;90;0;90mab\x1B[1;250;250;0tc"), Format::Ansi},
+        {"wide BIN", WideBinary(), Format::Binary},
+    };
+    for (const RoundTripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Piece piece = ReadPiece(c.file, c.format);
+        const WrittenFile file = WriteXBin(piece);
+        EXPECT_TRUE(file.notes.empty());
+        const Piece back = ReadPiece(file.bytes, Format::XBin);
+        EXPECT_EQ(back.cells, piece.cells);
+        EXPECT_EQ(back.palette, piece.palette);
+        EXPECT_EQ(back.font, piece.font);
+        EXPECT_EQ(back.iceColors, piece.iceColors);
+        EXPECT_TRUE(back.notes.empty());
+    }
+    const WrittenFile empty = WriteXBin(Piece{});
+    EXPECT_TRUE(HasNote(empty.notes, "no rows"));
+    EXPECT_EQ(ReadPiece(empty.bytes, Format::XBin).cells, CellGrid(80, 1));
+}
+
 TEST(TerminalTextTest, ColoursAndGlyphs) {
     struct TerminalCase {
         const char* name;

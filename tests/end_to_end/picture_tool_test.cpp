@@ -962,7 +962,7 @@ TEST(PictureToolEndToEnd, CommandLinesThatAreRefused) {
         {{"draw", picture}, "draw: no such command; the commands are make, render, export, import, info, thumbs and view"},
         {{"render", picture}, "--output is required"},
         {{"render", picture, picture, "-o", "x.png"}, "2 inputs need an output folder: -o x.png/"},
-        {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .png, .apng or .txt files"},
+        {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .xb, .png, .apng or .txt files"},
         {{"export", picture, "-o", "out/"}, "export into a folder needs --format"},
         {{"export", picture, "--format", "gif", "-o", "x"}, "--format"},
         {{"import", "x.ans", "--pages", "--rows", "2", "-o", "x.pic"},
