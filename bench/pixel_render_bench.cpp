@@ -46,6 +46,8 @@ public:
     std::vector<platform::KeyStroke> TakeKeys() override { return {}; }
     void ShowText(const std::vector<std::string>& rows) override { benchmark::DoNotOptimize(rows.data()); }
     bool ShowsBlink() const override { return true; }
+    int TakeScroll() override { return 0; }
+    void ShowStatus(const std::string&) override {}
 };
 
 // Typing along the prompt row of a picture, as the line editor does: one more

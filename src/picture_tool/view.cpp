@@ -18,6 +18,7 @@
 #include "session/ending.h"
 #include "session/host_text.h"
 #include "session/report.h"
+#include "viewer/pack.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_report.h"
 

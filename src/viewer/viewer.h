@@ -9,7 +9,7 @@
 #include "display/shown_screen.h"
 #include "platform/keystroke.h"
 #include "platform/text_modes.h"
-#include "viewer/pack.h"
+#include "viewer/pack_entry.h"
 
 namespace viewer {
 

@@ -1,6 +1,9 @@
 // The show's web page. The machine and the program are the same C++ as the native
 // program, built to WebAssembly (slideshow.js); this script gives them the browser:
 // the canvas, the keyboard, the timers, the sound and the person's own pictures.
+// Files given to the page that are more than the show's two pictures (three pieces of
+// art or more, or a pack's .zip) go to the viewer of the same C++, which shows them
+// piece by piece.
 //
 // The address takes the native program's key options: ?keys=... types those keys,
 // each as the program is ready for it, as a native --keys run does, and the page
@@ -30,6 +33,7 @@ const shareBox = document.getElementById('share-box');
 const shareLink = document.getElementById('share-link');
 const shareNote = document.getElementById('share-note');
 const screenshotButton = document.getElementById('screenshot');
+const caption = document.getElementById('caption');
 
 const address = new URLSearchParams(location.search);
 
@@ -47,6 +51,14 @@ const kBundledDrive = '/bundled';
 const kOwnDrive = '/own';
 let drive = kBundledDrive;
 let ownPictures = [];  // { name, data } of each of the person's files that is a picture now
+
+// What the page runs: the show, or the viewer of the files in `viewing`.
+let mode = 'show';
+// The viewer's files: the inputs as given ({ name, data }, the data a Blob), the
+// description of the pack the module views (web::PagePack), and a reader for each
+// of its files by number, which reads it up to so many bytes.
+let viewing = null;
+let packFiles = [];  // the readers of the pack the viewer in progress views
 
 let slideshow = null;   // the module, once it has loaded
 let running = null;     // the promise of the run in progress
@@ -318,6 +330,13 @@ function blinkAfresh() {
 }
 
 function showRunning() {
+  if (mode === 'view') {
+    statusLine.textContent = screenHasKeyboard()
+      ? 'The viewer is running: ? lists its keys, q ends it.'
+      : 'The viewer is running; your keys go to the page: click the screen, or Tab back to it, to give them to ' +
+        'the viewer.';
+    return;
+  }
   if (address.has('keys')) {
     statusLine.textContent = 'The show is running on the keys of the address.';
     return;
@@ -396,6 +415,24 @@ screen.addEventListener('click', (event) => {
   if (event.pointerType === 'touch') typing.focus();
 });
 
+// The wheel over the screen scrolls the viewer: a line (or page) of the wheel a row,
+// and its notch of pixels (about 100) three rows, as a page of text scrolls.
+const kPixelsPerRow = 100 / 3;
+let wheelPixels = 0;  // what the wheel turned short of a row
+screen.addEventListener('wheel', (event) => {
+  if (mode !== 'view' || running === null || event.ctrlKey) return;
+  event.preventDefault();
+  let rows = event.deltaY;
+  if (event.deltaMode === WheelEvent.DOM_DELTA_PIXEL) {
+    wheelPixels += event.deltaY;
+    rows = Math.trunc(wheelPixels / kPixelsPerRow);
+    wheelPixels -= rows * kPixelsPerRow;
+  }
+  if (rows === 0) return;
+  slideshow._slideshow_scroll(Math.trunc(rows));
+  wake?.(true);
+}, { passive: false });
+
 function showProblem(text) {
   problem.textContent = text;
   problem.hidden = text === '';
@@ -412,16 +449,17 @@ function ended(report, trouble, note) {
     logNewRows();
   }
   window.slideshowScreenshot = frame.toDataURL('image/png');
-  statusLine.textContent = 'The show has ended.';
+  statusLine.textContent = mode === 'view' ? 'The viewer has ended.' : 'The show has ended.';
   showRunControls(false);
 }
 
-// The controls that act on a run show only while one runs: Ctrl-Break and the keys of
-// a touch screen; Run again only after.
+// The controls that act on a run show only while one runs: Ctrl-Break (the show's
+// alone) and the keys of a touch screen; Run again (or View again) only after.
 function showRunControls(shown) {
-  breakButton.hidden = !shown;
+  breakButton.hidden = !shown || mode === 'view';
   touchKeys.hidden = !shown;
   againButton.hidden = shown;
+  againButton.textContent = mode === 'view' ? 'View again' : 'Run again';
 }
 
 function run() {
@@ -429,11 +467,35 @@ function run() {
   window.slideshowScreenshot = undefined;
   showRunControls(true);
   showProblem('');
+  caption.hidden = mode !== 'view';
+  caption.textContent = '';
   showRunning();
-  running = slideshow.ccall('slideshow_run', null, ['string', 'string', 'string', 'string'],
-                            [drive, address.get('keys'), address.get('typeahead') ?? '', address.get('ice')],
-                            { async: true })
-    .finally(() => { running = null; });
+  if (mode === 'view') {
+    packFiles = viewing.readers;
+    running = slideshow.ccall('slideshow_view', null, ['string'], [viewing.description], { async: true });
+  } else {
+    running = slideshow.ccall('slideshow_run', null, ['string', 'string', 'string', 'string'],
+                              [drive, address.get('keys'), address.get('typeahead') ?? '', address.get('ice')],
+                              { async: true });
+  }
+  running = running.finally(() => { running = null; });
+}
+
+// The viewer's look at where it is, as its headless report tells it; null when no
+// viewer runs.
+window.slideshowViewer = () => {
+  const report = slideshow === null ? '' : slideshow.UTF8ToString(slideshow._slideshow_viewer_report());
+  return report === '' ? null : JSON.parse(report);
+};
+
+// The viewer's status line, under its screen.
+function showStatus(text) {
+  caption.textContent = text;
+}
+
+// File `file` of the pack in the viewer, up to `mostBytes` of it.
+function readPackFile(file, mostBytes) {
+  return packFiles[file](mostBytes);
 }
 
 // Starts the show afresh, ending the run in progress first. Calls come one after
@@ -498,6 +560,7 @@ function showPictures(names, pictures, whose) {
     for (const { name } of pictures) fs.unlink(`${kOwnDrive}/${name}`);
     picturesNote.textContent = `${whose}: ${told}`;
     ownPictures = pictures.filter(({ name }) => shown.includes(name));
+    mode = 'show';
     drive = kOwnDrive;
     bundledButton.hidden = false;
     await restart();
@@ -505,17 +568,137 @@ function showPictures(names, pictures, whose) {
   return choosing;
 }
 
-// The pictures chosen or dropped: only those the show reads are read, each only as
-// far as the loader or the art's reader would read it.
+// What the page makes of the files `names` (web::ModeOf): 'show' or 'view', and of
+// each whether the viewer reads it as a .zip.
+function inputsOf(names) {
+  const [use, ...kinds] = askModule('_slideshow_inputs', [names.join('\n')]).split('\n');
+  return { use, zips: kinds.map((kind) => kind === 'zip') };
+}
+
+// The bytes of `blob`, up to `mostBytes` of them.
+async function readBlob(blob, mostBytes) {
+  return new Uint8Array(await blob.slice(0, mostBytes).arrayBuffer());
+}
+
+// A pack's .zip, read where it lies, as the native viewer reads one in place: its
+// central directory (at the end) lists its files, and each of them is read only when
+// the viewer shows it, through the browser's DecompressionStream for a deflated one
+// and no further than it is asked. Returns [{ name, read(mostBytes) }], its folders
+// left out; throws an Error that says why for a .zip the page cannot read.
+const kEndOfDirectory = 0x06054b50;
+const kDirectoryEntry = 0x02014b50;
+const kLocalHeader = 0x04034b50;
+const kEndOfDirectoryBytes = 22;
+const kDirectoryEntryBytes = 46;
+const kLocalHeaderBytes = 30;
+
+async function zipFiles(zip) {
+  const unreadable = (why) => new Error(`is no .zip that can be read: ${why}`);
+  // The end record follows the directory, and a comment of up to 65,535 bytes it.
+  const tailStart = Math.max(0, zip.size - kEndOfDirectoryBytes - 0xffff);
+  const tail = new DataView(await zip.slice(tailStart).arrayBuffer());
+  let end = tail.byteLength - kEndOfDirectoryBytes;
+  while (end >= 0 && tail.getUint32(end, true) !== kEndOfDirectory) --end;
+  if (end < 0) throw unreadable('it has no central directory');
+  const count = tail.getUint16(end + 10, true);
+  const size = tail.getUint32(end + 12, true);
+  const offset = tail.getUint32(end + 16, true);
+  if (count === 0xffff || size === 0xffffffff || offset === 0xffffffff) {
+    throw unreadable('it is a ZIP64 archive, which the page does not read');
+  }
+  if (offset + size > tailStart + end) throw unreadable('its central directory lies outside it');
+  const directory = new DataView(await zip.slice(offset, offset + size).arrayBuffer());
+  const names = new TextDecoder();
+  const files = [];
+  for (let i = 0, at = 0; i < count; ++i) {
+    if (at + kDirectoryEntryBytes > size || directory.getUint32(at, true) !== kDirectoryEntry) {
+      throw unreadable('its central directory is broken');
+    }
+    const nameBytes = directory.getUint16(at + 28, true);
+    const entry = {
+      flags: directory.getUint16(at + 8, true),
+      method: directory.getUint16(at + 10, true),
+      packedBytes: directory.getUint32(at + 20, true),
+      header: directory.getUint32(at + 42, true),
+    };
+    if (at + kDirectoryEntryBytes + nameBytes > size) throw unreadable('its central directory is broken');
+    const name = names.decode(new Uint8Array(directory.buffer, at + kDirectoryEntryBytes, nameBytes));
+    at += kDirectoryEntryBytes + nameBytes + directory.getUint16(at + 30, true) + directory.getUint16(at + 32, true);
+    if (!name.endsWith('/')) files.push({ name, read: (mostBytes) => readZipped(zip, entry, mostBytes) });
+  }
+  return files;
+}
+
+// The bytes of a file of `zip` that its directory's `entry` describes, up to
+// `mostBytes` of them.
+async function readZipped(zip, entry, mostBytes) {
+  if (entry.flags & 1) throw new Error('cannot be unpacked: it is encrypted');
+  const header = new DataView(await zip.slice(entry.header, entry.header + kLocalHeaderBytes).arrayBuffer());
+  if (header.byteLength < kLocalHeaderBytes || header.getUint32(0, true) !== kLocalHeader) {
+    throw new Error('cannot be unpacked: its header is broken');
+  }
+  const start = entry.header + kLocalHeaderBytes + header.getUint16(26, true) + header.getUint16(28, true);
+  const packed = zip.slice(start, start + entry.packedBytes);
+  if (entry.method === 0) return readBlob(packed, mostBytes);
+  if (entry.method !== 8) throw new Error(`cannot be unpacked: it is packed by method ${entry.method}`);
+  try {
+    return await inflateUpTo(packed, mostBytes);
+  } catch (error) {
+    throw new Error(`cannot be unpacked: ${error.message}`);
+  }
+}
+
+// The viewer on the person's files `inputs` ({ name, data, zip }, the data a Blob, zip
+// whether it is read as a .zip), in the order given; each .zip's directory is read
+// now, its files when they are shown. What became of each .zip goes under the
+// screen. Choices come one after another, as the show's do.
+function viewFiles(inputs, whose) {
+  choosing = choosing.catch(() => {}).then(async () => {
+    const description = [];
+    const readers = [];
+    const sentences = [];
+    for (const { name, data, zip } of inputs) {
+      if (!zip) {
+        description.push({ name });
+        readers.push((mostBytes) => readBlob(data, mostBytes));
+        continue;
+      }
+      try {
+        const files = await zipFiles(data);
+        description.push({ name, files: files.map((file) => file.name) });
+        readers.push(...files.map((file) => file.read));
+        sentences.push(`${name} holds ${files.length} ${files.length === 1 ? 'file' : 'files'}.`);
+      } catch (error) {
+        sentences.push(`${name} is left out: ${error.message}.`);
+      }
+    }
+    await restarting;
+    viewing = { inputs, description: JSON.stringify(description), readers };
+    mode = 'view';
+    picturesNote.textContent = [`${whose}, in the viewer.`, ...sentences].join(' ');
+    bundledButton.hidden = false;
+    await restart();
+  });
+  return choosing;
+}
+
+// The pictures chosen or dropped: for the show, only those it reads are read, each
+// only as far as the loader or the art's reader would read it; for the viewer, each
+// when it is shown.
 async function usePictures(files) {
   // Taken before the wait: the picker's list empties as soon as it has been handed over.
   const chosen = [...files].filter((file) => isFileName(file.name));
   if (chosen.length === 0) return;
   await moduleLoaded;
   const names = chosen.map((file) => file.name);
+  forgetLinkedPictures();
+  const { use, zips } = inputsOf(names);
+  if (use === 'view') {
+    await viewFiles(chosen.map((file, i) => ({ name: file.name, data: file, zip: zips[i] })), 'Your files');
+    return;
+  }
   const pictures = filesToRead(names).map(({ chosen: at, mostBytes }) => (
     { name: names[at], data: chosen[at].slice(0, mostBytes) }));
-  forgetLinkedPictures();
   await showPictures(names, pictures, 'Your pictures');
 }
 
@@ -538,6 +721,7 @@ dropZone.addEventListener('drop', (event) => {
 });
 
 bundledButton.addEventListener('click', () => {
+  mode = 'show';
   drive = kBundledDrive;
   ownPictures = [];
   forgetLinkedPictures();
@@ -554,7 +738,13 @@ againButton.addEventListener('click', () => {
 
 // Links that carry pictures: the fragment holds each picture as name=data, the data
 // its bytes compressed (raw deflate) in base64url. A picture of a text screen (4,007
-// bytes) takes a kilobyte or two. The fragment never goes to the server.
+// bytes) takes a kilobyte or two. A link to the viewer starts with the field "view="
+// (no file's data is empty) and carries the viewer's files, a .zip as it is. The
+// fragment never goes to the server.
+const kViewerField = 'view';
+// Deflate makes no data smaller than a 1,032nd of itself, so files of more than that
+// many times the longest address never fit in a link, and are not read to find out.
+const kMostDeflateRatio = 1032;
 async function throughStream(blob, transform) {
   return new Uint8Array(await new Response(blob.stream().pipeThrough(transform)).arrayBuffer());
 }
@@ -587,20 +777,36 @@ async function inflateUpTo(compressed, limit) {
   return bytes;
 }
 
-async function linkTo(pictures) {
+// A link to the page with `files` ({ name, data }), for the viewer or the show.
+async function linkTo(files, forViewer) {
   const base = location.origin + location.pathname;
-  if (pictures.length === 0) return base;
-  const fields = await Promise.all(pictures.map(async ({ name, data }) => (
+  if (files.length === 0) return base;
+  const fields = await Promise.all(files.map(async ({ name, data }) => (
     [name, toBase64Url(await throughStream(data, new CompressionStream('deflate-raw')))])));
-  return `${base}#${new URLSearchParams(fields)}`;
+  return `${base}#${new URLSearchParams(forViewer ? [[kViewerField, ''], ...fields] : fields)}`;
 }
 
-// The names of the address's fragment and, of them, the pictures the show reads;
-// none when it has none.
+// The most bytes of a file the module reads (platform::kMostFileBytes).
+function mostFileBytes() {
+  return slideshow._slideshow_most_file_bytes();
+}
+
+// The names of the address's fragment and what they are for: the viewer's files
+// ({ name, data, zip }, inflated no further than the module reads a file, so that one
+// too large still shows as one), or, of them, the pictures the show reads; none when
+// it has none.
 async function linkedPictures() {
   const fields = [...new URLSearchParams(location.hash.slice(1))];
+  const forViewer = fields.length > 0 && fields[0][0] === kViewerField && fields[0][1] === '';
+  if (forViewer) fields.shift();
   const names = fields.map(([name]) => name);
   for (const name of names) if (!isFileName(name)) throw new Error(`"${name}" is no file name`);
+  if (forViewer) {
+    const { zips } = inputsOf(names);
+    const inputs = await Promise.all(fields.map(async ([name, data], i) => (
+      { name, data: new Blob([await inflateUpTo(fromBase64Url(data), mostFileBytes() + 1)]), zip: zips[i] })));
+    return { names, forViewer, inputs };
+  }
   const pictures = await Promise.all(filesToRead(names).map(async ({ chosen }) => {
     const [name, data] = fields[chosen];
     return { name, data: new Blob([await inflateUpTo(fromBase64Url(data), kPictureExtent)]) };
@@ -618,12 +824,17 @@ function kilobytes(characters) {
 }
 
 shareButton.addEventListener('click', async () => {
-  const link = await linkTo(ownPictures);
+  const forViewer = mode === 'view';
+  const files = forViewer ? viewing.inputs : ownPictures;
+  const whose = forViewer ? 'Your files' : 'Your pictures';
+  const bytes = files.reduce((sum, { data }) => sum + data.size, 0);
+  const link = bytes > kLongestAddress * kMostDeflateRatio ? null : await linkTo(files, forViewer);
   shareBox.hidden = false;
-  if (link.length > kLongestAddress) {
+  if (link === null || link.length > kLongestAddress) {
     shareLink.value = '';
-    shareNote.textContent = `Your pictures make a link of ${kilobytes(link.length)} KB, more than the ` +
-      `${kilobytes(kLongestAddress)} KB a link to the show may have: share the files instead.`;
+    const size = link === null ? 'a link' : `a link of ${kilobytes(link.length)} KB`;
+    shareNote.textContent = `${whose} make ${size}, more than the ${kilobytes(kLongestAddress)} KB a link to ` +
+      `${forViewer ? 'the viewer' : 'the show'} may have: share the files instead.`;
     return;
   }
   shareLink.value = link;
@@ -666,8 +877,10 @@ screen.focus();
 const unfit = addressProblem();
 // The module, once loaded; the page's pictures wait for it.
 const moduleLoaded = unfit !== '' ? new Promise(() => {}) : createSlideshow(
-  { page: { waitForKeys, showFrame, showText, showsBlink, playSamples, ended } }).then((module) => {
+  { page: { waitForKeys, showFrame, showText, showsBlink, playSamples, ended, showStatus, readPackFile } }).then((module) => {
   slideshow = module;
+  // The file picker offers the files the page takes, as the module knows them.
+  picker.accept = slideshow.UTF8ToString(slideshow._slideshow_extensions());
 });
 if (unfit !== '') {
   showProblem(unfit);
@@ -682,7 +895,8 @@ if (unfit !== '') {
       } catch (error) {
         unreadable = `The pictures of this link cannot be read (${error.message}): the bundled ones take their place.`;
       }
-      if (linked.names.length > 0) await showPictures(linked.names, linked.pictures, 'The pictures of the link');
+      if (linked.forViewer) await viewFiles(linked.inputs, 'The files of the link');
+      else if (linked.names.length > 0) await showPictures(linked.names, linked.pictures, 'The pictures of the link');
       else run();
       if (unreadable !== '') showProblem(unreadable);
     },

@@ -39,12 +39,18 @@ bool PageKeys::Event(std::string_view code, bool down, std::string_view text, in
 
 std::vector<platform::KeyStroke> PageKeys::Take() { return std::exchange(taken_, {}); }
 
-void PageHost::Present(const platform::Machine& machine) {
-    const display::ShownScreen screen = display::ReadShownScreen(machine);
-    ShowText(screen);
-    const display::BlinkPhase phase = Blinks(screen) ? display::BlinkPhaseAt(machine.Now()) : display::kBlinkShown;
+void PageScreen::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
+    if (std::vector<std::string> rows = session::ScreenText(screen); rows != text_) {
+        text_ = std::move(rows);
+        page_.ShowText(text_);
+    }
     if (const std::optional<display::PixelRect> changed = frame_.Show(screen, phase))
         page_.ShowFrame(frame_.Pixels(), *changed);
+}
+
+void PageHost::Present(const platform::Machine& machine) {
+    const display::ShownScreen screen = display::ReadShownScreen(machine);
+    screen_.Show(screen, Blinks(screen) ? display::BlinkPhaseAt(machine.Now()) : display::kBlinkShown);
 }
 
 void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
@@ -60,7 +66,7 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
     // wakes it. The page reckons in the machine's time, whatever clock it runs by.
     const uint64_t now = machine.Now();
     const std::optional<uint64_t> until = session::PersonInput::WakeCycle(machine, deadline,
-                                                                          frame_.Screen() && Blinks(*frame_.Screen()));
+                                                                          screen_.Shown() && Blinks(*screen_.Shown()));
     double milliseconds = std::numeric_limits<double>::infinity();
     if (until) milliseconds = *until > now ? platform::CyclesToMilliseconds(*until - now) : 0.0;
     if (const auto breakDue = person_.BreakDue()) {
@@ -75,13 +81,6 @@ void PageHost::Wait(platform::Machine& machine, uint64_t deadline) {
 
 bool PageHost::Blinks(const display::ShownScreen& screen) const {
     return page_.ShowsBlink() && display::SomethingBlinks(screen);
-}
-
-void PageHost::ShowText(const display::ShownScreen& screen) {
-    std::vector<std::string> rows = session::ScreenText(screen);
-    if (rows == text_) return;
-    text_ = std::move(rows);
-    page_.ShowText(text_);
 }
 
 void PageHost::Close(const platform::Machine& machine) {

@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,17 +14,22 @@
 #include <utility>
 #include <vector>
 
+#include "art/formats.h"
 #include "display/font.h"
 #include "display/glyph_set.h"
 #include "display/pixel_renderer.h"
 #include "frontend/web/private/chosen_pictures.h"
 #include "frontend/web/private/page_host.h"
+#include "frontend/web/private/page_viewer.h"
 #include "keys/key_notation.h"
 #include "platform/clock.h"
+#include "platform/whole_file.h"
 #include "session/results.h"
 #include "session/scripted_keys.h"
 #include "session/scripted_typist.h"
 #include "session/show.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_report.h"
 
 namespace {
 
@@ -46,6 +52,30 @@ EM_JS(void, PagePlaySamples, (const int16_t* samples, int count, double firstSam
 EM_JS(void, PageShowText, (const char* rows), { Module.page.showText(UTF8ToString(rows).split('\n')); });
 
 EM_JS(int, PageShowsBlink, (), { return Module.page.showsBlink() ? 1 : 0; });
+
+EM_JS(void, PageShowStatus, (const char* status), { Module.page.showStatus(UTF8ToString(status)); });
+
+// Reads file `file` of the viewer's pack (web::PagePack): the page's script reads it
+// from what the person gave, a file or one in a .zip (unpacked as it is read), no
+// further than `mostBytes`. Returns the count of its bytes and leaves them in
+// `*bytes`, or returns -1 and leaves why it cannot be read in `*problem`; either is
+// the module's to free.
+EM_ASYNC_JS(int, PageReadPackFile, (int file, double mostBytes, uint8_t** bytes, char** problem), {
+    try {
+        const data = await Module.page.readPackFile(file, mostBytes);
+        const where = _malloc(Math.max(data.length, 1));
+        HEAPU8.set(data, where);
+        HEAPU32[bytes >> 2] = where;
+        return data.length;
+    } catch (error) {
+        const text = String(error instanceof Error ? error.message : error);
+        const size = lengthBytesUTF8(text) + 1;
+        const where = _malloc(size);
+        stringToUTF8(text, where, size);
+        HEAPU32[problem >> 2] = where;
+        return -1;
+    }
+});
 
 // The run has ended: the report as JSON text (null when the run could not start),
 // what went wrong that stopped it (empty when nothing did), to be shown under the
@@ -84,15 +114,24 @@ public:
         PageShowText(lines.c_str());
     }
     bool ShowsBlink() const override { return PageShowsBlink() != 0; }
+    int TakeScroll() override { return std::exchange(scroll_, 0); }
+    void ShowStatus(const std::string& status) override { PageShowStatus(status.c_str()); }
 
     // The page's key events, as they come.
     [[nodiscard]] web::PageKeys& Keys() { return keys_; }
 
+    // The wheel turned `rows` rows, down when positive.
+    void Scroll(int rows) { scroll_ += rows; }
+
     // A new run starts with no key held and none waiting.
-    void Reset() { keys_ = {}; }
+    void Reset() {
+        keys_ = {};
+        scroll_ = 0;
+    }
 
 private:
     web::PageKeys keys_;
+    int scroll_ = 0;
 };
 
 // The page's keys reach the run through the browser's entries, which find it here.
@@ -141,6 +180,20 @@ void RunAndPublish(const session::ShowOptions& options, platform::Clock& clock, 
     // The page's folders are its own: a person knows a file by its name.
     if (note) note->hostPath = std::filesystem::path(note->hostPath).filename().string();
     PageEnded(results.Report().c_str(), ending.fault.c_str(), note ? note->Text(display::GlyphSet()).c_str() : "");
+}
+
+// The viewer that runs, for the page's look at where it is.
+const viewer::Viewer* gViewer = nullptr;
+
+// The bytes of file `file` of the viewer's pack, read by the page's script.
+std::vector<uint8_t> ReadPackFile(std::size_t file, std::size_t mostBytes) {
+    uint8_t* bytes = nullptr;
+    char* problem = nullptr;
+    const int count = PageReadPackFile(static_cast<int>(file), static_cast<double>(mostBytes), &bytes, &problem);
+    const std::unique_ptr<uint8_t, decltype(&std::free)> ownedBytes(bytes, &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> ownedProblem(problem, &std::free);
+    if (count < 0) throw viewer::PackError(problem);
+    return {bytes, bytes + count};
 }
 
 // The lines of `text`, as the page's script hands over a list of names.
@@ -223,5 +276,66 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_choose(const char* folder,
     told = chosen.told;
     for (const std::string& name : chosen.shown) told += "\n" + name;
     gChosen = {folder, std::move(machine.memoryFiles)};
+    return told.c_str();
+}
+
+// The person gave the files `names` (one a line, in the order given): what the page
+// makes of them (web::ModeOf), "show" or "view" on the first line, and on a line for
+// each name whether the viewer reads it as a .zip ("zip") or as a file ("file"). The
+// text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_inputs(const char* names) {
+    static std::string told;
+    const std::vector<std::string> given = Lines(names);
+    told = web::ModeOf(given) == web::PageMode::Show ? "show" : "view";
+    for (const std::string& name : given) told += viewer::IsZipName(name) ? "\nzip" : "\nfile";
+    return told.c_str();
+}
+
+// Views the pack that `description` describes (web::PagePack), its files read by the
+// page's script as they are shown, until q quits or the page ends the viewer for
+// another run. The page's caption shows the status line; the end, the viewer's report
+// as the headless viewer's (or the reason there is nothing to view).
+extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_view(const char* description) {
+    gBrowserPage.Reset();
+    std::optional<viewer::Viewer> view;
+    try {
+        view.emplace(web::PagePack(description, ReadPackFile), viewer::ViewerScreen{.statusRow = false});
+    } catch (const viewer::PackError& error) {
+        PageEnded(nullptr, error.what(), "");
+        return;
+    }
+    gViewer = &*view;
+    platform::RealClock clock;
+    const web::ViewerEnd end = web::RunViewer(*view, gBrowserPage, gPageFont, clock);
+    gViewer = nullptr;
+    if (end == web::ViewerEnd::Abandoned) return;
+    PageEnded(viewer::BuildViewerReport(*view, "quit").dump().c_str(), "", "");
+}
+
+// The most bytes of a file the viewer reads (platform::kMostFileBytes), to which the
+// page holds what it inflates of a link.
+extern "C" EMSCRIPTEN_KEEPALIVE int slideshow_most_file_bytes() { return static_cast<int>(platform::kMostFileBytes); }
+
+// The wheel over the screen turned `rows` rows, down when positive.
+extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_scroll(int rows) { gBrowserPage.Scroll(rows); }
+
+// Where the viewer is, as the headless viewer's report tells it (its stop empty), or
+// nothing when no viewer runs. The text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_viewer_report() {
+    static std::string told;
+    told = gViewer != nullptr ? viewer::BuildViewerReport(*gViewer, "").dump() : "";
+    return told.c_str();
+}
+
+// The extensions of the files the page takes, for its file picker: the show's
+// pictures, every format of art, and a pack's .zip: ".pic,.ans,...,.zip".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slideshow_extensions() {
+    static const std::string told = [] {
+        std::string extensions = ".pic";
+        for (const art::FormatRow& row : art::FormatTable()) {
+            for (const std::string_view extension : row.extensions) extensions += ",." + std::string(extension);
+        }
+        return extensions + ",.zip";
+    }();
     return told.c_str();
 }

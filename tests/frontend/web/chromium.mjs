@@ -76,6 +76,14 @@ export async function openPage(session, query = '', viewport = null) {
   return page;
 }
 
+// Chooses the files `paths` through the page's file picker, which starts a run
+// afresh with them; the run before counts as ended no more.
+export async function chooseFiles(page, paths) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for="pictures"]')]);
+  await page.evaluate(() => { window.slideshowScreenshot = undefined; });
+  await chooser.accept(paths);
+}
+
 // Waits for the end of the current run: its report (null when the run never started)
 // and its screenshot.
 export async function waitForEnd(page, timeout = 30000) {

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { openPage, startBrowser, waitForEnd } from './chromium.mjs';
+import { chooseFiles, openPage, startBrowser, waitForEnd } from './chromium.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const site = path.resolve(process.env.SLIDESHOW_SITE ?? path.join(repository, 'build-web/site'));
@@ -80,10 +80,8 @@ async function assertSameAsNative(page, run, native) {
 
 // Chooses `folder`'s pictures through the page's file picker, which starts the show
 // again with them.
-async function choosePictures(page, folder, files) {
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for="pictures"]')]);
-  await page.evaluate(() => { window.slideshowScreenshot = undefined; });
-  await chooser.accept(files.map((file) => path.join(folder, file)));
+function choosePictures(page, folder, files) {
+  return chooseFiles(page, files.map((file) => path.join(folder, file)));
 }
 
 let session;

@@ -76,6 +76,31 @@ public:
     // Whether the page shows the screen's blink now. The page tells the machine when
     // that changes by ending its wait.
     [[nodiscard]] virtual bool ShowsBlink() const = 0;
+
+    // The rows the page's wheel turned since the last call, down when positive.
+    [[nodiscard]] virtual int TakeScroll() = 0;
+
+    // The viewer's status line (UTF-8), which the page shows as the screen's caption.
+    virtual void ShowStatus(const std::string& status) = 0;
+};
+
+// What the page shows of a screen: its pixels on the canvas and its text beside
+// them, each handed over only where it changed.
+class PageScreen {
+public:
+    // The canvas shows the glyphs of `font`.
+    PageScreen(Page& page, const display::Font& font) : page_(page), frame_(font) {}
+
+    void Show(const display::ShownScreen& screen, display::BlinkPhase phase);
+
+    // What the canvas shows, once it shows anything.
+    [[nodiscard]] const std::optional<display::ShownScreen>& Shown() const { return frame_.Screen(); }
+    [[nodiscard]] const display::Framebuffer& Pixels() const { return frame_.Pixels(); }
+
+private:
+    Page& page_;
+    display::ShownFrame frame_;      // what the canvas shows
+    std::vector<std::string> text_;  // the rows the page has as text
 };
 
 // The front end for a person at the web page: the adapter's pixels on the page's
@@ -101,7 +126,7 @@ public:
 
     // The canvas shows the glyphs of `font`; with `script`, its keys are typed too.
     PageHost(Page& page, const display::Font& font, std::optional<Script> script = std::nullopt)
-        : page_(page), script_(std::move(script)), frame_(font) {}
+        : page_(page), script_(std::move(script)), screen_(page, font) {}
 
     // Shows the screen when it, or the phase of something blinking on it, changed.
     void Present(const platform::Machine& machine) override;
@@ -122,15 +147,11 @@ private:
     // Whether `screen` blinks on the page now.
     [[nodiscard]] bool Blinks(const display::ShownScreen& screen) const;
 
-    // Hands the page the text of `screen` when it differs from the text it has.
-    void ShowText(const display::ShownScreen& screen);
-
     Page& page_;
     std::optional<Script> script_;
     session::PersonInput person_;  // the keys taken from the page and the breaks asked for
 
-    display::ShownFrame frame_;      // what the canvas shows
-    std::vector<std::string> text_;  // the rows the page has as text
+    PageScreen screen_;
 
     sound::SpeakerSynthesizer synthesizer_;
     uint64_t soundFrom_ = 0;  // the first sample not yet handed to the page

@@ -1,0 +1,93 @@
+#include "frontend/web/private/page_viewer.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "art/formats.h"
+#include "display/pixel_renderer.h"
+#include "pictures/given_pictures.h"
+#include "platform/whole_file.h"
+
+namespace web {
+namespace {
+
+// The entry of file `file` of the pack, its bytes read by `read`, held to the bound
+// every host file is held to.
+viewer::PackEntry PageFile(std::string name, std::size_t file, const PackFileReader& read) {
+    return {std::move(name), [file, read] {
+                std::vector<uint8_t> bytes = read(file, platform::kMostFileBytes);
+                if (bytes.size() > platform::kMostFileBytes) {
+                    throw viewer::PackError("is larger than " + std::to_string(platform::kMostFileBytes >> 20) +
+                                            " MiB; files of up to that are read");
+                }
+                return bytes;
+            }};
+}
+
+}  // namespace
+
+PageMode ModeOf(const std::vector<std::string>& names) {
+    const auto any = [&](bool (*is)(std::string_view)) { return std::any_of(names.begin(), names.end(), is); };
+    if (any(viewer::IsZipName)) return PageMode::Viewer;
+    return names.size() > pictures::kShowPictures && !any(art::IsPictureName) ? PageMode::Viewer : PageMode::Show;
+}
+
+std::vector<viewer::PackEntry> PagePack(std::string_view description, PackFileReader read) {
+    const nlohmann::json inputs = nlohmann::json::parse(description, nullptr, false);
+    if (!inputs.is_array()) throw viewer::PackError("the page described no pack");
+    std::vector<viewer::PackEntry> pack;
+    std::size_t file = 0;
+    for (const nlohmann::json& input : inputs) {
+        const auto name = input.find("name");
+        if (!input.is_object() || name == input.end() || !name->is_string()) {
+            throw viewer::PackError("the page described an input without a name");
+        }
+        const auto files = input.find("files");
+        if (files == input.end()) {
+            pack.push_back(PageFile(name->get<std::string>(), file++, read));
+            continue;
+        }
+        if (!files->is_array()) throw viewer::PackError("the page described the files of a .zip as no list");
+        std::vector<viewer::PackEntry> zipped;
+        for (const nlohmann::json& inner : *files) {
+            if (!inner.is_string()) throw viewer::PackError("the page described a file of a .zip without a name");
+            zipped.push_back(PageFile(name->get<std::string>() + "/" + inner.get<std::string>(), file++, read));
+        }
+        viewer::SortPackFiles(zipped);
+        for (viewer::PackEntry& entry : zipped) pack.push_back(std::move(entry));
+    }
+    return pack;
+}
+
+ViewerEnd RunViewer(viewer::Viewer& viewer, Page& page, const display::Font& font, const platform::Clock& clock) {
+    PageScreen screen(page, font);
+    std::optional<std::string> status;
+    const auto show = [&](display::BlinkPhase phase) {
+        screen.Show(viewer.Screen(), phase);
+        if (status == viewer.StatusText()) return;
+        status = viewer.StatusText();
+        page.ShowStatus(*status);
+    };
+    for (;;) {
+        const bool blinks = page.ShowsBlink() && display::SomethingBlinks(viewer.Screen());
+        const uint64_t now = clock.Now();
+        show(blinks ? display::BlinkPhaseAt(now) : display::kBlinkShown);
+        const double milliseconds = blinks ? platform::CyclesToMilliseconds(display::NextBlinkEdge(now) - now)
+                                           : std::numeric_limits<double>::infinity();
+        if (!page.WaitForKeys(milliseconds)) return ViewerEnd::Abandoned;
+        for (const platform::KeyStroke& key : page.TakeKeys()) {
+            if (viewer.Press(key) == viewer::Viewer::Outcome::Quit) {
+                // The last screen stays, still, as a screenshot has it.
+                show(display::kBlinkShown);
+                return ViewerEnd::Quit;
+            }
+        }
+        if (const int rows = page.TakeScroll(); rows != 0) viewer.Scroll(rows);
+    }
+}
+
+}  // namespace web
