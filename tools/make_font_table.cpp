@@ -44,20 +44,23 @@ int main(int argc, char** argv) {
            "// it again.\n\n"
            "#include \"display/font.h\"\n\n"
            "namespace display {\n\n"
-           "const Font kVgaFont = {{{\n";
+           "namespace {\n\n"
+           "constexpr uint8_t kVgaGlyphRows[] = {\n";
     for (std::size_t code = 0; code < display::kCharacterCodes; ++code) {
-        out << "    {{";
-        for (std::size_t line = 0; line < display::kGlyphHeight; ++line) {
+        out << "    ";
+        for (const uint8_t row : font.Glyph(code)) {
             char byte[8];
-            std::snprintf(byte, sizeof byte, "0x%02X", font.glyphs[code][line]);
-            out << (line ? ", " : "") << byte;
+            std::snprintf(byte, sizeof byte, "0x%02X, ", row);
+            out << byte;
         }
         char comment[32];
-        std::snprintf(comment, sizeof comment, "}},  // %02Xh U+%04X\n", static_cast<unsigned>(code),
+        std::snprintf(comment, sizeof comment, " // %02Xh U+%04X\n", static_cast<unsigned>(code),
                       static_cast<unsigned>(text::Cp437ToUnicode(static_cast<uint8_t>(code))));
         out << comment;
     }
-    out << "}}};\n\n}  // namespace display\n";
+    out << "};\n\n}  // namespace\n\n"
+           "const Font kVgaFont(static_cast<int>(kGlyphHeight), kVgaGlyphRows);\n\n"
+           "}  // namespace display\n";
     out.flush();
     if (!out) {
         std::cerr << "make_font_table: cannot write " << argv[2] << '\n';

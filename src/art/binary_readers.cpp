@@ -43,9 +43,7 @@ Palette ReadPalette(std::span<const uint8_t> palette, std::span<const uint8_t, 1
 
 constexpr std::array<uint8_t, 16> kInOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-Font ReadFont(std::span<const uint8_t> rows, int glyphHeight, int glyphCount) {
-    return {glyphHeight, glyphCount, {rows.begin(), rows.end()}};
-}
+Font ReadFont(std::span<const uint8_t> rows, int glyphHeight) { return Font(glyphHeight, rows); }
 
 // `width` cells to a row from character/attribute pairs; a last row that the
 // pairs do not fill is filled up with blanks.
@@ -162,7 +160,7 @@ void ReadXBin(std::span<const uint8_t> content, Piece& piece) {
                            " rows high; they may be 1 to 32");
         }
         const std::size_t fontBytes = static_cast<std::size_t>(glyphHeight) * static_cast<std::size_t>(glyphCount);
-        piece.font = ReadFont(Take(content, at, fontBytes, "font"), glyphHeight, glyphCount);
+        piece.font = ReadFont(Take(content, at, fontBytes, "font"), glyphHeight);
     } else if (flags & xbin::kFiveTwelveFlag) {
         throw ArtError("the XBin file asks for 512 characters but holds no font for them");
     }
@@ -195,7 +193,7 @@ void ReadArtworx(std::span<const uint8_t> content, Piece& piece) {
                        std::to_string(version) + ", not 1");
     }
     piece.palette = ReadPalette(Take(content, at, adf::kPaletteBytes, "palette"), adf::kDacEntries, piece);
-    piece.font = ReadFont(Take(content, at, kVgaFontBytes, "font"), kVgaGlyphHeight, kGlyphs);
+    piece.font = ReadFont(Take(content, at, kVgaFontBytes, "font"), kVgaGlyphHeight);
     piece.iceColors = true;
     piece.cells = CellsOf(content.subspan(at), adf::kWidth, piece);
 }
@@ -222,7 +220,7 @@ void ReadIceDraw(std::span<const uint8_t> content, Piece& piece) {
         at += idf::kRunBytes - 2;
     }
     if (at < data.size()) piece.notes.emplace_back("the cells end inside a cell or a run, which is left out");
-    piece.font = ReadFont(trailer.first(kVgaFontBytes), kVgaGlyphHeight, kGlyphs);
+    piece.font = ReadFont(trailer.first(kVgaFontBytes), kVgaGlyphHeight);
     piece.palette = ReadPalette(trailer.last(kPaletteBytes), kInOrder, piece);
     piece.iceColors = true;
     piece.cells = std::move(canvas).Take();

@@ -329,19 +329,19 @@ WrittenFile WriteXBin(const Piece& piece) {
     const uint8_t flags = static_cast<uint8_t>(
         (piece.palette ? xbin::kPaletteFlag : 0) | (font ? xbin::kFontFlag : 0) |
         (compress ? xbin::kCompressedFlag : 0) | (piece.iceColors ? xbin::kNonBlinkFlag : 0) |
-        (font && font->glyphCount > 256 ? xbin::kFiveTwelveFlag : 0));
+        (font && font->GlyphCount() > display::kCharacterCodes ? xbin::kFiveTwelveFlag : 0));
     file.bytes.resize(xbin::kHeaderBytes);
     std::copy(readers::kXBinId.begin(), readers::kXBinId.end(), file.bytes.begin());
     WriteLittle16(file.bytes, xbin::kWidthAt, static_cast<uint16_t>(grid.Width()));
     WriteLittle16(file.bytes, xbin::kHeightAt, static_cast<uint16_t>(grid.Height()));
-    file.bytes[xbin::kFontHeightAt] = static_cast<uint8_t>(font ? font->glyphHeight : xbin::kDefaultGlyphHeight);
+    file.bytes[xbin::kFontHeightAt] = static_cast<uint8_t>(font ? font->GlyphHeight() : xbin::kDefaultGlyphHeight);
     file.bytes[xbin::kFlagsAt] = flags;
     if (piece.palette) {
         for (const platform::DacColor& color : *piece.palette) {
             file.bytes.insert(file.bytes.end(), {color.red, color.green, color.blue});
         }
     }
-    if (font) file.bytes.insert(file.bytes.end(), font->rows.begin(), font->rows.end());
+    if (font) file.bytes.insert(file.bytes.end(), font->Rows().begin(), font->Rows().end());
     const std::vector<uint8_t>& cells = compress ? compressed : raw;
     file.bytes.insert(file.bytes.end(), cells.begin(), cells.end());
     // SAUCE's XBin type has no flags or font name: the file holds both.

@@ -261,7 +261,7 @@ std::string DescribePiece(const std::filesystem::path& input, std::span<const ui
         << (piece.iceColors ? "iCE colours (bright backgrounds)" : bit7 ? "blinking backgrounds" : "nothing blinks")
         << (piece.palette ? ", a palette of its own" : "") << '\n';
     if (piece.font) {
-        out << "  font        its own, " << piece.font->glyphCount << " characters of 8x" << piece.font->glyphHeight
+        out << "  font        its own, " << piece.font->GlyphCount() << " characters of 8x" << piece.font->GlyphHeight()
             << '\n';
     }
     for (const std::string& note : piece.notes) out << "  note        " << note << '\n';
@@ -274,12 +274,13 @@ void WriteFont(const art::Font& font, const std::filesystem::path& input, const 
                const OutputFiles& files, Messages& messages) {
     std::filesystem::path fontPath = output;
     fontPath.replace_extension(".psf");
-    files.Write(fontPath, WritePsf2({font.glyphHeight, font.glyphCount, font.rows}));
+    files.Write(fontPath,
+                WritePsf2({font.GlyphHeight(), static_cast<int>(font.GlyphCount()), font.Rows()}));
     std::string note = "its font is written to " + fontPath.string() + ", which the show draws with --font";
-    if (font.glyphHeight != 16 && font.glyphHeight != 14 && font.glyphHeight != 8) {
-        note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.glyphHeight);
+    if (font.GlyphHeight() != 16 && font.GlyphHeight() != 14 && font.GlyphHeight() != 8) {
+        note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.GlyphHeight());
     }
-    if (font.glyphCount > 256) note += "; the show draws its first 256 characters";
+    if (font.GlyphCount() > display::kCharacterCodes) note += "; the show draws its first 256 characters";
     messages.Say(input, note);
 }
 

@@ -183,20 +183,20 @@ TEST(BinaryWriterTest, CellsAndRecord) {
 // XBin's compression keeps each run to its row and takes a run where it is
 // shorter than the pairs.
 TEST(XBinWriterTest, CompressedRowByRow) {
-    const Piece piece = PieceOf(6, {Join({Text("aa", 0x1F), Text("bcd", 0x2E), Text("e", 0x07)}),
-                                    Join({Text("x", 0x01), Text("x", 0x02), Text("x", 0x03), Text("yz", 0x07),
-                                          Text(" ", 0x07)})});
+    const std::vector<display::Cell> first = Join({Text("aa", 0x1F), Text("bcd", 0x2E), Text("e", 0x07)});
+    const std::vector<display::Cell> second =
+        Join({Text("x", 0x01), Text("x", 0x02), Text("x", 0x03), Text("yz", 0x07), Text(" ", 0x07)});
+    const Piece piece = PieceOf(6, {first, second});
     const WrittenFile file = WriteXBin(piece);
     EXPECT_TRUE(file.notes.empty());
     const std::string content = ContentOf(file);
     ASSERT_GE(content.size(), 11u);
     EXPECT_EQ(content.substr(0, 11), std::string("XBIN\x1A\x06\x00\x02\x00\x10\x04", 11));
-    EXPECT_EQ(content.substr(11), std::string("\xC1" "a\x1F"           // the pair twice
-                                              "\x82\x2E" "bcd"         // one attribute, three characters
-                                              "\x00" "e\x07"           // a pair as it is
-                                              "\x42x\x01\x02\x03"      // one character, three attributes
-                                              "\x82\x07" "yz ",        // one attribute again
-                                              21));
+    // The pair twice; one attribute, three characters; a pair as it is; one
+    // character, three attributes; one attribute again.
+    const std::string runs[] = {"\xC1\x61\x1F", "\x82\x2E\x62\x63\x64", std::string("\x00\x65\x07", 3),
+                                "\x42\x78\x01\x02\x03", "\x82\x07\x79\x7A\x20"};
+    EXPECT_EQ(content.substr(11), runs[0] + runs[1] + runs[2] + runs[3] + runs[4]);
     const Piece back = ReadPiece(file.bytes, Format::XBin);
     EXPECT_EQ(back.cells, piece.cells);
     ASSERT_TRUE(back.sauce);

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -608,7 +610,7 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     for (int code = 0; code < 256; ++code) {
         display::GlyphRows rows;
         rows.fill(static_cast<uint8_t>(code));
-        ASSERT_EQ(written.Glyph(static_cast<uint8_t>(code)), rows) << "glyph " << code;
+        ASSERT_TRUE(std::ranges::equal(written.Glyph(static_cast<uint8_t>(code)), rows)) << "glyph " << code;
     }
     const Finished rendered = Tool({"render", "--font", (dir / "font.psf").string(), (dir / "font.pic").string(), "-o",
                                     (dir / "font.png").string()});
