@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "text/cp437.h"
 #include "display/font.h"
 #include "display/psf_font.h"
+#include "text/cp437.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -233,10 +233,10 @@ private:
         constexpr std::size_t kWorthAShare = 3;
         const std::size_t pairs = Length(at, [](display::Cell a, display::Cell b) { return a == b; });
         if (pairs >= kWorthAPair) return std::pair{xbin::Run::Pair, pairs};
-        const std::size_t characters =
-            Length(at, [](display::Cell a, display::Cell b) { return a.character == b.character; });
-        const std::size_t attributes =
-            Length(at, [](display::Cell a, display::Cell b) { return a.attribute == b.attribute; });
+        const std::size_t characters = Length(
+            at, [](display::Cell a, display::Cell b) { return a.character == b.character; });
+        const std::size_t attributes = Length(
+            at, [](display::Cell a, display::Cell b) { return a.attribute == b.attribute; });
         if (std::max(characters, attributes) < kWorthAShare) return std::nullopt;
         return characters >= attributes ? std::pair{xbin::Run::Character, characters}
                                         : std::pair{xbin::Run::Attribute, attributes};

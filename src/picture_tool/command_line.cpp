@@ -142,8 +142,8 @@ int RunCommandLine(int argc, char** argv) {
     renderCommand->add_flag("--screen", renderScreen, kScreen);
     AddVideoMode(renderCommand, renderMode, kShownMode);
 
-    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as ANSI, BIN, XBin, PNG or text",
-                                         exported, "pictures or art files");
+    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as ANSI, BIN, XBin, PNG or text", exported,
+                                         "pictures or art files");
     exportCommand->add_option("--format", exportFormat, "the output's: ans, bin, xb, png, apng or txt")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"ans", "bin", "xb", "png", "apng", "txt"}));

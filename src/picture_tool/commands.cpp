@@ -274,8 +274,7 @@ void WriteFont(const art::Font& font, const std::filesystem::path& input, const 
                const OutputFiles& files, Messages& messages) {
     std::filesystem::path fontPath = output;
     fontPath.replace_extension(".psf");
-    files.Write(fontPath,
-                WritePsf2({font.GlyphHeight(), static_cast<int>(font.GlyphCount()), font.Rows()}));
+    files.Write(fontPath, WritePsf2({font.GlyphHeight(), static_cast<int>(font.GlyphCount()), font.Rows()}));
     std::string note = "its font is written to " + fontPath.string() + ", which the show draws with --font";
     if (font.GlyphHeight() != 16 && font.GlyphHeight() != 14 && font.GlyphHeight() != 8) {
         note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.GlyphHeight());
@@ -353,9 +352,8 @@ void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std:
 std::optional<ExportFormat> ExportFormatFor(const std::filesystem::path& extension) {
     std::string name = extension.string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const ExportFormat format :
-         {ExportFormat::Ansi, ExportFormat::Binary, ExportFormat::XBin, ExportFormat::Png, ExportFormat::Animated,
-          ExportFormat::Text}) {
+    for (const ExportFormat format : {ExportFormat::Ansi, ExportFormat::Binary, ExportFormat::XBin, ExportFormat::Png,
+                                      ExportFormat::Animated, ExportFormat::Text}) {
         if (name == ExtensionOf(format)) return format;
     }
     return std::nullopt;

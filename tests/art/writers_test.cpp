@@ -184,8 +184,8 @@ TEST(BinaryWriterTest, CellsAndRecord) {
 // shorter than the pairs.
 TEST(XBinWriterTest, CompressedRowByRow) {
     const std::vector<display::Cell> first = Join({Text("aa", 0x1F), Text("bcd", 0x2E), Text("e", 0x07)});
-    const std::vector<display::Cell> second =
-        Join({Text("x", 0x01), Text("x", 0x02), Text("x", 0x03), Text("yz", 0x07), Text(" ", 0x07)});
+    const std::vector<display::Cell> second = Join(
+        {Text("x", 0x01), Text("x", 0x02), Text("x", 0x03), Text("yz", 0x07), Text(" ", 0x07)});
     const Piece piece = PieceOf(6, {first, second});
     const WrittenFile file = WriteXBin(piece);
     EXPECT_TRUE(file.notes.empty());

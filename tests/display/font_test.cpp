@@ -50,7 +50,8 @@ TEST(VgaFontTest, TheGlyphsOfCodePage437) {
 // set; a font of 256 shows the same glyph whatever the attribute.
 TEST(FontTest, TheSecondHalfOfAFontOf512) {
     std::vector<uint8_t> rows;
-    for (int glyph = 0; glyph < 512; ++glyph) rows.insert(rows.end(), {static_cast<uint8_t>(glyph), static_cast<uint8_t>(glyph >> 8)});
+    for (int glyph = 0; glyph < 512; ++glyph)
+        rows.insert(rows.end(), {static_cast<uint8_t>(glyph), static_cast<uint8_t>(glyph >> 8)});
     const Font font(2, rows);
     EXPECT_EQ(font.GlyphCount(), 512u);
     const struct {
