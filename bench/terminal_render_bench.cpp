@@ -108,16 +108,19 @@ std::vector<uint8_t> ShadedAnsi() {
 // The viewer's screen a row down at every frame, through a piece that
 // SLIDESHOW_BENCH_PIECE names, or else a shaded piece of its own, on a terminal of
 // the depth given that moves lines as `scrolling` says (0 none: every row drawn
-// again). Back at the top, outside the measurement, when the piece ends.
+// again) and repeats a character (REP) or not. Back at the top, outside the
+// measurement, when the piece ends. An xterm is depth 1 (256 colours), scrolling 1
+// (a scroll region), repeat 1.
 void BM_ViewerRowScroll(benchmark::State& state) {
     const auto depth = static_cast<ansi::ColorDepth>(state.range(0));
     const auto scrolling = static_cast<ansi::LineScrolling>(state.range(1));
+    const bool repeat = state.range(2) != 0;
     const char* named = std::getenv("SLIDESHOW_BENCH_PIECE");
     const viewer::PackEntry entry{named != nullptr ? named : "shaded.ans", [named] {
                                       return named != nullptr ? viewer::ReadHostFile(named) : ShadedAnsi();
                                   }};
     viewer::Viewer view({entry});
-    ansi::TerminalRenderer renderer({.colorDepth = depth, .lineScrolling = scrolling});
+    ansi::TerminalRenderer renderer({.colorDepth = depth, .lineScrolling = scrolling, .repeatCharacter = repeat});
     uint64_t unmeasuredBytes = renderer.Render(view.Screen()).size();
     for (auto _ : state) {
         const int row = view.Place().firstRow;
@@ -135,10 +138,11 @@ void BM_ViewerRowScroll(benchmark::State& state) {
     SetBytesPerFrame(state, renderer, unmeasuredBytes);
 }
 BENCHMARK(BM_ViewerRowScroll)
-    ->ArgNames({"depth", "scrolling"})
+    ->ArgNames({"depth", "scrolling", "repeat"})
     ->ArgsProduct({{static_cast<int>(ansi::ColorDepth::Palette256), static_cast<int>(ansi::ColorDepth::TrueColor)},
                    {static_cast<int>(ansi::LineScrolling::None), static_cast<int>(ansi::LineScrolling::ScrollRegion),
-                    static_cast<int>(ansi::LineScrolling::InsertDelete)}});
+                    static_cast<int>(ansi::LineScrolling::InsertDelete)},
+                   {0, 1}});
 
 }  // namespace
 

@@ -33,6 +33,8 @@ StreamTarget TargetOf(art::Format format) {
     switch (format) {
         case art::Format::PcBoard: return {"art_pcboard", ".pcb"};
         case art::Format::Tundra: return {"art_tundra", ".tnd"};
+        case art::Format::Avatar: return {"art_avatar", ".avt"};
+        case art::Format::CtrlA: return {"art_ctrla", ".msg"};
         default: return {"art_ansi", ".ans"};
     }
 }
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
         {"art_artworx", "screen.adf", art_pieces::ArtworxScreen(font)},
         {"art_icedraw", "screen.idf", art_pieces::IceDrawScreen(font)},
         {"art_tundra", "screen.tnd", art_pieces::TundraScreen()},
+        {"art_avatar", "screen.avt", art_pieces::CodesScreen(art::Format::Avatar)},
+        {"art_renegade", "screen.asc", art_pieces::CodesScreen(art::Format::Renegade)},
+        {"art_ctrla", "screen.msg", art_pieces::CodesScreen(art::Format::CtrlA)},
+        {"art_wildcat", "screen.bbs", art_pieces::CodesScreen(art::Format::Wildcat)},
+        {"art_wwiv", "screen.msg", art_pieces::CodesScreen(art::Format::Wwiv)},
     };
     // Enough repeats that a reader that sweeps its canvas for each takes seconds.
     constexpr std::size_t kHostileBytes = 2048;

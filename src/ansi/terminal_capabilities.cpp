@@ -36,7 +36,7 @@ TerminalEnvironment TerminalEnvironment::OfProcess() {
 
 TerminalCapabilities PlainAnsi(const TerminalEnvironment& environment) {
     return {SetAndNotEmpty(environment.noColor) ? ColorDepth::Monochrome : ColorDepth::Palette8, false, false, false,
-            false, LineScrolling::None};
+            false, LineScrolling::None, false};
 }
 
 TerminalChoice ChooseCapabilities(const TerminalEnvironment& environment, const std::optional<TerminfoEntry>& entry) {
@@ -56,7 +56,8 @@ TerminalChoice ChooseCapabilities(const TerminalEnvironment& environment, const 
         return {std::nullopt, named + " does not place the cursor with ANSI sequences", std::nullopt};
     }
     return {TerminalCapabilities{DepthOf(environment, *entry), entry->cursorShape, entry->cursorVisibility,
-                                 entry->bracketedPaste, entry->alternateScreen, ScrollingOf(*entry)},
+                                 entry->bracketedPaste, entry->alternateScreen, ScrollingOf(*entry),
+                                 entry->repeatCharacter},
             {},
             std::nullopt};
 }

@@ -30,6 +30,7 @@ struct TerminfoEntry {
     bool scrollRegion = false;       // csr, CSI top ; bottom r
     bool scrollByCount = false;      // indn and rin, CSI n S and CSI n T
     bool insertDeleteLines = false;  // il and dl, CSI n L and CSI n M
+    bool repeatCharacter = false;    // rep, the character then CSI n b
 
     friend bool operator==(const TerminfoEntry&, const TerminfoEntry&) = default;
 };
@@ -64,6 +65,7 @@ struct TerminalCapabilities {
     bool bracketedPaste = true;    // a paste arrives marked, so its text is never a command key
     bool alternateScreen = true;   // a screen of its own for a full-screen program, the shell's kept
     LineScrolling lineScrolling = LineScrolling::None;
+    bool repeatCharacter = false;  // a glyph repeated (REP) rather than written again
 
     friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };

@@ -350,6 +350,24 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
             const CellLook look = LookOf(frame, frame.At(row, column));
             ApplyStyle(out, look.style);
             out += look.glyph;
+            // The changed cells after it that look the same: the terminal repeats the
+            // glyph (REP) where that is shorter than writing it again. Only an ASCII
+            // one: terminals that repeat a character (tmux among them) do not all
+            // repeat one of several bytes.
+            if (capabilities_.repeatCharacter && look.glyph.size() == 1) {
+                int repeats = 0;
+                while (shownColumn + repeats + 1 < columns && changed(row, column + repeats + 1) &&
+                       LookOf(frame, frame.At(row, column + repeats + 1)) == look) {
+                    ++repeats;
+                }
+                std::string repeat(kCsi);
+                AppendNumber(repeat, repeats);
+                repeat += 'b';
+                if (static_cast<std::size_t>(repeats) * look.glyph.size() > repeat.size()) {
+                    out += repeat;
+                    shownColumn += repeats;
+                }
+            }
             // After the last column the terminal may hold a pending wrap, so
             // its cursor is not known until it is placed again.
             if (shownColumn + 1 < columns) {

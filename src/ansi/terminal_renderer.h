@@ -100,6 +100,8 @@ private:
     struct CellLook {
         Style style;
         std::string_view glyph;
+
+        friend bool operator==(const CellLook&, const CellLook&) = default;
     };
 
     // A band of the terminal's rows, `first` to `last`, moved up by `rows` (down

@@ -51,6 +51,8 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
     entry.scrollRegion = IsAnsi("csr");
     entry.scrollByCount = IsAnsi("indn") && IsAnsi("rin");
     entry.insertDeleteLines = IsAnsi("il") && IsAnsi("dl");
+    // The character itself, then CSI count-1 b.
+    entry.repeatCharacter = Holds("rep", "\x1b[") && std::string_view(StringOf("rep")).ends_with('b');
     del_curterm(cur_term);
     return entry;
 }

@@ -196,21 +196,19 @@ std::string Explain(const CLI::ParseError& error, const CLI::App& app, int argc,
     return last + " needs " + named->value + ": " + named->allowed;
 }
 
-// The viewer's command as a person types it while it runs only headless: the keys
-// to press given, the screen they end at written to a PNG.
-constexpr char kHeadlessViewer[] = "slideshow-picture view --headless --keys KEYS --screenshot SCREEN.png ";
+// The viewer, as a person runs it: in the terminal, or with --window in a window.
+constexpr char kViewer[] = "the viewer (in the terminal, or --window): slideshow-picture view ";
 
 // The files given as the show's pictures, ART1 and ART2, in the program's words
 // when they are not two or none; "" when they are.
 std::string ExplainPictureCount(const std::vector<std::string>& files) {
     if (files.size() == 1) {
-        return files.front() + ": the show is two pictures, ART1 and ART2, or none; to look at one piece, use the "
-                               "viewer, headless for now: " + kHeadlessViewer + files.front();
+        return files.front() + ": the show is two pictures, ART1 and ART2, or none; to look at one piece, use " +
+               kViewer + files.front();
     }
     if (files.size() > pictures::kShowPictures) {
         return files[pictures::kShowPictures] + ": the show is two pictures, ART1 and ART2, and " +
-               std::to_string(files.size()) + " files are given; to look at them all, use the viewer, headless for "
-               "now: " + kHeadlessViewer + "FILE...";
+               std::to_string(files.size()) + " files are given; to look at them all, use " + kViewer + "FILE...";
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "art/private/bbs_codes.h"
 #include "art/private/bytes.h"
 #include "art/private/format_readers.h"
 #include "art/private/sgr.h"
@@ -28,24 +29,16 @@ bool ShowsAnsi(std::span<const uint8_t> content) {
     return false;
 }
 
-// PCBoard: an @X colour code in text.
-bool ShowsPcBoard(std::span<const uint8_t> content) {
-    for (std::size_t at = 0; at < content.size(); ++at) {
-        if (readers::IsPcBoardColorCode(content, at)) return HasNoNul(content);
-    }
-    return false;
+// A format of the BBS world's codes: one of its codes that shows it (such as
+// PCBoard's @X colours, not its @CLS@) in text.
+template <Format format>
+bool ShowsCodes(std::span<const uint8_t> content) {
+    return codes::Codes(format).Shown(content) && HasNoNul(content);
 }
 
-void ReadAnsi(std::span<const uint8_t> content, int width, const ReadOptions& options, Piece& piece) {
-    readers::ReadStream(content, Format::Ansi, width, options, piece);
-}
-
-void ReadPcBoard(std::span<const uint8_t> content, int width, const ReadOptions& options, Piece& piece) {
-    readers::ReadStream(content, Format::PcBoard, width, options, piece);
-}
-
-void ReadText(std::span<const uint8_t> content, int width, const ReadOptions& options, Piece& piece) {
-    readers::ReadStream(content, Format::Text, width, options, piece);
+template <Format format>
+void ReadStream(std::span<const uint8_t> content, int width, const ReadOptions& options, Piece& piece) {
+    readers::ReadStream(content, format, width, options, piece);
 }
 
 void ReadBinary(std::span<const uint8_t> content, int width, const ReadOptions&, Piece& piece) {
@@ -76,11 +69,18 @@ constexpr std::string_view kArtworxNames[] = {"adf"};
 constexpr std::string_view kIceDrawNames[] = {"idf"};
 constexpr std::string_view kTundraNames[] = {"tnd"};
 constexpr std::string_view kTextNames[] = {"txt", "asc", "nfo", "diz"};
+constexpr std::string_view kAvatarNames[] = {"avt"};
+// Wildcat's display files, such as WELCOME1.BBS.
+constexpr std::string_view kWildcatNames[] = {"bbs"};
+// Renegade's, Synchronet's and WWIV's files of codes take the names of text (.ASC,
+// .MSG) or of ANSI, so none is theirs alone: their content shows them.
+constexpr std::span<const std::string_view> kNoNames;
 
 constexpr uint8_t kAnsiTypes[] = {sauce::kAnsi, sauce::kAnsimation};
 constexpr uint8_t kPcBoardTypes[] = {sauce::kPcBoard};
 constexpr uint8_t kTundraTypes[] = {sauce::kTundra};
 constexpr uint8_t kTextTypes[] = {sauce::kAscii};
+constexpr uint8_t kAvatarTypes[] = {sauce::kAvatar};
 
 using readers::kIceDrawId;
 using readers::kTundraId;
@@ -91,15 +91,28 @@ using sauce::kCharacter;
 // The formats, in the order of Format: the format, its name, extensions, SAUCE
 // types, default width, sniff (signature, content), reader and writer. SAUCE's file
 // type of binary text is half the width; ADF and IDF have no SAUCE type.
-constexpr std::array<FormatRow, 8> kFormats = {{
-    {Format::Ansi, "ANSI", kAnsiNames, {kCharacter, kAnsiTypes}, 80, {{}, ShowsAnsi}, ReadAnsi, WriteAnsi},
-    {Format::PcBoard, "PCBoard", kPcBoardNames, {kCharacter, kPcBoardTypes}, 80, {{}, ShowsPcBoard}, ReadPcBoard},
+//
+// Every format of codes is shown by its content, after ANSI's escapes; the codes
+// that show them are control characters with what follows (Avatar's ^V, Ctrl-A,
+// WWIV's ^C and a digit) or colour codes that text does not spell (@X1F, @1F@,
+// |07), in a file without a NUL byte.
+constexpr std::array<FormatRow, 13> kFormats = {{
+    {Format::Ansi, "ANSI", kAnsiNames, {kCharacter, kAnsiTypes}, 80, {{}, ShowsAnsi}, ReadStream<Format::Ansi>,
+     WriteAnsi},
+    {Format::PcBoard, "PCBoard", kPcBoardNames, {kCharacter, kPcBoardTypes}, 80, {{}, ShowsCodes<Format::PcBoard>},
+     ReadStream<Format::PcBoard>},
     {Format::Binary, "BIN", kBinaryNames, {kBinaryText, {}}, 160, {}, ReadBinary, WriteBinary},
     {Format::XBin, "XBin", kXBinNames, {sauce::kXBin, {}}, std::nullopt, {kXBinId}, ReadXBin, WriteXBin},
     {Format::Artworx, "ADF", kArtworxNames, {}, std::nullopt, {}, ReadArtworx},
     {Format::IceDraw, "IDF", kIceDrawNames, {}, std::nullopt, {kIceDrawId}, ReadIceDraw},
     {Format::Tundra, "TundraDraw", kTundraNames, {kCharacter, kTundraTypes}, 80, {kTundraId}, ReadTundra},
-    {Format::Text, "text", kTextNames, {kCharacter, kTextTypes}, 80, {}, ReadText},
+    {Format::Text, "text", kTextNames, {kCharacter, kTextTypes}, 80, {}, ReadStream<Format::Text>},
+    {Format::Avatar, "Avatar", kAvatarNames, {kCharacter, kAvatarTypes}, 80, {{}, ShowsCodes<Format::Avatar>},
+     ReadStream<Format::Avatar>},
+    {Format::Renegade, "Renegade", kNoNames, {}, 80, {{}, ShowsCodes<Format::Renegade>}, ReadStream<Format::Renegade>},
+    {Format::CtrlA, "Ctrl-A", kNoNames, {}, 80, {{}, ShowsCodes<Format::CtrlA>}, ReadStream<Format::CtrlA>},
+    {Format::Wildcat, "Wildcat", kWildcatNames, {}, 80, {{}, ShowsCodes<Format::Wildcat>}, ReadStream<Format::Wildcat>},
+    {Format::Wwiv, "WWIV", kNoNames, {}, 80, {{}, ShowsCodes<Format::Wwiv>}, ReadStream<Format::Wwiv>},
 }};
 static_assert([] {
     for (std::size_t index = 0; index < kFormats.size(); ++index) {

@@ -79,7 +79,8 @@ struct Recognised {
 // in .pic makes it a picture; an extension of a format, that format; a first byte
 // FDh, a picture; a format's signature, that format; its SAUCE record's data and
 // file type, the format they name; its content, the first format whose content it
-// shows (ANSI escapes, PCBoard's colour codes, in a file without a NUL byte).
+// shows (ANSI escapes, the colour codes of PCBoard and the BBS world's other
+// formats, in a file without a NUL byte).
 // Throws ArtError, with the one message every caller gives, for an empty file and
 // for one that nothing shows to be a picture or art: plain text without a name or
 // record that says so is none.

@@ -41,6 +41,11 @@ enum class Format : uint8_t {
     IceDraw,  // .IDF: a header, run-length cells, a font and a palette
     Tundra,   // .TND: characters with 24-bit colours
     Text,     // .TXT, .ASC, .NFO, .DIZ: plain text in attribute 07h
+    Avatar,   // .AVT: text with Avatar/0's control codes
+    Renegade, // text with Renegade's |00-|23 pipe colour codes
+    CtrlA,    // text with Ctrl-A colour codes
+    Wildcat,  // .BBS: text with Wildcat's @XX@ colour codes
+    Wwiv,     // text with WWIV's heart codes (^C and a digit)
 };
 
 // A rectangle of cells, `Width()` to a row, stored row after row. A new cell is

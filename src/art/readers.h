@@ -10,7 +10,8 @@
 
 namespace art {
 
-// How the characters of a text format (ANSI, PCBoard, plain text) are encoded.
+// How the characters of a text format (ANSI, the BBS world's codes, plain text)
+// are encoded.
 enum class TextEncoding : uint8_t {
     // CP437 when the SAUCE record names a font (every font it can name has 8-bit
     // codes); else UTF-8 when the text is valid UTF-8 with a character outside
@@ -21,7 +22,7 @@ enum class TextEncoding : uint8_t {
 };
 
 struct ReadOptions {
-    // The width of the piece: where ANSI, PCBoard, plain text and TundraDraw wrap,
+    // The width of the piece: where the text formats and TundraDraw wrap,
     // and how many cells make a row of BIN. Without it the SAUCE record's width
     // counts, else 80 (160 for BIN). The formats with a width of their own (XBin,
     // ADF, IDF) keep theirs, with a note. 1 to kMaxWidth.
@@ -74,6 +75,23 @@ inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 // PCBoard: the same, with @Xbf setting the attribute to background b and
 // foreground f (hexadecimal digits), @X00 saving the attribute and @XFF restoring
 // it, @CLS@ clearing the canvas and @POS:n@ moving to column n (from 1).
+//
+// The other formats of the BBS world's codes are the same with theirs:
+// Wildcat's @bf@ as PCBoard's @Xbf; Renegade's |00-|15 setting the foreground
+// and |16-|23 the background; WWIV's ^C and a digit, the attribute of the ten
+// that a new caller has (07h, 0Bh, 0Eh, 05h, 1Fh, 02h, 8Ch, 09h, 01h, 03h); Ctrl-A
+// and a character in either case: K R G Y B M C W the foreground (which keeps
+// H's brightness), 0-7 the background (both in ANSI's order), H bright, I blink,
+// N (or - or _) normal, L clear, > erase to the end of the row, < left, [ CR,
+// ] LF, a character from 80h right by its value less 7Fh, A a Ctrl-A shown,
+// Z the end of the text, and pauses, delays, the date and time nothing; and
+// Avatar/0's ^L (clear, the attribute 03h), ^Y c n (c n times), ^V^A a (the
+// attribute a less its bit 7), ^V^B (blink), ^V^C to ^V^F (up, down, left,
+// right), ^V^G (erase to the end of the row) and ^V^H r c (to row r, column c,
+// from 1). A code of printable characters that is none is text; a control
+// character that begins codes with what no code has is passed over with the
+// byte after it, with a note, and a code that the end of the file cuts off is
+// left out.
 //
 // Plain text: the same without escapes or codes, all in attribute 07h.
 //

@@ -36,6 +36,7 @@ inline constexpr uint8_t kAscii = 0;
 inline constexpr uint8_t kAnsi = 1;
 inline constexpr uint8_t kAnsimation = 2;
 inline constexpr uint8_t kPcBoard = 4;
+inline constexpr uint8_t kAvatar = 5;
 inline constexpr uint8_t kTundra = 8;
 
 // Flags of the character and binary-text types: bit 0 iCE colours, bits 1-2 letter

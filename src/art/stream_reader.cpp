@@ -1,12 +1,12 @@
-// ANSI, PCBoard and plain text: a stream of characters and codes written on a
-// canvas as ANSI.SYS would show it.
+// ANSI, plain text and the BBS world's text formats (PCBoard, Avatar/0,
+// Renegade, Ctrl-A, Wildcat, WWIV): a stream of characters and codes written on
+// a canvas as ANSI.SYS would show it.
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
-#include "art/private/bytes.h"
+#include "art/private/bbs_codes.h"
 #include "art/private/canvas.h"
 #include "art/private/format_readers.h"
 #include "art/private/sgr.h"
@@ -106,8 +106,6 @@ bool IsUtf8Text(std::span<const uint8_t> content, Checkpoints checkpoints) {
     return beyondAscii;
 }
 
-int HexValue(uint8_t digit) { return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10; }
-
 constexpr int kIceColorsMode = 33;
 
 class StreamReader {
@@ -115,7 +113,7 @@ public:
     StreamReader(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece)
         : bytes_(content),
           escapes_(format != Format::Text),
-          pcboardCodes_(format == Format::PcBoard),
+          codes_(format),
           utf8_(options.encoding == TextEncoding::Utf8 ||
                 (options.encoding == TextEncoding::Detect && piece.fontName.empty() &&
                  IsUtf8Text(content, Checkpoints(options.checkpoint)))),
@@ -141,8 +139,8 @@ private:
             if (at + 1 < bytes_.size() && bytes_[at + 1] == '[') return ControlSequenceAt(at);
             return at + 1;  // an ESC that begins no control sequence shows nothing
         }
-        if (pcboardCodes_ && byte == '@') {
-            if (const std::size_t next = PcBoardCodeAt(at); next != at) return next;
+        if (codes_.MayBegin(byte)) {
+            if (const std::optional<std::size_t> next = CodeAt(at)) return *next;
         }
         switch (byte) {
             case kCarriageReturn: canvas_.CarriageReturn(); return at + 1;
@@ -346,44 +344,73 @@ private:
         return true;
     }
 
-    // A PCBoard code at `at` ('@'); returns `at` itself when none begins there.
-    std::size_t PcBoardCodeAt(std::size_t at) {
-        if (IsPcBoardColorCode(bytes_, at)) {
-            const auto attribute = static_cast<uint8_t>(HexValue(bytes_[at + 2]) << 4 | HexValue(bytes_[at + 3]));
-            if (attribute == 0x00) {
-                saved_ = rendition_;
-            } else if (attribute == 0xFF) {
-                rendition_ = saved_;
-            } else {
-                rendition_ = Rendition{.foreground = {attribute & 0x0Fu},
-                                       .background = {attribute >> 4 & 7u},
-                                       .blink = (attribute & 0x80) != 0};
-            }
-            return at + 4;
+    // The code of the format at `at`: where what follows it begins, or none when
+    // no code begins there.
+    std::optional<std::size_t> CodeAt(std::size_t at) {
+        const codes::Match match = codes_.At(bytes_, at);
+        switch (match.kind) {
+            case codes::Match::Kind::Text: return std::nullopt;
+            case codes::Match::Kind::Code: return Perform(match.action) ? at + match.length : bytes_.size();
+            case codes::Match::Kind::Unknown:
+                if (unknownCodes_++ == 0) firstUnknownCode_ = codes::Spelt(bytes_.subspan(at, match.length));
+                break;
+            case codes::Match::Kind::CutOff: endsInCode_ = true; break;
         }
-        if (HoldsAt(bytes_, at, "@CLS@")) {
-            canvas_.EraseCanvas(ColoredCanvas::Part::All);
-            return at + 5;
+        return at + match.length;
+    }
+
+    // Acts on a code; false for one that ends the text.
+    bool Perform(const codes::Action& action) {
+        using Kind = codes::Action::Kind;
+        const SetColor color{static_cast<uint32_t>(action.value)};
+        switch (action.kind) {
+            case Kind::Attribute: rendition_ = RenditionOf(action.value); break;
+            case Kind::Foreground:
+                SetForeground(color);
+                rendition_.bold = false;
+                break;
+            case Kind::Background: SetBackground(color); break;
+            case Kind::Hue: SetForeground(color); break;
+            case Kind::Bright: rendition_.bold = true; break;
+            case Kind::Blink: rendition_.blink = true; break;
+            case Kind::Normal: rendition_ = Rendition{}; break;
+            case Kind::SaveColors: saved_ = rendition_; break;
+            case Kind::RestoreColors: rendition_ = saved_; break;
+            case Kind::Clear:
+                canvas_.EraseCanvas(ColoredCanvas::Part::All);
+                if (action.value >= 0) rendition_ = RenditionOf(action.value);
+                break;
+            case Kind::Column: canvas_.MoveTo(canvas_.Row(), action.value - 1); break;
+            case Kind::Position: canvas_.MoveTo(action.value - 1, action.second - 1); break;
+            case Kind::Move: canvas_.MoveBy(action.value, action.second); break;
+            case Kind::EraseToEnd: canvas_.EraseRow(ColoredCanvas::Part::ToEnd); break;
+            case Kind::CarriageReturn: canvas_.CarriageReturn(); break;
+            case Kind::LineFeed: canvas_.LineFeed(); break;
+            case Kind::Repeat:
+                canvas_.PutRepeated(rendition_.CellOf(static_cast<uint8_t>(action.value)), action.second);
+                break;
+            case Kind::Character: Put(static_cast<uint8_t>(action.value)); break;
+            case Kind::End: return false;
+            case Kind::Nothing: break;
         }
-        constexpr std::string_view kPosition = "@POS:";
-        constexpr std::size_t kMaxDigits = 3;
-        if (HoldsAt(bytes_, at, kPosition)) {
-            std::size_t next = at + kPosition.size();
-            int column = 0;
-            while (next < bytes_.size() && next < at + kPosition.size() + kMaxDigits && std::isdigit(bytes_[next])) {
-                column = column * 10 + (bytes_[next++] - '0');
-            }
-            if (next > at + kPosition.size() && next < bytes_.size() && bytes_[next] == '@') {
-                canvas_.MoveTo(canvas_.Row(), column - 1);
-                return next + 1;
-            }
-        }
-        return at;
+        return true;
+    }
+
+    // The colours of a whole attribute: bit 3 of its background is blink.
+    static Rendition RenditionOf(int attribute) {
+        return {.foreground = {static_cast<uint32_t>(attribute & 0x0F)},
+                .background = {static_cast<uint32_t>(attribute >> 4 & 7)},
+                .blink = (attribute & 0x80) != 0};
     }
 
     void Finish() {
         std::vector<std::string>& notes = piece_.notes;
         if (endsInSequence_) notes.emplace_back("the file ends inside an escape sequence, which is left out");
+        if (endsInCode_) notes.emplace_back("the file ends inside a code, which is left out");
+        if (unknownCodes_ > 0) {
+            notes.push_back("passed over " + std::to_string(unknownCodes_) +
+                            " codes this reader does not act on, the first " + firstUnknownCode_);
+        }
         if (brokenSequences_ > 0) {
             notes.push_back(std::to_string(brokenSequences_) +
                             " escape sequences broken off by a control character are left out");
@@ -406,7 +433,7 @@ private:
 
     std::span<const uint8_t> bytes_;
     const bool escapes_;
-    const bool pcboardCodes_;
+    const codes::Codes codes_;
     const bool utf8_;
     // The iCE colours the options ask for whatever the piece says, if they do.
     const std::optional<bool> iceColorsOption_;
@@ -418,6 +445,9 @@ private:
     Rendition saved_;
     bool askedBrightBackground_ = false;
     bool endsInSequence_ = false;
+    bool endsInCode_ = false;
+    int unknownCodes_ = 0;
+    std::string firstUnknownCode_;
     int brokenSequences_ = 0;
     int passedOver_ = 0;
     std::string firstPassedOver_;
@@ -426,11 +456,6 @@ private:
 };
 
 }  // namespace
-
-bool IsPcBoardColorCode(std::span<const uint8_t> text, std::size_t at) {
-    return HoldsAt(text, at, "@X") && at + 3 < text.size() && std::isxdigit(text[at + 2]) &&
-           std::isxdigit(text[at + 3]);
-}
 
 void ReadStream(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece) {
     StreamReader(content, format, width, options, piece).Run();

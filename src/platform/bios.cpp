@@ -8,6 +8,7 @@
 #include "platform/bios_data_area.h"
 #include "platform/fault.h"
 #include "platform/machine.h"
+#include "platform/private/bios_common.h"
 #include "platform/text_modes.h"
 #include "platform/vectors.h"
 
@@ -28,18 +29,6 @@ constexpr uint16_t kPrinterIoPorts[3] = {0x03BC, 0x0378, 0x0278};
 constexpr uint8_t kPrinterTimeOut = 0x01;
 constexpr uint8_t kPrinterSelected = 0x10;
 constexpr uint8_t kPrinterNotBusy = 0x80;
-
-// A function the BIOS lacks: AH's, or with `subfunction` the one AL picks of AH's group.
-[[noreturn]] void Unhandled(const char* service, uint8_t function, std::optional<uint8_t> subfunction = {}) {
-    char text[96];
-    if (subfunction) {
-        std::snprintf(text, sizeof text, "%s function %02X%02Xh is not provided by this BIOS", service, function,
-                      *subfunction);
-    } else {
-        std::snprintf(text, sizeof text, "%s function %02Xh is not provided by this BIOS", service, function);
-    }
-    throw PlatformFault(text);
-}
 
 struct ModeParameters {
     uint16_t columns;
@@ -71,19 +60,27 @@ static_assert(std::size(kModes) == 8);
 constexpr uint8_t kGraphicsCursorStartLine = 6;
 constexpr uint8_t kGraphicsCursorEndLine = 7;
 
-// INT 10h AH=10h's function that sets what bit 7 of an attribute does, in AL.
-constexpr uint8_t kSetBlinkOrIntensity = 0x03;
-
-// `value` with the bits of `mask` set, or clear.
-constexpr uint8_t WithBits(uint8_t value, uint8_t mask, bool set) {
-    return static_cast<uint8_t>(set ? value | mask : value & ~mask);
-}
+// The font's lines after a mode set: the VGA's 8x16 in text, the colour adapter's
+// 8x8 in its graphics modes.
+constexpr uint16_t kTextModeFontLines = 16;
+constexpr uint16_t kGraphicsFontLines = 8;
 
 // The bytes a mode set clears: the colour adapter's 16 KB, the monochrome adapter's 4 KB.
 constexpr uint16_t kColourBufferBytes = 0x4000;
 constexpr uint16_t kMonochromeBufferBytes = 0x1000;
 
 }  // namespace
+
+void UnhandledFunction(const char* service, uint8_t function, std::optional<uint8_t> subfunction) {
+    char text[96];
+    if (subfunction) {
+        std::snprintf(text, sizeof text, "%s function %02X%02Xh is not provided by this BIOS", service, function,
+                      *subfunction);
+    } else {
+        std::snprintf(text, sizeof text, "%s function %02Xh is not provided by this BIOS", service, function);
+    }
+    throw PlatformFault(text);
+}
 
 void Bios::Install() {
     Memory& m = machine_.memory;
@@ -101,6 +98,7 @@ void Bios::Install() {
     machine_.SetVector(vector::kVideo, kVideoEntry);
     machine_.SetVector(vector::kKeyboardServices, kKeyboardServicesEntry);
     machine_.SetVector(vector::kPrinter, kPrinterEntry);
+    InstallRomFonts();
 
     const MachineConfig& config = machine_.Config();
     for (int printer = 0; printer < 3; ++printer) {
@@ -201,14 +199,8 @@ void Bios::Video(Registers& r) {
         case 0x09: WriteCharacterAndAttribute(r); break;
         case 0x0F: GetVideoMode(r); break;
         case 0x10: Palette(r); break;
-        default: Unhandled("INT 10h", r.ah());
-    }
-}
-
-void Bios::Palette(Registers& r) {
-    switch (r.al()) {
-        case kSetBlinkOrIntensity: SetBlinkOrIntensity(r); break;
-        default: Unhandled("INT 10h", r.ah(), r.al());
+        case 0x11: CharacterGenerator(r); break;
+        default: UnhandledFunction("INT 10h", r.ah());
     }
 }
 
@@ -233,8 +225,12 @@ void Bios::SetVideoMode(Registers& r) {
     const ModeParameters& parameters = kModes[mode];
     m.Write8(bda::kSegment, bda::kModeSelect,
              blinkOff ? WithBits(parameters.modeSelect, bda::kModeSelectBlink, false) : parameters.modeSelect);
-    WriteModeControl(blinkOff ? WithBits(parameters.modeControl, AttributeController::kBlinkEnable, false)
-                              : parameters.modeControl);
+    if (text) LoadTextModeLooks(mode);
+    WriteAttributeRegister(AttributeController::kModeControl,
+                           blinkOff ? WithBits(parameters.modeControl, AttributeController::kBlinkEnable, false)
+                                    : parameters.modeControl);
+    bda::SetRows(m, text ? text->rows : kTextRows);
+    m.Write16(bda::kSegment, bda::kCharacterHeight, text ? kTextModeFontLines : kGraphicsFontLines);
 
     // The graphics modes are the colour adapter's.
     const uint16_t segment = text ? text->segment : kColourBufferSegment;
@@ -244,29 +240,23 @@ void Bios::SetVideoMode(Registers& r) {
     }
 }
 
-void Bios::SetBlinkOrIntensity(Registers& r) {
-    if (r.bl() > 1) return;  // no state of the two: nothing changes
-    const bool blink = r.bl() == 1;
-    WriteModeControl(WithBits(ReadModeControl(), AttributeController::kBlinkEnable, blink));
-    Memory& m = machine_.memory;
-    m.Write8(bda::kSegment, bda::kModeSelect, WithBits(bda::ModeSelect(m), bda::kModeSelectBlink, blink));
-}
-
-void Bios::SelectModeControl() {
+uint8_t Bios::ReadAttributeRegister(uint8_t index) {
     // Reading input status 1, six ports above the CRT controller's index port, makes
     // port 3C0h take an index; the palette's source stays set, so the screen shows.
     (void)machine_.In(static_cast<uint16_t>(bda::CrtcPort(machine_.memory) + 6));
-    machine_.Out(port::kAttributeController, AttributeController::kModeControl | AttributeController::kPaletteSource);
-}
-
-uint8_t Bios::ReadModeControl() {
-    SelectModeControl();
+    machine_.Out(port::kAttributeController, index | AttributeController::kPaletteSource);
     return machine_.In(port::kAttributeData);
 }
 
-void Bios::WriteModeControl(uint8_t value) {
-    SelectModeControl();
+void Bios::WriteAttributeRegister(uint8_t index, uint8_t value) {
+    (void)machine_.In(static_cast<uint16_t>(bda::CrtcPort(machine_.memory) + 6));
+    machine_.Out(port::kAttributeController, index | AttributeController::kPaletteSource);
     machine_.Out(port::kAttributeController, value);
+}
+
+void Bios::WriteSequencerRegister(uint8_t index, uint8_t value) {
+    machine_.Out(port::kSequencerIndex, index);
+    machine_.Out(port::kSequencerData, value);
 }
 
 void Bios::SetCursorType(Registers& r) {
@@ -284,7 +274,7 @@ void Bios::ScrollUp(Registers& r) {
     const int columns = bda::Columns(m);
     const int top = r.ch();
     const int left = r.cl();
-    const int bottom = std::min<int>(r.dh(), mode->rows - 1);
+    const int bottom = std::min<int>(r.dh(), bda::Rows(m) - 1);
     const int right = std::min<int>(r.dl(), columns - 1);
     if (top > bottom || left > right) return;
     const int height = bottom - top + 1;
@@ -327,7 +317,7 @@ void Bios::KeyboardServices(Registers& r) {
     switch (r.ah()) {
         case 0x00: ReadKey(r); break;
         case 0x01: PeekKey(r); break;
-        default: Unhandled("INT 16h", r.ah());
+        default: UnhandledFunction("INT 16h", r.ah());
     }
 }
 
@@ -361,7 +351,7 @@ void Bios::Printer(Registers& r) {
     switch (r.ah()) {
         case 0x00: PrintCharacter(r); break;
         case 0x01: InitialisePrinter(r); break;
-        default: Unhandled("INT 17h", r.ah());
+        default: UnhandledFunction("INT 17h", r.ah());
     }
 }
 

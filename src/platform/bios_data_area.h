@@ -33,6 +33,8 @@ inline constexpr uint16_t kModeSelect = 0x0065;       // byte: the mode-select r
 inline constexpr uint16_t kTickCount = 0x006C;        // dword: ticks since midnight
 inline constexpr uint16_t kMidnightFlag = 0x0070;     // byte: set when the count passed midnight
 inline constexpr uint16_t kBreakFlag = 0x0071;        // byte: bit 7 set by Ctrl-Break
+inline constexpr uint16_t kRowsMinusOne = 0x0084;     // byte: the screen's rows, less one
+inline constexpr uint16_t kCharacterHeight = 0x0085;  // word: the font's lines, its "points"
 static_assert(kKeyBufferEnd == kKeyBuffer + 16 * 2 && kKeyBufferHead + 2 == kKeyBufferTail);
 
 // Whether `offset`, a key ring's head or tail, lies in the ring. Nothing but a program
@@ -133,6 +135,10 @@ struct CursorPosition {
 [[nodiscard]] inline uint8_t ActivePage(const Memory& m) { return m.Read8(kSegment, kActivePage); }
 [[nodiscard]] inline uint16_t CrtcPort(const Memory& m) { return m.Read16(kSegment, kCrtcPort); }
 [[nodiscard]] inline uint8_t ModeSelect(const Memory& m) { return m.Read8(kSegment, kModeSelect); }
+// The screen's rows: the BIOS keeps them less one.
+[[nodiscard]] inline int Rows(const Memory& m) { return m.Read8(kSegment, kRowsMinusOne) + 1; }
+inline void SetRows(Memory& m, int rows) { m.Write8(kSegment, kRowsMinusOne, static_cast<uint8_t>(rows - 1)); }
+[[nodiscard]] inline uint16_t CharacterHeight(const Memory& m) { return m.Read16(kSegment, kCharacterHeight); }
 
 // Pages 0-7; the BIOS keeps one cursor per page.
 [[nodiscard]] inline CursorPosition Cursor(const Memory& m, uint8_t page) {

@@ -190,6 +190,12 @@ void Machine::Out(uint16_t port, uint8_t value) {
             break;
         }
         case port::kAttributeController: attributeController.Write(value); break;
+        case port::kSequencerIndex: sequencer.SetIndex(value); break;
+        case port::kSequencerData: sequencer.Write(value); break;
+        case port::kDacPixelMask: dac.SetPixelMask(value); break;
+        case port::kDacReadIndex: dac.SetReadIndex(value); break;
+        case port::kDacWriteIndex: dac.SetWriteIndex(value); break;
+        case port::kDacData: dac.WriteData(value); break;
         default: break;  // nothing answers on other ports
     }
     Poll();
@@ -206,6 +212,12 @@ uint8_t Machine::In(uint16_t port) {
         case port::kSystemControl: return systemControl_;
         case port::kAttributeController: return attributeController.Index();
         case port::kAttributeData: return attributeController.Read();
+        case port::kSequencerIndex: return sequencer.Index();
+        case port::kSequencerData: return sequencer.Read();
+        case port::kDacPixelMask: return dac.PixelMask();
+        case port::kDacReadIndex: return dac.State();
+        case port::kDacWriteIndex: return dac.Index();
+        case port::kDacData: return dac.ReadData();
         case port::kInputStatusMonochrome:
         case port::kInputStatusColour:
             // The machine keeps no beam of its own, so the status tells of no retrace.

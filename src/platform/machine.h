@@ -13,13 +13,16 @@
 #include "platform/attribute_controller.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/dac.h"
 #include "platform/dos.h"
+#include "platform/font_planes.h"
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"
 #include "platform/memory.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/registers.h"
+#include "platform/sequencer.h"
 #include "platform/speaker.h"
 
 namespace platform {
@@ -91,12 +94,19 @@ inline constexpr uint16_t kSystemControl = 0x61;
 inline constexpr uint16_t kInputStatusMonochrome = 0x3BA;
 inline constexpr uint16_t kAttributeController = 0x3C0;
 inline constexpr uint16_t kAttributeData = 0x3C1;
+inline constexpr uint16_t kSequencerIndex = 0x3C4;
+inline constexpr uint16_t kSequencerData = 0x3C5;
+inline constexpr uint16_t kDacPixelMask = 0x3C6;
+inline constexpr uint16_t kDacReadIndex = 0x3C7;  // read: the DAC's state
+inline constexpr uint16_t kDacWriteIndex = 0x3C8;
+inline constexpr uint16_t kDacData = 0x3C9;
 inline constexpr uint16_t kInputStatusColour = 0x3DA;
 }  // namespace port
 
 // The least PC that the program needs: memory, processor state, the vector table and
 // the routines it points at, the interrupt controller, timer, speaker, keyboard
-// controller and the VGA's attribute controller, the BIOS and DOS. Hardware
+// controller, the VGA's attribute controller, sequencer, DAC and font plane, the
+// BIOS and DOS. Hardware
 // interrupts are delivered at poll points (every port access and every interrupt
 // call) while the interrupt flag is set.
 //
@@ -210,6 +220,9 @@ public:
     KeyboardController keyboard;
     SpeakerTimeline speaker;
     AttributeController attributeController;
+    Sequencer sequencer;
+    Dac dac;
+    FontPlanes fontPlanes;
     Bios bios;
     Dos dos;
 

@@ -90,6 +90,22 @@ std::string Span(const char* what, int first, int last, int of) {
            std::to_string(of);
 }
 
+// The first `cells` characters of UTF-8 `text`, a cell each.
+std::string FirstCells(const std::string& text, int cells) {
+    int started = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // A byte that starts a character, not one that goes on with it.
+        if ((static_cast<uint8_t>(text[at]) & 0xC0) != 0x80 && started++ == cells) return text.substr(0, at);
+    }
+    return cells > 0 ? text : std::string();
+}
+
+// "1-24/70", counted from 1.
+std::string ShortSpan(int first, int last, int of) {
+    if (last < first) return "-/" + std::to_string(of);
+    return std::to_string(first + 1) + "-" + std::to_string(last + 1) + "/" + std::to_string(of);
+}
+
 std::string DateText(const std::string& date) {
     return date.size() == 8 ? date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) : date;
 }
@@ -310,29 +326,52 @@ void Viewer::Redraw() {
         Write(screen_, 2, 2, screen_.Columns() - 2, failure_, kBlankAttribute);
     }
 
-    status_ = name + "  " + std::to_string(index_ + 1) + "/" + std::to_string(pack_.size());
+    const std::string head = name + "  " + std::to_string(index_ + 1) + "/" + std::to_string(pack_.size());
+    std::string credit;
     if (piece_ && piece_->sauce) {
         const art::Sauce& sauce = *piece_->sauce;
-        std::string credit;
         if (!sauce.title.empty()) credit += "\"" + sauce.title + "\"";
         if (!sauce.author.empty()) credit += (credit.empty() ? "by " : " by ") + sauce.author;
         if (!sauce.group.empty()) credit += (credit.empty() ? "of " : " of ") + sauce.group;
-        if (!credit.empty()) status_ += "  " + credit;
+        if (!credit.empty()) credit = "  " + credit;
     }
+    std::string shown;
+    std::string shownShortly;  // "  1-24/70  41-120/160"
     if (piece_) {
-        status_ += "  " + Span("rows", place.firstRow, place.lastRow, place.height);
+        shown = "  " + Span("rows", place.firstRow, place.lastRow, place.height);
+        shownShortly = "  " + ShortSpan(place.firstRow, place.lastRow, place.height);
         if (place.width > Columns()) {
-            status_ += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
+            shown += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
+            shownShortly += "  " + ShortSpan(place.firstColumn, place.lastColumn, place.width);
         }
     } else {
-        status_ += "  cannot be shown";
+        shown = shownShortly = "  cannot be shown";
     }
+    status_ = head + credit + shown;
     if (screen_size_.statusRow) {
         const int statusRow = screen_size_.rows - 1;
-        Write(screen_, statusRow, 0, screen_.Columns(), status_, kStatusAttribute);
+        const auto length = [](const std::string& text) { return static_cast<int>(text::Cp437Codes(text).size()); };
+        // Where the line is too long for the screen, the credit gives way to what is
+        // shown, cut and then left out, and then the words of what is shown.
+        constexpr int kLeastCredit = 8;
+        const int creditRoom = screen_.Columns() - length(head) - length(shown);
+        std::string creditCut = FirstCells(credit, creditRoom);
+        creditCut.erase(creditCut.find_last_not_of(' ') + 1);
+        const std::vector<std::string> lines = {
+            status_,
+            creditRoom >= kLeastCredit ? head + creditCut + shown : std::string(),
+            head + shown,
+            head + shownShortly,
+        };
+        const auto fits = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return !line.empty() && length(line) <= screen_.Columns();
+        });
+        const std::string& line = fits != lines.end() ? *fits : lines.back();
+        Write(screen_, statusRow, 0, screen_.Columns(), line, kStatusAttribute);
+        const int lineLength = std::min<int>(length(line), screen_.Columns());
         constexpr std::string_view kHint = "? keys";
         const int hintAt = screen_.Columns() - static_cast<int>(kHint.size());
-        if (static_cast<int>(text::Cp437Codes(status_).size()) + 2 <= hintAt) {
+        if (lineLength + 2 <= hintAt) {
             Write(screen_, statusRow, hintAt, static_cast<int>(kHint.size()), kHint, kStatusAttribute);
         }
     }

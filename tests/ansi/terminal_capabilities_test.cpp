@@ -19,7 +19,8 @@ TerminfoEntry Modern() {
             .alternateScreen = true,
             .scrollRegion = true,
             .scrollByCount = true,
-            .insertDeleteLines = true};
+            .insertDeleteLines = true,
+            .repeatCharacter = true};
 }
 
 TerminfoEntry WithColors(int colors) {
@@ -53,7 +54,9 @@ struct ChoiceCase {
     bool notice = false;  // a notice that the terminal is drawn on with less
 };
 
-constexpr TerminalCapabilities Full(ColorDepth depth) { return {depth, true, true, true, true, LineScrolling::ScrollRegion}; }
+constexpr TerminalCapabilities Full(ColorDepth depth) {
+    return {depth, true, true, true, true, LineScrolling::ScrollRegion, true};
+}
 
 TerminfoEntry WithScrolling(bool scrollRegion, bool scrollByCount, bool insertDeleteLines) {
     TerminfoEntry entry = Modern();
@@ -64,7 +67,7 @@ TerminfoEntry WithScrolling(bool scrollRegion, bool scrollByCount, bool insertDe
 }
 
 constexpr TerminalCapabilities ScrollingBy(LineScrolling scrolling) {
-    return {ColorDepth::Palette256, true, true, true, true, scrolling};
+    return {ColorDepth::Palette256, true, true, true, true, scrolling, true};
 }
 
 const ChoiceCase kChoiceCases[] = {
@@ -80,25 +83,29 @@ const ChoiceCase kChoiceCases[] = {
     {"no colours, even with COLORTERM",
      {"vt100", "truecolor", {}},
      kVt100,
-     TerminalCapabilities{ColorDepth::Monochrome, false, false, false, false, LineScrolling::None}},
+     TerminalCapabilities{ColorDepth::Monochrome, false, false, false, false, LineScrolling::None, false}},
     {"NO_COLOR wins over truecolor", {"xterm-256color", "truecolor", "1"}, Modern(), Full(ColorDepth::Monochrome)},
     {"an empty NO_COLOR does not count", {"xterm-256color", "truecolor", ""}, Modern(), Full(ColorDepth::TrueColor)},
     {"no cursor shape",
      {"linux", {}, {}},
      Without(&TerminfoEntry::cursorShape),
-     TerminalCapabilities{ColorDepth::Palette256, false, true, true, true, LineScrolling::ScrollRegion}},
+     TerminalCapabilities{ColorDepth::Palette256, false, true, true, true, LineScrolling::ScrollRegion, true}},
     {"no cursor visibility",
      {"t", {}, {}},
      Without(&TerminfoEntry::cursorVisibility),
-     TerminalCapabilities{ColorDepth::Palette256, true, false, true, true, LineScrolling::ScrollRegion}},
+     TerminalCapabilities{ColorDepth::Palette256, true, false, true, true, LineScrolling::ScrollRegion, true}},
     {"no bracketed paste",
      {"screen", {}, {}},
      Without(&TerminfoEntry::bracketedPaste),
-     TerminalCapabilities{ColorDepth::Palette256, true, true, false, true, LineScrolling::ScrollRegion}},
+     TerminalCapabilities{ColorDepth::Palette256, true, true, false, true, LineScrolling::ScrollRegion, true}},
+    {"no repeated character",
+     {"t", {}, {}},
+     Without(&TerminfoEntry::repeatCharacter),
+     TerminalCapabilities{ColorDepth::Palette256, true, true, true, true, LineScrolling::ScrollRegion, false}},
     {"no alternate screen",
      {"t", {}, {}},
      Without(&TerminfoEntry::alternateScreen),
-     TerminalCapabilities{ColorDepth::Palette256, true, true, true, false, LineScrolling::ScrollRegion}},
+     TerminalCapabilities{ColorDepth::Palette256, true, true, true, false, LineScrolling::ScrollRegion, true}},
     {"insert and delete line without scrolling by a count",
      {"t", {}, {}},
      WithScrolling(true, false, true),
@@ -114,13 +121,13 @@ const ChoiceCase kChoiceCases[] = {
     {"an unknown type: plain ANSI in 8 colours",
      {"nosuch", "truecolor", {}},
      std::nullopt,
-     TerminalCapabilities{ColorDepth::Palette8, false, false, false, false, LineScrolling::None},
+     TerminalCapabilities{ColorDepth::Palette8, false, false, false, false, LineScrolling::None, false},
      {},
      true},
     {"an unknown type with NO_COLOR",
      {"nosuch", {}, "1"},
      std::nullopt,
-     TerminalCapabilities{ColorDepth::Monochrome, false, false, false, false, LineScrolling::None},
+     TerminalCapabilities{ColorDepth::Monochrome, false, false, false, false, LineScrolling::None, false},
      {},
      true},
     {"dumb", {"dumb", {}, {}}, TerminfoEntry{}, std::nullopt, "TERM=dumb cannot place the cursor"},
@@ -162,7 +169,7 @@ const EntryCase kEntryCases[] = {
                             .scrollRegion = true,
                             .insertDeleteLines = true}},
     {"xterm-256color", Modern()},
-    {"tmux-256color", Modern()},
+    {"tmux-256color", Without(&TerminfoEntry::repeatCharacter)},
     {"no-such-terminal-type", std::nullopt},
 };
 

@@ -485,6 +485,7 @@ private:
             LineFeed();
         }
         pendingWrap_ = false;
+        lastPrinted_ = codePoint;
         // Terminals that wrap at once rather than on the next character would
         // move on, and at the bottom scroll, here.
         eagerWrapRisks_ += column_ + 1 == columns_ && autoWrap_ ? 1 : 0;
@@ -577,6 +578,10 @@ private:
             bottom_ = numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], rows_) - 1 : rows_ - 1;
             ASSERT_LT(top_, bottom_);
             row_ = column_ = 0;
+        } else if (final == 'b') {
+            // REP: the character printed last, again.
+            ASSERT_NE(lastPrinted_, 0U) << "nothing to repeat";
+            for (int count = number(0); count > 0; --count) Print(lastPrinted_);
         } else if (final == 'S' || final == 'T') {
             MoveLines(top_, final == 'S' ? number(0) : -number(0));
         } else if (final == 'M' || final == 'L') {
@@ -636,6 +641,7 @@ private:
     int eagerWrapRisks_ = 0;
     int top_ = 0;  // the scroll region
     int bottom_;
+    char32_t lastPrinted_ = 0;
 };
 
 display::ShownScreen RandomFrame(std::mt19937& random, uint8_t mode) {
@@ -836,14 +842,19 @@ TEST(TerminalRendererTest, AViewDrawsItsPartOfTheScreenInPlace) {
 // A piece taller than the screen seen through its rows above a status line and moved
 // some rows at a time: where the terminal moves lines, a band that moved is moved on
 // the terminal and only the rows that came in are drawn, in fewer bytes than drawing
-// the rows again; the terminal then shows what a fresh draw shows, the notice below
-// the view kept in its place.
+// the rows again; where it repeats a character, a run of cells that look the same is
+// one glyph and its count. The terminal then shows what a fresh draw shows, the
+// notice below the view kept in its place.
 TEST(TerminalRendererTest, AScrolledScreenMovesTheTerminalsLines) {
     constexpr int kPieceRows = 100;
     constexpr int kViewRows = kScreenRows - 1;
     std::mt19937 random(17);
+    // Runs of one to eight cells alike, as shaded pieces have.
     std::vector<display::Cell> piece(std::size_t{kPieceRows} * kScreenColumns);
-    for (display::Cell& cell : piece) cell = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random() & 0x7F)};
+    for (std::size_t at = 0; at < piece.size();) {
+        const display::Cell cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random() & 0x7F)};
+        for (auto run = random() % 8 + 1; run > 0 && at < piece.size(); --run) piece[at++] = cell;
+    }
     const auto frameAt = [&](int top) {
         display::ShownScreen frame = BlankFrame(3, 80);
         for (int row = 0; row < kViewRows; ++row) {
@@ -860,15 +871,24 @@ TEST(TerminalRendererTest, AScrolledScreenMovesTheTerminalsLines) {
     view.notice = "Hello";
     // Rows to move by, each from where the one before left the view.
     const int kMoves[] = {1, 1, 3, -1, -2, kViewRows, -kViewRows, 10, 0, 5, -7, kViewRows - 2};
-    for (const LineScrolling scrolling : {LineScrolling::ScrollRegion, LineScrolling::InsertDelete}) {
-        SCOPED_TRACE(testing::Message() << "scrolling " << static_cast<int>(scrolling));
-        const TerminalCapabilities capabilities{.colorDepth = ColorDepth::Palette256, .lineScrolling = scrolling};
+    struct Case {
+        LineScrolling scrolling;
+        bool repeatCharacter;
+    };
+    for (const Case c : {Case{LineScrolling::ScrollRegion, true}, Case{LineScrolling::InsertDelete, false},
+                         Case{LineScrolling::None, true}}) {
+        SCOPED_TRACE(testing::Message() << "scrolling " << static_cast<int>(c.scrolling) << " repeating "
+                                        << c.repeatCharacter);
+        const TerminalCapabilities capabilities{.colorDepth = ColorDepth::Palette256,
+                                                .lineScrolling = c.scrolling,
+                                                .repeatCharacter = c.repeatCharacter};
         TerminalRenderer renderer(capabilities);
         TerminalRenderer redrawing({.colorDepth = ColorDepth::Palette256});
         ModelTerminal terminal(kScreenRows + 1, kScreenColumns);
         int top = 0;
-        terminal.Feed(renderer.Render(frameAt(top), view));
-        (void)redrawing.Render(frameAt(top), view);
+        const std::string first = renderer.Render(frameAt(top), view);
+        terminal.Feed(first);
+        EXPECT_EQ(first.size() < redrawing.Render(frameAt(top), view).size(), c.repeatCharacter);
         for (const int move : kMoves) {
             SCOPED_TRACE(testing::Message() << "from row " << top << " by " << move);
             top = std::clamp(top + move, 0, kPieceRows - kViewRows);
@@ -878,17 +898,18 @@ TEST(TerminalRendererTest, AScrolledScreenMovesTheTerminalsLines) {
             const std::string redrawn = redrawing.Render(frame, view);
             terminal.Feed(bytes);
 
-            TerminalRenderer fresh(capabilities);
+            TerminalRenderer fresh({.colorDepth = ColorDepth::Palette256});
             ModelTerminal reference(kScreenRows + 1, kScreenColumns);
             reference.Feed(fresh.Render(frame, view));
             ASSERT_TRUE(terminal.Cells() == reference.Cells()) << Notation(bytes);
-            const bool banded = move != 0 && std::abs(move) <= kViewRows - 2;
+            const bool banded = c.scrolling != LineScrolling::None && move != 0 && std::abs(move) <= kViewRows - 2;
             EXPECT_EQ(terminal.LinesMoved() > movedBefore, banded);
             if (banded) {
                 EXPECT_LT(bytes.size(), redrawn.size());
             }
         }
         EXPECT_EQ(terminal.Scrolls(), 0);
+        EXPECT_EQ(terminal.EagerWrapRisks(), 0);
     }
 }
 

@@ -4,6 +4,8 @@
 // art with the codes those editors write. The end-to-end comparison draws each
 // with another renderer; the unit tests read them for what they must hold.
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,44 @@ inline Bytes PcBoardScreen() {
             const int attribute = (row * 8 + block) % 127 + 1;
             text += std::string("@X") + digits[attribute >> 4 & 7] + digits[attribute & 15];
             text += std::string(9, static_cast<char>(0xB0 + block % 3)) + (block == 7 ? "" : "|");
+        }
+        if (row < 24) text += "\r\n";
+    }
+    return Of(text);
+}
+
+// One screen in the colour codes of a BBS format (PCBoard, Wildcat, Renegade,
+// WWIV, Ctrl-A or Avatar/0): rows of shaded blocks in colours that every one of
+// them can spell, WWIV's ten but its blinking one, each block after its code.
+// Read, every format's screen is the same cells.
+inline Bytes CodesScreen(art::Format format) {
+    static constexpr uint8_t kColors[] = {0x07, 0x0B, 0x0E, 0x05, 0x1F, 0x02, 0x09, 0x01, 0x03};
+    static constexpr int kWwivIndexes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9};
+    const char* hex = "0123456789ABCDEF";
+    const auto twoDigits = [](int value) { return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10); };
+    const auto code = [&](std::size_t index) -> std::string {
+        const uint8_t attribute = kColors[index];
+        const int foreground = attribute & 15;
+        const int background = attribute >> 4;
+        // Ctrl-A's hues and backgrounds are in ANSI's order, red before blue.
+        const auto ansi = [](int color) { return static_cast<char>('0' + ((color & 1) << 2 | (color & 2) | (color & 4) >> 2)); };
+        switch (format) {
+            case art::Format::PcBoard: return std::string("@X") + hex[background] + hex[foreground];
+            case art::Format::Wildcat: return std::string("@") + hex[background] + hex[foreground] + "@";
+            case art::Format::Renegade: return "|" + twoDigits(foreground) + "|" + twoDigits(16 + background);
+            case art::Format::Wwiv: return std::string("\x03") + static_cast<char>('0' + kWwivIndexes[index]);
+            case art::Format::CtrlA:
+                return std::string("\x01N\x01") + "KBGCRMYW"[foreground & 7] + (foreground & 8 ? "\x01H" : "") +
+                       "\x01" + ansi(background);
+            case art::Format::Avatar: return std::string("\x16\x01") + static_cast<char>(attribute);
+            default: return {};
+        }
+    };
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        for (int block = 0; block < 8; ++block) {
+            text += code(static_cast<std::size_t>(row * 8 + block) % std::size(kColors));
+            text += std::string(9, static_cast<char>(0xB0 + block % 3)) + (block == 7 ? "" : " ");
         }
         if (row < 24) text += "\r\n";
     }

@@ -28,6 +28,7 @@ TEST(FormatsTest, FormatForName) {
         {"art.tnd", Format::Tundra},   {"readme.txt", Format::Text},   {"info.asc", Format::Text},
         {"release.NFO", Format::Text}, {"FILE_ID.DIZ", Format::Text},  {"dir.ans/piece", std::nullopt},
         {"noextension", std::nullopt}, {"picture.pic", std::nullopt},  {"trailing.", std::nullopt},
+        {"logo.AVT", Format::Avatar},  {"WELCOME1.BBS", Format::Wildcat}, {"gfile.msg", std::nullopt},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,12 +37,13 @@ TEST(FormatsTest, FormatForName) {
 }
 
 TEST(FormatsTest, TheTableHasARowForEachFormatInItsOrder) {
-    ASSERT_EQ(FormatTable().size(), 8u);
+    ASSERT_EQ(FormatTable().size(), 13u);
     for (const FormatRow& row : FormatTable()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(&RowOf(row.format), &row);
         EXPECT_STREQ(FormatName(row.format), row.name);
-        ASSERT_FALSE(row.extensions.empty());
+        // A format that no name is kept for is found by its content.
+        EXPECT_TRUE(!row.extensions.empty() || row.sniff.contentShows);
         for (const std::string_view extension : row.extensions) {
             EXPECT_EQ(FormatForName("x." + std::string(extension)), row.format) << extension;
         }
@@ -92,6 +94,15 @@ TEST(FormatsTest, RecogniseByNameMarkerSignatureRecordOrContent) {
         {"SAUCE's XBin", "piece", WithRecord(Of("ab"), sauce::kXBin, 0), Kind::Art, Format::XBin},
         {"an escape sequence", "piece", Of("hi \x1B[1mthere"), Kind::Art, Format::Ansi},
         {"an @X code", "piece", Of("@X1Fhello"), Kind::Art, Format::PcBoard},
+        {"SAUCE's Avatar", "piece", WithRecord(Of("plain"), sauce::kCharacter, sauce::kAvatar), Kind::Art,
+         Format::Avatar},
+        {"Avatar's ^V^A", "piece", Of("\x0C\x16\x01\x1Fhello"), Kind::Art, Format::Avatar},
+        {"Avatar's ^V^H", "piece", Of("\x16\x08\x01\x01hello"), Kind::Art, Format::Avatar},
+        {"a Renegade pipe code", "piece", Of("|15hello"), Kind::Art, Format::Renegade},
+        {"a Ctrl-A code", "logon.msg", Of("\x01hhello"), Kind::Art, Format::CtrlA},
+        {"a Wildcat code", "piece", Of("@1F@hello"), Kind::Art, Format::Wildcat},
+        {"WWIV's heart and a digit in a .msg", "gfile.msg", Of("\x03" "5hello"), Kind::Art, Format::Wwiv},
+        {"ANSI's escapes come first", "piece", Of("|15\x1B[1mhello"), Kind::Art, Format::Ansi},
         {"a broken record says nothing", "piece", Of("\x1B[1m\x1ASAUCE00"), Kind::Art, Format::Ansi},
     };
     for (const Row& row : rows) {
@@ -107,7 +118,7 @@ TEST(FormatsTest, RecogniseByNameMarkerSignatureRecordOrContent) {
 TEST(FormatsTest, WhatNothingShowsToBeArtIsRefusedWithOneMessage) {
     const std::string none =
         "it is no picture (it does not start with FDh) and no art that its name or content shows: the name of a "
-        "piece ends in .ans, .ice, .pcb, .bin, .xb, .xbin, .adf, .idf, .tnd, .txt, .asc, .nfo or .diz";
+        "piece ends in .ans, .ice, .pcb, .bin, .xb, .xbin, .adf, .idf, .tnd, .txt, .asc, .nfo, .diz, .avt or .bbs";
     struct Row {
         const char* name;
         const char* fileName;
@@ -123,7 +134,11 @@ TEST(FormatsTest, WhatNothingShowsToBeArtIsRefusedWithOneMessage) {
                         "ELF\0\0\x1B[",
                         8)),
          none},
-        {"a record of a type no format has", "piece", WithRecord(Of("plain"), sauce::kCharacter, 5), none},
+        {"a record of a type no format has", "piece", WithRecord(Of("plain"), sauce::kCharacter, 6), none},
+        // Codes that plain text may hold: a form feed, a ^V that begins no code, an
+        // @ or pipe without a code's digits.
+        {"codes that text may hold show no format", "piece", Of("page\x0Cnext\x16 |24 |x1 @1F @ \x03x \x01~"),
+         none},
         {"an empty file, whatever its name", "empty.ans", {}, "it is empty: no picture or piece of art"},
         {"an empty picture", "demo1.pic", {}, "it is empty: no picture or piece of art"},
     };

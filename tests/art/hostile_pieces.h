@@ -52,6 +52,9 @@ inline std::string TundraPosition(uint32_t row, uint32_t column) {
     return {bytes.begin(), bytes.end()};
 }
 
+// Avatar's ^L, which clears in cyan, then light grey again.
+inline const std::string kAvatarClear = "\x0C\x16\x01\x07";
+
 inline const std::vector<HostilePattern>& HostilePatterns() {
     static const std::vector<HostilePattern> patterns = {
         {"ED 0 below the first row, over and over",
@@ -76,6 +79,24 @@ inline const std::vector<HostilePattern>& HostilePatterns() {
          art::Format::PcBoard,
          "",
          kLastRowCell + "@CLS@",
+         kLastRowCell,
+         {kLastRowWritten}},
+        {"Avatar's ^L, and the canvas grown again",
+         art::Format::Avatar,
+         "",
+         kLastRowCell + kAvatarClear,
+         kLastRowCell,
+         {kLastRowWritten}},
+        {"Ctrl-A's L, and the canvas grown again",
+         art::Format::CtrlA,
+         "",
+         kLastRowCell + "\x01L",
+         kLastRowCell,
+         {kLastRowWritten}},
+        {"Avatar's ^Y across the widest rows, and ^L",
+         art::Format::Avatar,
+         "",
+         "\x19z\xFF\x19z\xFF\x19z\xFF\x19z\xFF" + kAvatarClear,
          kLastRowCell,
          {kLastRowWritten}},
         {"ED 1 at a cursor saved on the last row",

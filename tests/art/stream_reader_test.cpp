@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "art/formats.h"
 #include "art/readers.h"
 #include "cell_checks.h"
+#include "editor_pieces.h"
 #include "pieces.h"
 
 namespace art {
@@ -326,6 +328,155 @@ TEST(StreamReaderTest, PcBoardAndPlainText) {
          Concat({TextAt(0, 0, "\x1B[31mA"), TextAt(1, 0, "B")})},
     };
     for (const StreamCase& c : cases) Check(c);
+}
+
+// Ctrl-A and the character after it, which a hexadecimal escape would swallow.
+std::string CtrlA(char code) { return std::string("\x01") + code; }
+
+TEST(StreamReaderTest, AvatarCodes) {
+    using namespace std::string_literals;
+    const StreamCase cases[] = {
+        {"^V^A sets the attribute, whose bit 7 is not blink",
+         Format::Avatar,
+         "\x16\x01\x1F"
+         "a\x16\x01\x9E"
+         "b",
+         80,
+         1,
+         {{0, 0, 'a', 0x1F}, {0, 1, 'b', 0x1E}}},
+        {"^V^B blinks until the next ^V^A",
+         Format::Avatar,
+         "\x16\x01\x1F\x16\x02x\x16\x01\x1Fy",
+         80,
+         1,
+         {{0, 0, 'x', 0x9F}, {0, 1, 'y', 0x1F}}},
+        {"^Y repeats a character", Format::Avatar, "\x19\xDB\x05", 80, 1, TextAt(0, 0, "\xDB\xDB\xDB\xDB\xDB")},
+        {"^Y wraps at the width", Format::Avatar, "\x19z\x06", 4, 2,
+         Concat({TextAt(0, 0, "zzzz"), TextAt(1, 0, "zz")}), nullptr, WidthOption(4)},
+        {"a count of 0 repeats nothing", Format::Avatar, "\x19x\0y"s, 80, 1, TextAt(0, 0, "y")},
+        {"a count of 1Ah is a count, not the end", Format::Avatar, "\x19-\x1A", 80, 1, TextAt(0, 0, std::string(26, '-'))},
+        {"^L clears the canvas and sets cyan", Format::Avatar, "ab\r\ncd\x0Cx", 80, 1, {{0, 0, 'x', 0x03}}},
+        {"^V^H goes to a row and column from 1", Format::Avatar, "\x16\x08\x03\x05x", 80, 3, {{2, 4, 'x', 0x07}}},
+        {"^V^C, ^V^D, ^V^E and ^V^F move by one",
+         Format::Avatar,
+         "\x16\x08\x02\x02\x16\x03"
+         "a\x16\x04"
+         "b\x16\x05\x16\x05"
+         "c\x16\x06\x16\x06"
+         "d",
+         80,
+         2,
+         {{0, 1, 'a', 0x07}, {1, 1, 'c', 0x07}, {1, 2, 'b', 0x07}, {1, 4, 'd', 0x07}}},
+        {"^V^G erases to the end of the row", Format::Avatar, "abcdef\r\x16\x06\x16\x06\x16\x07", 80, 1,
+         TextAt(0, 0, "ab")},
+        {"ANSI escapes work in Avatar",
+         Format::Avatar,
+         "\x16\x01\x1F"
+         "a" +
+             kEsc + "31mb",
+         80,
+         1,
+         {{0, 0, 'a', 0x1F}, {0, 1, 'b', 0x14}}},
+        {"a ^V code the file cuts off is left out", Format::Avatar, "ab\x16\x08\x05", 80, 1, TextAt(0, 0, "ab"),
+         "ends inside a code"},
+        {"a ^Y the file cuts off is left out", Format::Avatar, "ab\x19x", 80, 1, TextAt(0, 0, "ab"),
+         "ends inside a code"},
+        {"an unknown ^V code is passed over", Format::Avatar, "a\x16\x09" "b", 80, 1, TextAt(0, 0, "ab"),
+         "passed over 1 codes this reader does not act on, the first ^V^I"},
+        {"Avatar's codes are characters in ANSI", Format::Ansi, "\x16\x01\x1F", 80, 1, TextAt(0, 0, "\x16\x01\x1F")},
+    };
+    for (const StreamCase& c : cases) Check(c);
+}
+
+TEST(StreamReaderTest, CtrlACodes) {
+    const StreamCase cases[] = {
+        {"letters set the foreground, digits the background, in ANSI's order",
+         Format::CtrlA,
+         CtrlA('r') + CtrlA('4') + "a" + CtrlA('Y') + CtrlA('6') + "b",
+         80,
+         1,
+         {{0, 0, 'a', 0x14}, {0, 1, 'b', 0x36}}},
+        {"H brightens, a hue keeps it, N ends it",
+         Format::CtrlA,
+         CtrlA('h') + CtrlA('c') + "a" + CtrlA('g') + "b" + CtrlA('n') + "c",
+         80,
+         1,
+         {{0, 0, 'a', 0x0B}, {0, 1, 'b', 0x0A}, {0, 2, 'c', 0x07}}},
+        {"I blinks", Format::CtrlA, CtrlA('i') + CtrlA('b') + "x", 80, 1, {{0, 0, 'x', 0x81}}},
+        {"L clears the canvas", Format::CtrlA, "ab\r\ncd" + CtrlA('l') + "x", 80, 1, TextAt(0, 0, "x")},
+        {"< goes left, > erases to the end, [ and ] are CR and LF",
+         Format::CtrlA,
+         "abcd" + CtrlA('<') + CtrlA('<') + CtrlA('>') + CtrlA('[') + CtrlA(']') + "y",
+         80,
+         2,
+         Concat({TextAt(0, 0, "ab"), TextAt(1, 0, "y")})},
+        {"a character from 80h moves right by its value less 7Fh", Format::CtrlA, CtrlA('\x83') + "x", 80, 1,
+         TextAt(0, 4, "x")},
+        {"A shows a Ctrl-A, Z ends the text", Format::CtrlA, "a" + CtrlA('A') + "b" + CtrlA('Z') + "c", 80, 1,
+         TextAt(0, 0, "a\x01"
+                      "b")},
+        {"pauses and delays show nothing", Format::CtrlA, "a" + CtrlA(',') + CtrlA('p') + "b", 80, 1,
+         TextAt(0, 0, "ab")},
+        {"an unknown code is passed over", Format::CtrlA, "a" + CtrlA('~') + "b", 80, 1, TextAt(0, 0, "ab"),
+         "passed over 1 codes this reader does not act on, the first ^A~"},
+        {"a Ctrl-A at the end is left out", Format::CtrlA, "ab\x01", 80, 1, TextAt(0, 0, "ab"),
+         "ends inside a code"},
+    };
+    for (const StreamCase& c : cases) Check(c);
+}
+
+TEST(StreamReaderTest, ColourCodesOfRenegadeWildcatAndWwiv) {
+    const StreamCase cases[] = {
+        {"Renegade's |00-|15 set the foreground, |16-|23 the background",
+         Format::Renegade,
+         "|14a|17b|04c|23d",
+         80,
+         1,
+         {{0, 0, 'a', 0x0E}, {0, 1, 'b', 0x1E}, {0, 2, 'c', 0x14}, {0, 3, 'd', 0x74}}},
+        {"a Renegade foreground ends ANSI's bold", Format::Renegade, kEsc + "1;31ma|04b", 80, 1,
+         {{0, 0, 'a', 0x0C}, {0, 1, 'b', 0x04}}},
+        {"pipes that are no Renegade code are text", Format::Renegade, "|24|7|x9", 80, 1, TextAt(0, 0, "|24|7|x9")},
+        {"a pipe code the file cuts off is text", Format::Renegade, "ab|1", 80, 1, TextAt(0, 0, "ab|1")},
+        {"Wildcat's @XX@ sets background and foreground",
+         Format::Wildcat,
+         "@1F@a@8e@b",
+         80,
+         1,
+         {{0, 0, 'a', 0x1F}, {0, 1, 'b', 0x8E}}},
+        {"other @ text is text in Wildcat", Format::Wildcat, "me@1F.org @X1F @1G@", 80, 1,
+         TextAt(0, 0, "me@1F.org @X1F @1G@")},
+        {"a Wildcat code the file cuts off is text", Format::Wildcat, "x@1F", 80, 1, TextAt(0, 0, "x@1F")},
+        {"WWIV's hearts are the ten colours a new caller has",
+         Format::Wwiv,
+         "\x03"
+         "4a\x03"
+         "6b\x03"
+         "0c\x03"
+         "9d",
+         80,
+         1,
+         {{0, 0, 'a', 0x1F}, {0, 1, 'b', 0x8C}, {0, 2, 'c', 0x07}, {0, 3, 'd', 0x03}}},
+        {"a heart without a digit is passed over", Format::Wwiv, "a\x03xb", 80, 1, TextAt(0, 0, "ab"),
+         "passed over 1 codes this reader does not act on, the first ^Cx"},
+        {"a heart at the end is left out", Format::Wwiv, "a\x03", 80, 1, TextAt(0, 0, "a"), "ends inside a code"},
+        {"one format's codes are characters in another", Format::Renegade, "\x03" "1@1F@", 80, 1,
+         TextAt(0, 0, "\x03" "1@1F@")},
+    };
+    for (const StreamCase& c : cases) Check(c);
+}
+
+TEST(StreamReaderTest, OneScreenInEachFormatsCodesIsTheSameCells) {
+    const Piece pcboard = ReadPiece(art_pieces::CodesScreen(Format::PcBoard), Format::PcBoard);
+    ASSERT_EQ(pcboard.cells.Height(), 25);
+    EXPECT_EQ(pcboard.cells.At(0, 0), (display::Cell{0xB0, 0x07}));
+    EXPECT_EQ(pcboard.cells.At(0, 40), (display::Cell{0xB1, 0x1F}));
+    EXPECT_EQ(pcboard.cells.At(24, 78), (display::Cell{0xB1, 0x0B}));
+    for (const Format format : {Format::Wildcat, Format::Renegade, Format::Wwiv, Format::CtrlA, Format::Avatar}) {
+        SCOPED_TRACE(FormatName(format));
+        const Piece piece = ReadPiece(art_pieces::CodesScreen(format), format);
+        EXPECT_TRUE(piece.cells == pcboard.cells);
+        EXPECT_TRUE(piece.notes.empty()) << piece.notes.front();
+    }
 }
 
 TEST(StreamReaderTest, TheSauceRecordCounts) {

@@ -65,7 +65,7 @@ TEST(ArtIntakeEndToEnd, TheShowThePageImportAndInfoGiveOneVerdict) {
     const TempDirectory folder;
     const std::string nothing =
         "it is no picture (it does not start with FDh) and no art that its name or content shows: the name of a "
-        "piece ends in .ans, .ice, .pcb, .bin, .xb, .xbin, .adf, .idf, .tnd, .txt, .asc, .nfo or .diz";
+        "piece ends in .ans, .ice, .pcb, .bin, .xb, .xbin, .adf, .idf, .tnd, .txt, .asc, .nfo, .diz, .avt or .bbs";
     const std::string empty = "it is empty: no picture or piece of art";
     const Bytes noise = Noise(4096);
     ASSERT_NE(noise[0], 0xFD) << "noise that would be a picture";
@@ -99,7 +99,13 @@ TEST(ArtIntakeEndToEnd, TheShowThePageImportAndInfoGiveOneVerdict) {
         {"broken XBin", "broken.xb", bytes(art_pieces::Of("XBIN\x1A")), "the file ends inside its header"},
         {"text without a name or record that says so", "notes", bytes(art_pieces::NfoText()), nothing},
         {"noise", "noise.dat", bytes(noise), nothing},
-        {"a format no row has", "logo.avt", bytes(art_pieces::Of("\x16\x01\x1FHello\x16\x01\x0E world\r\n")), nothing},
+        {"Avatar", "logo.avt", bytes(art_pieces::Of("\x16\x01\x1FHello\x16\x01\x0E world\r\n")), std::nullopt},
+        {"Avatar known by its codes", "logo", bytes(art_pieces::CodesScreen(art::Format::Avatar)), std::nullopt},
+        {"Wildcat", "welcome1.bbs", bytes(art_pieces::CodesScreen(art::Format::Wildcat)), std::nullopt},
+        {"Renegade known by its codes", "menu", bytes(art_pieces::CodesScreen(art::Format::Renegade)), std::nullopt},
+        {"Ctrl-A known by its codes", "logon.msg", bytes(art_pieces::CodesScreen(art::Format::CtrlA)), std::nullopt},
+        {"WWIV known by its hearts", "gfile.msg", bytes(art_pieces::CodesScreen(art::Format::Wwiv)), std::nullopt},
+        {"a format no row has", "logo.rip", bytes(art_pieces::Of("!|*|c0F|L00001111|#|#|#\r\n")), nothing},
         {"an empty file", "empty.ans", bytes({}), empty},
         {"a FIFO that nothing writes to", "pipe.ans",
          [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, empty},

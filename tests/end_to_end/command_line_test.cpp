@@ -79,11 +79,11 @@ const BadArguments kBadArguments[] = {
     {{"--colour"}, "--colour: no such option; --help lists the options"},
     {{"--window", "--headless"}, "--window shows the show to a person: it takes no --headless"},
     {{"a.ans"},
-     "a.ans: the show is two pictures, ART1 and ART2, or none; to look at one piece, use the viewer, headless for "
-     "now: slideshow-picture view --headless --keys KEYS --screenshot SCREEN.png a.ans"},
+     "a.ans: the show is two pictures, ART1 and ART2, or none; to look at one piece, use the viewer (in the "
+     "terminal, or --window): slideshow-picture view a.ans"},
     {{"a.ans", "b.xb", "c.bin"},
-     "c.bin: the show is two pictures, ART1 and ART2, and 3 files are given; to look at them all, use the viewer, "
-     "headless for now: slideshow-picture view --headless --keys KEYS --screenshot SCREEN.png FILE..."},
+     "c.bin: the show is two pictures, ART1 and ART2, and 3 files are given; to look at them all, use the viewer "
+     "(in the terminal, or --window): slideshow-picture view FILE..."},
     {{"/nonexistent/a.ans", PICTURES_DIR "/demo2.pic"}, "/nonexistent/a.ans: no such file"},
     {{PICTURES_DIR "/demo1.pic", PICTURES_DIR}, PICTURES_DIR ": it is a directory"},
     {{PICTURES_DIR "/demo1.txt", "/dev/null"}, "/dev/null: it is a device, not a file"},

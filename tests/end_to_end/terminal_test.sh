@@ -26,8 +26,11 @@ source "$here/test_pictures.sh"
 source "$here/measure_tones.sh"
 # shellcheck source=wait_until.sh
 source "$here/wait_until.sh"
+# shellcheck source=viewer_pieces.sh
+source "$here/viewer_pieces.sh"
 pictures=$work/pictures
 MakeTestPictures "$pictures"
+picture_tool=$(dirname "$binary")/slideshow-picture
 
 t() { tmux -L "$socket" "$@"; }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -88,12 +91,14 @@ row_starts_with() { [[ $(row "$1") == "$2"* ]]; }
 row_blank() { [[ -z $(row "$1" | tr -d ' ') ]]; }
 pane_shows() { t capture-pane -p | grep -qF -- "$1"; }
 ended() { [[ -e $work/status ]]; }
-# The program among the pane's processes, its children or theirs.
+# The program among the pane's processes, its children or theirs, by its process
+# name, which the kernel cuts to 15 characters.
+process_name=slideshow
 program_pid() {
   local parents generation
   parents=$(t display -p '#{pane_pid}')
   for generation in 1 2 3; do
-    pgrep -x slideshow -P "$parents" && return 0
+    pgrep -x "${process_name:0:15}" -P "$parents" && return 0
     parents=$(pgrep -d, -P "$parents") || return 1
   done
   return 1
@@ -145,21 +150,26 @@ reverse_cells_on_row() {
 # NO_COLOR, but what pane_environment adds; TERM is pane_term. With record_output
 # set, the program runs under script(1), which records its output in
 # $work/typescript. With piped_input set, its standard input is a pipe of those
-# bytes (printf's format) rather than the terminal.
+# bytes (printf's format) rather than the terminal. The program is the show with
+# the test's pictures, or the command line that launch gives; the script writes
+# pane_before first, as a shell's screen has something before a program.
 pane_environment=
 pane_term=xterm-256color
 record_output=
 piped_input=
+launch=
+pane_before=
 start() {
   local columns=$1 rows=$2
   shift 2
-  local command="\"$binary\" --dir \"$pictures\" $*"
+  local command="${launch:-\"$binary\" --dir \"$pictures\"} $*"
   [[ -z $record_output ]] || command="script -qfec '$binary --dir $pictures $*' $work/typescript"
   [[ -z $piped_input ]] || command="printf '$piped_input' | $command"
   stop_server
   rm -f "$work/status"
   cat > "$work/run.sh" <<EOF
 ulimit -c 0
+printf '%s' '$pane_before'
 stty -g > "$work/stty.before"
 $command
 echo \$? > "$work/status.part"
@@ -805,6 +815,131 @@ case $scenario in
     wait_until "the second picture" pane_shows "SECOND PICTURE"
     t send-keys Enter
     expect_status 0
+    ;;
+
+  viewer_pack)
+    # A folder of three pieces, then a .zip of them, viewed whole in the terminal as
+    # a pager views them: the same screens from both after each step of the table,
+    # and at the end the terminal given back as it was, the shell's screen from
+    # before the viewer back in place.
+    MakeViewerPieces "$work"
+    launch="\"$picture_tool\" view"
+    process_name=slideshow-picture
+    pane_before=$'on the screen before\n'
+    status_of_a='a-tall.ans  1/3  "Tall piece" by Tester of Tests  rows'
+    # Each step: the keys sent, then the check: a row (from 1) that starts or ends
+    # with a text, or the text anywhere in the pane, or nowhere.
+    steps=(
+      "|starts|1|row 1"
+      "|starts|25|$status_of_a 1-24 of 70"
+      "|ends|25|? keys"
+      "Down|starts|1|row 2"
+      "End|starts|24|row 70 last row"
+      "End|starts|25|$status_of_a 47-70 of 70"
+      "Home|starts|1|row 1"
+      "Space|starts|1|row 25"
+      "BSpace|starts|1|row 25"
+      "b|starts|1|row 1"
+      "n|starts|25|b-wide.bin  2/3  \"Wide piece\" by Tester"
+      "|ends|25|rows 1-24 of 25  columns 1-80 of 160"
+      "|starts|1|left 1"
+      "Right|ends|25|rows 1-24 of 25  columns 41-120 of 160"
+      "Right|ends|1|right 1"
+      "Right|ends|24|right 24"
+      "Left|ends|25|rows 1-24 of 25  columns 41-120 of 160"
+      "Tab|starts|25|c-ice.ans  3/3  \"Icy piece\" by Tester of Tests  rows 1-1 of 1"
+      "|starts|1|ICY plain"
+      "i|shows||Title     Icy piece"
+      "i|starts|1|ICY plain"
+      "p|starts|25|b-wide.bin  2/3"
+      "BTab|starts|25|a-tall.ans  1/3"
+      "?|shows||the SAUCE record"
+      "Escape|gone||the SAUCE record"
+    )
+    step_holds() {
+      local check=$1 at=$2 text=$3
+      case $check in
+        starts) row_starts_with "$at" "$text" ;;
+        ends) [[ $(row "$at" | sed 's/ *$//') == *"$text" ]] ;;
+        shows) pane_shows "$text" ;;
+        gone) ! pane_shows "$text" ;;
+      esac
+    }
+    for source in pieces pack.zip; do
+      start 80 25 "$work/$source"
+      step=0
+      for entry in "${steps[@]}"; do
+        IFS='|' read -r keys check at text <<<"$entry"
+        # BSpace stands for nothing the viewer takes: the screen stays.
+        [[ -z $keys ]] || t send-keys "$keys"
+        wait_until "$source, step $step ($keys): $check $at '$text'" step_holds "$check" "$at" "$text"
+        t capture-pane -p -e > "$work/$source.$step"
+        step=$((step + 1))
+      done
+      # Bright backgrounds rather than blink, as the piece's SAUCE record says.
+      t send-keys n n
+      wait_until "the iCE piece again" row_starts_with 1 "ICY plain"
+      expect_colours 1 "ICY" "231 63"
+      t send-keys q
+      expect_status 0
+      expect_terminal_restored
+      wait_until "the shell's screen from before" row_starts_with 1 "on the screen before"
+      row_starts_with 2 'shell$ ' || fail "the shell's prompt is not below what was there before: $(row 2)"
+      ! pane_shows "row 1" || fail "the viewer's screen stayed"
+    done
+    for ((step = 0; step < ${#steps[@]}; step++)); do
+      diff "$work/pieces.$step" "$work/pack.zip.$step" > "$work/differences" ||
+        fail "the .zip's screen differs from the folder's after step $step:$(echo; cat "$work/differences")"
+    done
+    ;;
+
+  viewer_sizes)
+    # The viewer's screen is the terminal's, followed as it is resized: the status
+    # line on its last row, the rows above it the piece's. SIGTERM ends it with the
+    # terminal given back.
+    MakeViewerPieces "$work"
+    launch="\"$picture_tool\" view"
+    process_name=slideshow-picture
+    start 30 6 "$work/pieces/a-tall.ans"
+    wait_until "the status line on the last row" row_starts_with 6 'a-tall.ans  1/1  1-5/70'
+    row_starts_with 5 "row 5" || fail "the rows above the status line: $(row 5)"
+    t send-keys End
+    wait_until "the last row" row_starts_with 5 "row 70 last row"
+    t resize-window -x 80 -y 25
+    wait_until "the status line on the new last row" pane_shows "rows 47-70 of 70"
+    row_starts_with 24 "row 70 last row" || fail "the last row after growing: $(row 24)"
+    row_starts_with 25 "a-tall.ans  1/1" || fail "the status line after growing: $(row 25)"
+    # Smaller again, the same row at the top, as pagers keep it.
+    t resize-window -x 60 -y 15
+    wait_until "the status line after shrinking" row_starts_with 15 "a-tall.ans  1/1  rows 47-60 of 70"
+    row_starts_with 1 "row 47" || fail "the top row after shrinking: $(row 1)"
+    # Larger than the adapter's screens: as many rows as the terminal has.
+    t resize-window -x 170 -y 40
+    wait_until "the status line on row 40" row_starts_with 40 "a-tall.ans  1/1"
+    row_starts_with 39 "row 70 last row" || fail "the last row on 40 rows: $(row 39)"
+    pane_shows "rows 32-70 of 70" || fail "the status line on 40 rows: $(row 40)"
+    t send-keys Home
+    wait_until "the top" row_starts_with 1 "row 1"
+    kill -TERM "$(program_pid)"
+    expect_status $((128 + 15))
+    expect_terminal_restored
+    ;;
+
+  viewer_refused)
+    # Without a terminal to draw on, the viewer says so and points to --headless.
+    MakeViewerPieces "$work"
+    status=0
+    "$picture_tool" view "$work/pieces" < /dev/null > "$work/out" 2> "$work/err" || status=$?
+    [[ $status == 2 ]] || fail "exit status $status without a terminal"
+    grep -qF -- "--headless" "$work/err" || fail "no word of --headless: $(cat "$work/err")"
+    launch="\"$picture_tool\" view"
+    process_name=slideshow-picture
+    pane_term=dumb
+    start 80 25 "$work/pieces"
+    expect_status 2
+    wait_until "the refusal" pane_shows "TERM=dumb cannot place the cursor"
+    pane_shows "--headless" || fail "the refusal does not point to --headless"
+    expect_terminal_restored
     ;;
 
   *)

@@ -156,12 +156,12 @@ TEST_F(VideoFixture, AFunctionTheBiosLacksIsReported) {
 
 TEST_F(VideoFixture, APaletteFunctionTheBiosLacksIsReported) {
     Registers r;
-    r.set_al(0x00);
+    r.set_al(0x11);
     try {
         Video(0x10, r);
         FAIL() << "no fault";
     } catch (const PlatformFault& fault) {
-        EXPECT_STREQ(fault.what(), "INT 10h function 1000h is not provided by this BIOS");
+        EXPECT_STREQ(fault.what(), "INT 10h function 1011h is not provided by this BIOS");
     }
 }
 

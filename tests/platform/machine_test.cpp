@@ -428,9 +428,9 @@ TEST(MachineTest, TheAttributeControllerTakesAnIndexThenAValue) {
     m.Out(port::kAttributeController, 0x0C);
     EXPECT_EQ(m.attributeController.Bit7(), AttributeBit7::Blink);
 
-    // A register this machine has no more of takes nothing and reads as 0.
+    // An index past the registers takes nothing and reads as 0.
     (void)m.In(port::kInputStatusColour);
-    m.Out(port::kAttributeController, 0x21);
+    m.Out(port::kAttributeController, 0x35);
     m.Out(port::kAttributeController, 0x3F);
     EXPECT_EQ(m.In(port::kAttributeData), 0x00);
     EXPECT_EQ(modeControl(), 0x0C);

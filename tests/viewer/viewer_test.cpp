@@ -122,6 +122,26 @@ TEST(ViewerTest, TheStatusLine) {
         EXPECT_EQ(Row(viewer, 24), c.status + std::string(74 - c.status.size(), ' ') + "? keys");
         EXPECT_EQ(viewer.Screen().At(24, 0).attribute, 0x70) << "a bar";
     }
+    // On a narrower screen the credit gives way to what is shown: cut, then left out,
+    // and then the words of what is shown.
+    const struct {
+        int columns;
+        const char* row;
+    } narrow[] = {
+        {64, "a-tall.ans  2/5  \"Tall\" by  rows 1-24 of 70  columns 1-64 of 80"},
+        {56, "a-tall.ans  2/5  rows 1-24 of 70  columns 1-56 of 80"},
+        {40, "a-tall.ans  2/5  1-24/70  1-40/80"},
+        {20, "a-tall.ans  2/5  1-2"},
+    };
+    for (const auto& c : narrow) {
+        SCOPED_TRACE(c.columns);
+        Viewer viewer(Pack(), {.columns = c.columns});
+        (void)viewer.Press(keys::ParseKeyNotation("n")[0]);
+        EXPECT_EQ(Row(viewer, 24), c.row);
+        EXPECT_EQ(viewer.StatusText(), "a-tall.ans  2/5  \"Tall\" by Someone of Group  rows 1-24 of 70  columns 1-" +
+                                           std::to_string(c.columns) + " of 80")
+            << "whole for a front end that has room for it";
+    }
     // Without the status row, all 25 rows are the piece's.
     Viewer whole(Pack(), {.statusRow = false});
     (void)whole.Press(keys::ParseKeyNotation("n")[0]);

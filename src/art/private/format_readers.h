@@ -18,10 +18,8 @@ inline constexpr std::string_view kIceDrawId =
     "\x04"
     "1.4";
 
-// Whether PCBoard's @X and two hexadecimal digits are in `text` from `at` on.
-[[nodiscard]] bool IsPcBoardColorCode(std::span<const uint8_t> text, std::size_t at);
-
-// ANSI, PCBoard or plain text, wrapped at `width`.
+// ANSI, plain text or a format of the BBS world's codes (art/private/bbs_codes.h),
+// wrapped at `width`.
 void ReadStream(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece);
 void ReadBinary(std::span<const uint8_t> content, int width, Piece& piece);
 void ReadXBin(std::span<const uint8_t> content, Piece& piece);
