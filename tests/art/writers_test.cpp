@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/formats.h"
 #include "art/readers.h"
 #include "cell_checks.h"
 #include "editor_pieces.h"
@@ -121,38 +122,6 @@ TEST(AnsiWriterTest, WhatANSICannotCarry) {
 
 // Every editor piece written as ANSI reads back as the same cells, whatever its
 // format.
-TEST(AnsiWriterTest, RoundTrips) {
-    struct RoundTripCase {
-        const char* name;
-        Bytes file;
-        Format format;
-    };
-    const RoundTripCase cases[] = {
-        {"framed screen", FramedScreenAnsi(), Format::Ansi},
-        {"iCE colours", IceColorsAnsi(), Format::Ansi},
-        {"taller than a screen", TallAnsi(), Format::Ansi},
-        {"wider than a screen", WideAnsi(), Format::Ansi},
-        {"narrower", NarrowAnsi(), Format::Ansi},
-        {"BIN", ScreenBinary(), Format::Binary},
-        {"wide BIN", WideBinary(), Format::Binary},
-        {"compressed XBin", PaletteXBin(), Format::XBin},
-        {"ADF", ArtworxScreen(CodeFont(16)), Format::Artworx},
-        {"IDF", IceDrawScreen(CodeFont(16)), Format::IceDraw},
-        {"PCBoard", PcBoardScreen(), Format::PcBoard},
-        {"TundraDraw", TundraScreen(), Format::Tundra},
-        {"text", NfoText(), Format::Text},
-    };
-    for (const RoundTripCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Piece piece = ReadPiece(c.file, c.format);
-        const WrittenFile file = WriteAnsi(piece);
-        EXPECT_TRUE(file.notes.empty());
-        const Piece back = ReadPiece(file.bytes, Format::Ansi);
-        EXPECT_EQ(back.cells, piece.cells);
-        EXPECT_EQ(back.iceColors, piece.iceColors);
-    }
-}
-
 TEST(BinaryWriterTest, CellsAndRecord) {
     Piece piece = PieceOf(3, {Text("abc", 0x1F), Text("d", 0x9E)});
     piece.iceColors = true;
@@ -203,9 +172,9 @@ TEST(XBinWriterTest, CompressedRowByRow) {
     EXPECT_EQ(back.sauce->dataType, sauce::kXBin);
 }
 
-// Every reader's pieces written as XBin and read back: the same cells, palette,
-// font and iCE colours.
-TEST(XBinWriterTest, RoundTrips) {
+// Every reader's pieces written as ANSI and as XBin and read back: the same cells
+// and iCE colours, and from XBin the same palette and font.
+TEST(WritersTest, RoundTrips) {
     DacPalette greys{};
     for (std::size_t index = 0; index < greys.size(); ++index) {
         const auto level = static_cast<uint8_t>(index * 4 + 3);
@@ -223,26 +192,42 @@ TEST(XBinWriterTest, RoundTrips) {
         Format format;
     };
     const RoundTripCase cases[] = {
+        {"framed screen", FramedScreenAnsi(), Format::Ansi},
+        {"iCE colours", IceColorsAnsi(), Format::Ansi},
+        {"taller than a screen", TallAnsi(), Format::Ansi},
+        {"wider than a screen", WideAnsi(), Format::Ansi},
+        {"narrower", NarrowAnsi(), Format::Ansi},
+        {"ANSI of 24-bit colours", Of("\x1B[38;2;10;200;30;48;2;90;0;90mab\x1B[1;250;250;0tc"), Format::Ansi},
+        {"BIN", ScreenBinary(), Format::Binary},
+        {"wide BIN", WideBinary(), Format::Binary},
         {"compressed XBin with a palette", PaletteXBin(), Format::XBin},
         {"XBin with 16 greys and a font of 512 glyphs 8 rows high", XBinFile(fiveTwelve), Format::XBin},
         {"XBin in blink mode", PlainXBin(), Format::XBin},
         {"ADF", ArtworxScreen(CodeFont(16)), Format::Artworx},
         {"IDF", IceDrawScreen(CodeFont(16)), Format::IceDraw},
+        {"PCBoard", PcBoardScreen(), Format::PcBoard},
         {"TundraDraw", TundraScreen(), Format::Tundra},
-        {"ANSI of 24-bit colours", Of("\x1B[38;2;10;200;30;48;2;90;0;90mab\x1B[1;250;250;0tc"), Format::Ansi},
-        {"wide BIN", WideBinary(), Format::Binary},
+        {"text", NfoText(), Format::Text},
     };
+    const struct {
+        Format format;
+        WrittenFile (*write)(const Piece&);
+        bool keepsPaletteAndFont;
+    } writers[] = {{Format::Ansi, WriteAnsi, false}, {Format::XBin, WriteXBin, true}};
     for (const RoundTripCase& c : cases) {
-        SCOPED_TRACE(c.name);
         const Piece piece = ReadPiece(c.file, c.format);
-        const WrittenFile file = WriteXBin(piece);
-        EXPECT_TRUE(file.notes.empty());
-        const Piece back = ReadPiece(file.bytes, Format::XBin);
-        EXPECT_EQ(back.cells, piece.cells);
-        EXPECT_EQ(back.palette, piece.palette);
-        EXPECT_EQ(back.font, piece.font);
-        EXPECT_EQ(back.iceColors, piece.iceColors);
-        EXPECT_TRUE(back.notes.empty());
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(c.name) + " as " + FormatName(writer.format));
+            const WrittenFile file = writer.write(piece);
+            EXPECT_TRUE(file.notes.empty());
+            const Piece back = ReadPiece(file.bytes, writer.format);
+            EXPECT_EQ(back.cells, piece.cells);
+            EXPECT_EQ(back.iceColors, piece.iceColors);
+            if (!writer.keepsPaletteAndFont) continue;
+            EXPECT_EQ(back.palette, piece.palette);
+            EXPECT_EQ(back.font, piece.font);
+            EXPECT_TRUE(back.notes.empty());
+        }
     }
     const WrittenFile empty = WriteXBin(Piece{});
     EXPECT_TRUE(HasNote(empty.notes, "no rows"));
