@@ -52,14 +52,14 @@ bool Shows(const display::ShownScreen& frame, const Viewport& view, int row, int
 
 using display::ColorLayer;
 
-// The SGR parameters that select palette colour `color` on a terminal of `depth`.
-// With eight colours the intensity is left to bold (LookOf).
-std::string ColorParameters(ColorDepth depth, uint8_t color, ColorLayer layer) {
+// The SGR parameters that select colour `rgb` on a terminal of `depth`: itself in
+// 24-bit colour, else the nearest of the terminal's colours. With eight colours the
+// intensity is left to bold (LookOf).
+std::string ColorParameters(ColorDepth depth, display::Rgb rgb, ColorLayer layer) {
     const bool foreground = layer == ColorLayer::Foreground;
     std::string parameters;
     switch (depth) {
         case ColorDepth::TrueColor: {
-            const display::Rgb rgb = display::PaletteColor(color);
             parameters = foreground ? "38;2;" : "48;2;";
             AppendNumber(parameters, rgb.red);
             parameters += ';';
@@ -70,19 +70,24 @@ std::string ColorParameters(ColorDepth depth, uint8_t color, ColorLayer layer) {
         }
         case ColorDepth::Palette256:
             parameters = foreground ? "38;5;" : "48;5;";
-            AppendNumber(parameters, display::PaletteXterm256(color));
+            AppendNumber(parameters, display::NearestXterm256(rgb));
             break;
-        case ColorDepth::Palette16: AppendNumber(parameters, display::SgrColor(color, layer)); break;
-        case ColorDepth::Palette8: AppendNumber(parameters, display::SgrDarkColor(color, layer)); break;
+        case ColorDepth::Palette16:
+            AppendNumber(parameters, display::SgrColor(display::NearestPaletteIndex(rgb), layer));
+            break;
+        case ColorDepth::Palette8:
+            AppendNumber(parameters, display::SgrDarkColor(display::NearestPaletteIndex(rgb), layer));
+            break;
         case ColorDepth::Monochrome: break;  // no colour is ever sent
     }
     return parameters;
 }
 
-// A background lighter than half of white (light grey and cyan, of the eight), which
-// a terminal without colours shows in reverse video: its own background is dark.
-bool IsLight(uint8_t color) {
-    return 2 * display::Luminance(display::PaletteColor(color)) > display::Luminance(display::PaletteColor(15));
+// A background lighter than half of white (light grey and cyan, of the standard
+// eight), which a terminal without colours shows in reverse video: its own
+// background is dark.
+bool IsLight(display::Rgb color) {
+    return 2 * display::Luminance(color) > display::Luminance(display::PaletteColor(15));
 }
 
 // The emulated cursor's lines that make a block rather than an underline: half the
@@ -93,19 +98,25 @@ constexpr int kBlockCursorLines = display::kCellHeight / 2;
 
 TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, display::GlyphSet glyphs)
     : capabilities_(capabilities), glyphs_(std::move(glyphs)) {
-    for (std::size_t index = 0; index < foregroundParameters_.size(); ++index) {
-        const auto color = static_cast<uint8_t>(index);
-        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, ColorLayer::Foreground);
-        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, color, ColorLayer::Background);
+    SelectColors(display::StandardColors());
+}
+
+void TerminalRenderer::SelectColors(const std::array<display::Rgb, 16>& colors) {
+    colors_ = colors;
+    for (std::size_t index = 0; index < colors.size(); ++index) {
+        foregroundParameters_[index] = ColorParameters(capabilities_.colorDepth, colors[index], ColorLayer::Foreground);
+        backgroundParameters_[index] = ColorParameters(capabilities_.colorDepth, colors[index], ColorLayer::Background);
     }
 }
 
 std::string TerminalRenderer::Render(const display::ShownScreen& frame, const Viewport& view) {
     std::string out;
-    // A new mode or size changes the look of every cell, and a new view the row
-    // of every cell, so nothing presented is reusable.
+    // A new mode, size or set of colours changes the look of every cell, and a new
+    // view the row of every cell, so nothing presented is reusable.
+    const bool newColors = frame.colors != colors_;
+    if (newColors) SelectColors(frame.colors);
     const bool everything = !presented_ || presented_->mode != frame.mode || !display::SameSize(*presented_, frame) ||
-                            presentedView_ != view;
+                            newColors || presentedView_ != view;
     if (everything) {
         out += kResetAttributes;
         out += kClearTerminal;
@@ -258,6 +269,7 @@ std::string TerminalRenderer::Release() {
 }
 
 std::string TerminalRenderer::Lines(const display::ShownScreen& frame) {
+    if (frame.colors != colors_) SelectColors(frame.colors);
     std::string out(kResetAttributes);
     style_ = Style{};
     ForceFullRedraw();
@@ -290,7 +302,7 @@ TerminalRenderer::CellLook TerminalRenderer::LookOf(const display::ShownScreen& 
         // a light background is reverse video and a dark one the terminal's own, so
         // that text on dark fields keeps the terminal's contrast; intensity is bold;
         // text in its own background colour stays hidden.
-        style.reverse = IsLight(look.background);
+        style.reverse = IsLight(frame.colors[look.background]);
         style.bold = display::IsBright(look.foreground);
         return {style, look.foreground == look.background ? kBlank : glyphs_[cell.character]};
     }
@@ -319,9 +331,11 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     const int columns = ShownColumns(frame, view);
     const int rows = ShownRows(frame, view);
     // The terminal blinks the cells itself, so a blink's phase changes nothing here.
-    std::optional<display::ScreenChanges> changes;
-    if (selection == CellSelection::Changed)
-        changes.emplace(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
+    const display::ScreenChanges* changes = nullptr;
+    if (selection == CellSelection::Changed) {
+        changes_.Find(*presented_, display::kBlinkShown, frame, display::kBlinkShown);
+        changes = &changes_;
+    }
     const auto unknown = [&](int row) { return unknownRows_[static_cast<std::size_t>(row)]; };
     const auto changed = [&](int row, int column) {
         return !changes || unknown(row) || changes->CellChanged(row, column);
@@ -338,10 +352,16 @@ void TerminalRenderer::DrawCells(std::string& out, const display::ShownScreen& f
     }
     for (int shown = 0; shown < rows; ++shown) {
         const int row = view.firstRow + shown;
-        if (changes && !unknown(row) && !changes->RowChanged(row)) {
-            continue;
+        // A row known to the terminal is drawn from its first changed column to its last.
+        int firstShown = 0;
+        int lastShown = columns - 1;
+        if (changes && !unknown(row)) {
+            const auto [first, last] = changes->ChangedColumns(row);
+            if (first < 0) continue;
+            firstShown = std::max(first - view.firstColumn, 0);
+            lastShown = std::min(last - view.firstColumn, columns - 1);
         }
-        for (int shownColumn = 0; shownColumn < columns; ++shownColumn) {
+        for (int shownColumn = firstShown; shownColumn <= lastShown; ++shownColumn) {
             const int column = view.firstColumn + shownColumn;
             if (!changed(row, column)) {
                 continue;

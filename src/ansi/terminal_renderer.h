@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/glyph_set.h"
+#include "display/screen_changes.h"
 #include "display/shown_screen.h"
 #include "ansi/terminal_capabilities.h"
 
@@ -33,8 +34,9 @@ struct Viewport {
 // Turns text frames into the bytes that bring an ANSI terminal from the last
 // frame presented to the new one. Each cell takes one terminal column, in
 // 40-column modes too, its glyph written as the glyph set says, in the look the
-// adapter gives its attribute (display::LookOf). Colour modes use the adapter's
-// sixteen colours as far as the terminal has colours; without colours, and in
+// adapter gives its attribute (display::LookOf). Colour modes use the screen's
+// sixteen colours, exactly where the terminal has 24-bit colour and as the nearest
+// of its own elsewhere; without colours, and in
 // mode 7, whose adapter has none, a cell takes the terminal's own colours: reverse
 // video for a light background, bold for intensity, underline and blink. The
 // cursor takes the terminal's shape nearest the lines the adapter shows. The
@@ -124,12 +126,15 @@ private:
     void DrawNotice(std::string& out, const display::ShownScreen& frame, const Viewport& view);
     void DrawCursor(std::string& out, const display::ShownScreen& frame, const Viewport& view);
     void MoveTo(std::string& out, Position target);
+    // The SGR parameters for `colors` from now on.
+    void SelectColors(const std::array<display::Rgb, 16>& colors);
     void ApplyStyle(std::string& out, const Style& style);
 
     TerminalCapabilities capabilities_;
     display::GlyphSet glyphs_;
-    // The SGR parameters that select each palette colour, as foreground and as
-    // background; empty without colours.
+    // The colours of the attribute numbers that the SGR parameters select, and those
+    // parameters, as foreground and as background; empty without colours.
+    std::array<display::Rgb, 16> colors_{};
     std::array<std::string, 16> foregroundParameters_;
     std::array<std::string, 16> backgroundParameters_;
     uint64_t bytesWritten_ = 0;
@@ -137,6 +142,7 @@ private:
     // What the terminal is known to show; empty where it is not known.
     std::optional<display::ShownScreen> presented_;
     std::vector<bool> unknownRows_;  // rows of `presented_` the terminal blanked
+    display::ScreenChanges changes_;  // of the frame presented and the frame drawn
     Viewport presentedView_;
     // The terminal rows the last frame took; before any, the machine's usual screen's.
     int presentedRows_ = display::ShownScreen().Rows();

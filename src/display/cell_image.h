@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,23 +13,6 @@
 #include "platform/attribute_controller.h"
 
 namespace display {
-
-// How a grid of cells is drawn into an image of its own: the adapter's looks in
-// text mode `mode`, bit 7 doing what `bit7` says, the glyphs of `font`, cells of 9
-// dots across (the VGA's) or 8, and the colours the numbers 0-15 stand for.
-struct CellDrawing {
-    uint8_t mode = 3;
-    platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
-    const Font* font = &kVgaFont;
-    int cellWidth = kCellWidth;  // 8 or 9
-    // The monitor's shape: the 400 lines of the text screen fill the height of a
-    // 4:3 picture, so its pixels are taller than wide (1.35 times at 9 dots, 1.2 at
-    // 8); without it pixels are square.
-    bool legacyAspect = false;
-    std::array<Rgb, 16> colors = AdapterColors();
-
-    [[nodiscard]] static std::array<Rgb, 16> AdapterColors();
-};
 
 // A grid of cells of any size (up to the art floor's bounds) drawn as the adapter
 // draws its text screen, a line of pixels at a time, so that an image of a piece

@@ -8,9 +8,6 @@ namespace {
 
 constexpr uint32_t kWeightOne = 256;
 
-// The monitor shows the machine's 720x400 at 4:3: each pixel 27/20 as tall as wide.
-constexpr int kPixelAcross = 20;
-constexpr int kPixelDown = 27;
 
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
     return (a * (kWeightOne - weight) + b * weight + kWeightOne / 2) / kWeightOne;
@@ -18,12 +15,12 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
-PixelRect FitFrame(FrameShape shape, PixelRect frame, int width, int height) {
+PixelRect FitFrame(FrameShape shape, PixelRect frame, PixelAspect aspect, int width, int height) {
     int w = 0;
     int h = 0;
     // The picture's shape on the monitor, across and down.
-    const int64_t across = int64_t{frame.width} * kPixelAcross;
-    const int64_t down = int64_t{frame.height} * kPixelDown;
+    const int64_t across = int64_t{frame.width} * aspect.wide;
+    const int64_t down = int64_t{frame.height} * aspect.tall;
     if (shape == FrameShape::SquarePixels) {
         const int scale = std::max(1, std::min(width / frame.width, height / frame.height));
         w = frame.width * scale;

@@ -16,10 +16,10 @@ enum class FrameShape {
 
 // Where a frame of `frame`'s size goes in a window of `width` x `height` pixels: the
 // largest picture of its shape that fits, in the middle, with black bars on the
-// other sides. The monitor shows its pixels 1.35 times as tall as wide, so the
-// machine's 720x400 fills 4:3. With square pixels the scale is a whole number, 1 at
+// other sides. The monitor shows its pixels `aspect` times as tall as wide (so the
+// machine's 720x400 fills 4:3). With square pixels the scale is a whole number, 1 at
 // the least.
-[[nodiscard]] PixelRect FitFrame(FrameShape shape, PixelRect frame, int width, int height);
+[[nodiscard]] PixelRect FitFrame(FrameShape shape, PixelRect frame, PixelAspect aspect, int width, int height);
 
 // Scales the frame into a window's pixels, in 0x00RRGGBB words, sharp at any size:
 // along each axis a window pixel that falls inside one frame pixel is that pixel, and

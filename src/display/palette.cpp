@@ -67,21 +67,13 @@ constexpr uint8_t Nearest(Rgb color) {
     return static_cast<uint8_t>(best);
 }
 
-constexpr auto kPaletteXterm = [] {
-    std::array<uint8_t, kPalette.size()> nearest{};
-    for (std::size_t index = 0; index < kPalette.size(); ++index) {
-        nearest[index] = Nearest(kPalette[index]);
-    }
-    return nearest;
-}();
-
 }  // namespace
+
+const std::array<Rgb, 16>& StandardColors() { return kPalette; }
 
 Rgb PaletteColor(uint8_t index) { return kPalette[index & 0x0F]; }
 
 uint8_t NearestXterm256(Rgb color) { return Nearest(color); }
-
-uint8_t PaletteXterm256(uint8_t index) { return kPaletteXterm[index & 0x0F]; }
 
 Rgb XtermColor(uint8_t index) { return CubeOrRampColor(index < kCubeFirst ? kCubeFirst : index); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/dac.h"
@@ -34,7 +35,11 @@ struct Rgb {
 [[nodiscard]] constexpr int Luminance(Rgb color) { return 2126 * color.red + 7152 * color.green + 722 * color.blue; }
 
 // Colours 0-15 of the colour display adapter, as its monitor shows them
-// (colour 6 is brown, not dark yellow). Only the low four bits of `index` count.
+// (colour 6 is brown, not dark yellow): the standard sixteen, which the VGA's
+// palette holds until a program changes it.
+[[nodiscard]] const std::array<Rgb, 16>& StandardColors();
+
+// Standard colour `index`; only the low four bits of `index` count.
 [[nodiscard]] Rgb PaletteColor(uint8_t index);
 
 // The number of the xterm 256-colour entry nearest to `color` by squared
@@ -42,9 +47,6 @@ struct Rgb {
 // candidates: numbers 0-15 are the terminal's own, often themed, colours.
 // A tie goes to the lower number.
 [[nodiscard]] uint8_t NearestXterm256(Rgb color);
-
-// NearestXterm256 of PaletteColor(index), from a table computed at compile time.
-[[nodiscard]] uint8_t PaletteXterm256(uint8_t index);
 
 // The colour of xterm 256-colour entry `index` of the 6x6x6 cube (16-231) or the
 // grey ramp (232-255). An index below 16 counts as 16: those entries are the

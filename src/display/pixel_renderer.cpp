@@ -4,9 +4,11 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "display/attribute_look.h"
 #include "display/cursor_shape.h"
+#include "display/private/paint_cells.h"
 #include "platform/clock.h"
 
 namespace display {
@@ -33,27 +35,12 @@ int DotWidth(const ShownScreen& screen) {
     return text && text->columns <= platform::kMaxTextColumns / 2 ? 2 : 1;
 }
 
-// A colour as the four bytes of a pixel.
-std::array<uint8_t, Framebuffer::kBytesPerPixel> PixelBytes(uint8_t color) {
-    const Rgb rgb = PaletteColor(color);
-    return {rgb.red, rgb.green, rgb.blue, 0xFF};
-}
-
-void DrawCell(Framebuffer& frame, int left, int top, int dotWidth, const Font& font, uint8_t code,
-              const AttributeLook& look, BlinkPhase phase) {
-    const auto foreground = PixelBytes(look.foreground);
-    const auto background = PixelBytes(look.background);
-    for (int line = 0; line < kCellHeight; ++line) {
-        const unsigned dots = CellLineDots(font, code, look, phase, line);
-        uint8_t* pixel = frame.PixelAt(left, top + line);
-        for (int dot = kCellWidth - 1; dot >= 0; --dot) {
-            const auto& bytes = (dots >> dot & 1) ? foreground : background;
-            for (int repeat = 0; repeat < dotWidth; ++repeat) {
-                std::memcpy(pixel, bytes.data(), bytes.size());
-                pixel += bytes.size();
-            }
-        }
-    }
+// A colour as the four bytes of a pixel, in one word.
+uint32_t PixelWord(Rgb color) {
+    const std::array<uint8_t, Framebuffer::kBytesPerPixel> bytes = {color.red, color.green, color.blue, 0xFF};
+    uint32_t word = 0;
+    std::memcpy(&word, bytes.data(), bytes.size());
+    return word;
 }
 
 }  // namespace
@@ -65,6 +52,10 @@ unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look,
     if (ExtendsIntoNinthColumn(code)) dots |= dots >> 1 & 1;
     if (look.underline && line == kUnderlineLine) dots = kAllDots;
     return dots;
+}
+
+CellDrawing DrawingOf(const ShownScreen& screen, const Font& font) {
+    return {screen.mode, screen.bit7, &font, screen.cellWidth, false, screen.colors};
 }
 
 BlinkPhase BlinkPhaseAt(uint64_t cycles) {
@@ -84,7 +75,11 @@ bool SomethingBlinks(const ShownScreen& screen) {
 }
 
 PixelRect FrameOf(const ShownScreen& screen) {
-    return {0, 0, screen.Columns() * kCellWidth * DotWidth(screen), screen.Rows() * kCellHeight};
+    return {0, 0, screen.Columns() * screen.cellWidth * DotWidth(screen), screen.Rows() * kCellHeight};
+}
+
+PixelAspect MonitorPixelAspect(int cellWidth) {
+    return cellWidth == kCellWidth ? PixelAspect{27, 20} : PixelAspect{6, 5};
 }
 
 void Framebuffer::Resize(int width, int height) {
@@ -103,14 +98,22 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
 
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame, CellRect cells) {
     const int dotWidth = DotWidth(screen);
-    const int cellPixels = kCellWidth * dotWidth;
+    const int cellPixels = screen.cellWidth * dotWidth;
     cells.lastRow = std::min(cells.lastRow, screen.Rows() - 1);
     cells.lastColumn = std::min(cells.lastColumn, screen.Columns() - 1);
+    if (cells.firstColumn > cells.lastColumn) return;
+    const CellDrawing drawing = DrawingOf(screen, font);
+    std::array<uint32_t, 16> words{};
+    for (std::size_t color = 0; color < words.size(); ++color) words[color] = PixelWord(screen.colors[color]);
+    const auto count = static_cast<std::size_t>(cells.lastColumn - cells.firstColumn + 1);
+    const std::size_t pitch = static_cast<std::size_t>(frame.Width()) * Framebuffer::kBytesPerPixel;
     for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-            const Cell cell = screen.At(row, column);
-            const AttributeLook look = LookOf(screen.mode, screen.bit7, cell.attribute);
-            DrawCell(frame, column * cellPixels, row * kCellHeight, dotWidth, font, cell.character, look, phase);
+        const std::span<const Cell> cellsOfRow = screen.Row(row).subspan(static_cast<std::size_t>(cells.firstColumn), count);
+        uint8_t* pixels = frame.PixelAt(cells.firstColumn * cellPixels, row * kCellHeight);
+        if (dotWidth == 2) {
+            PaintCellRow<uint32_t, 2>(cellsOfRow, drawing, phase, words, pixels, pitch);
+        } else {
+            PaintCellRow<uint32_t, 1>(cellsOfRow, drawing, phase, words, pixels, pitch);
         }
     }
     const std::optional<CursorLines> cursorLines = CursorLinesOf(screen);
@@ -120,8 +123,8 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
         return;
     }
     // The cursor takes the foreground colour of its cell.
-    const Rgb color = PaletteColor(
-        LookOf(screen.mode, screen.bit7, screen.At(cursor.row, cursor.column).attribute).foreground);
+    const Rgb color =
+        screen.colors[LookOf(screen.mode, screen.bit7, screen.At(cursor.row, cursor.column).attribute).foreground];
     for (int line = cursorLines->first; line <= cursorLines->last; ++line) {
         for (int x = 0; x < kCursorDots * dotWidth; ++x)
             frame.Set(cursor.column * cellPixels + x, cursor.row * kCellHeight + line, color);
@@ -129,7 +132,7 @@ void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font,
 }
 
 PixelRect PixelsOf(const ShownScreen& screen, CellRect cells) {
-    const int cellPixels = kCellWidth * DotWidth(screen);
+    const int cellPixels = screen.cellWidth * DotWidth(screen);
     const int right = std::min(cells.lastColumn + 1, screen.Columns()) * cellPixels;
     const int left = std::min(cells.firstColumn * cellPixels, right);
     const int bottom = std::min(cells.lastRow + 1, screen.Rows()) * kCellHeight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,6 @@ namespace display {
 // cells, 720x400 pixels in every text mode of the machine; a 40-column mode is
 // drawn at 360x400 and doubled across. A screen of another size makes a frame of
 // its own size, a cell to every 9x16 pixels.
-inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = 16;
 inline constexpr int kFrameWidth = platform::kMaxTextColumns * kCellWidth;
 inline constexpr int kFrameHeight = platform::kTextRows * kCellHeight;
@@ -102,6 +102,24 @@ inline constexpr BlinkPhase kBlinkShown{};
 [[nodiscard]] unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look, BlinkPhase phase,
                                     int line);
 
+// How a grid of cells is drawn into an image of its own: the adapter's looks in
+// text mode `mode`, bit 7 doing what `bit7` says, the glyphs of `font`, cells of 9
+// dots across (the VGA's) or 8, and the colours the numbers 0-15 stand for.
+struct CellDrawing {
+    uint8_t mode = 3;
+    platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
+    const Font* font = &kVgaFont;
+    int cellWidth = kCellWidth;  // 8 or 9
+    // The monitor's shape: the 400 lines of the text screen fill the height of a
+    // 4:3 picture, so its pixels are taller than wide (1.35 times at 9 dots, 1.2 at
+    // 8); without it pixels are square.
+    bool legacyAspect = false;
+    std::array<Rgb, 16> colors = StandardColors();
+};
+
+// How `screen` draws its cells, in the glyphs of `font`.
+[[nodiscard]] CellDrawing DrawingOf(const ShownScreen& screen, const Font& font);
+
 // A block of a frame's pixels.
 struct PixelRect {
     int x = 0;
@@ -112,13 +130,24 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// The frame that shows `screen`: its columns of 9 dots (each doubled across in the
-// machine's 40-column modes), its rows of 16 lines.
+// The frame that shows `screen`: its columns of 9 or 8 dots (each doubled across in
+// the machine's 40-column modes), its rows of 16 lines.
 [[nodiscard]] PixelRect FrameOf(const ShownScreen& screen);
 
 // Draws `screen` as the adapter shows it in `phase`, with the glyphs of `font`
 // (the adapter's own are kVgaFont), into a frame of its size (FrameOf).
 void RenderPixels(const ShownScreen& screen, BlinkPhase phase, const Font& font, Framebuffer& frame);
+
+// How many times taller than wide the 4:3 monitor shows a text frame's pixels, as a
+// fraction: its 400 lines fill the height of the picture its 720 columns (9-dot
+// cells) or 640 (8-dot) would make at 4:3.
+struct PixelAspect {
+    int tall = 1;
+    int wide = 1;
+
+    friend bool operator==(const PixelAspect&, const PixelAspect&) = default;
+};
+[[nodiscard]] PixelAspect MonitorPixelAspect(int cellWidth);
 
 // The machine's frame in its text modes.
 inline constexpr PixelRect kMachineFrame{0, 0, kFrameWidth, kFrameHeight};

@@ -28,11 +28,19 @@ std::optional<DrawnCursor> DrawnCursorOf(const ShownScreen& screen, BlinkPhase p
 }  // namespace
 
 ScreenChanges::ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now,
-                             BlinkPhase nowPhase)
-    : columns_(static_cast<std::size_t>(now.Columns())),
-      cells_(static_cast<std::size_t>(now.Rows()) * columns_),
-      rows_(static_cast<std::size_t>(now.Rows())) {
-    const bool everyCell = !SameSize(before, now) || before.mode != now.mode || before.bit7 != now.bit7;
+                             BlinkPhase nowPhase) {
+    Find(before, beforePhase, now, nowPhase);
+}
+
+void ScreenChanges::Find(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now,
+                         BlinkPhase nowPhase) {
+    // The storage of the last finding is kept, so that finding again costs no allocation.
+    columns_ = static_cast<std::size_t>(now.Columns());
+    cells_.assign(static_cast<std::size_t>(now.Rows()) * columns_, false);
+    rows_.assign(static_cast<std::size_t>(now.Rows()), {-1, -1});
+    block_.reset();
+    const bool everyCell = !SameSize(before, now) || before.mode != now.mode || before.bit7 != now.bit7 ||
+                           before.cellWidth != now.cellWidth || before.colors != now.colors;
     const bool charactersBlinked = beforePhase.charactersShown != nowPhase.charactersShown;
     const int columns = now.Columns();
     for (int row = 0; row < now.Rows(); ++row) {
@@ -66,7 +74,9 @@ ScreenChanges::ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, 
 
 void ScreenChanges::Add(int row, int column) {
     cells_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = true;
-    rows_[static_cast<std::size_t>(row)] = true;
+    std::pair<int, int>& columns = rows_[static_cast<std::size_t>(row)];
+    if (columns.first < 0) columns.first = column;
+    columns.second = column;
     Extend(row, column);
 }
 
@@ -89,12 +99,12 @@ std::optional<PixelRect> ShownFrame::Show(const ShownScreen& screen, BlinkPhase 
         return WholeFrame(frame_);
     }
     if (*shown_ == screen && phase_ == phase) return std::nullopt;
-    const ScreenChanges changes(*shown_, phase_, screen, phase);
+    changes_.Find(*shown_, phase_, screen, phase);
     shown_ = screen;
     phase_ = phase;
-    if (!changes.Block()) return std::nullopt;
-    RenderPixels(screen, phase, font_, frame_, *changes.Block());
-    return PixelsOf(screen, *changes.Block());
+    if (!changes_.Block()) return std::nullopt;
+    RenderPixels(screen, phase, font_, frame_, *changes_.Block());
+    return PixelsOf(screen, *changes_.Block());
 }
 
 }  // namespace display

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "display/font.h"
@@ -14,14 +15,22 @@ namespace display {
 // phase: the one account of a change that every front end draws from.
 class ScreenChanges {
 public:
+    ScreenChanges() = default;
     ScreenChanges(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now, BlinkPhase nowPhase);
 
+    // What looks different between `before` and `now`, in place of what was found
+    // before: a caller that compares often keeps one ScreenChanges for it.
+    void Find(const ShownScreen& before, BlinkPhase beforePhase, const ShownScreen& now, BlinkPhase nowPhase);
+
     // The cell of `now` whose character or attribute changed, or whose glyph crossed
-    // a blink edge; after a change of size, mode or what bit 7 does, every cell.
+    // a blink edge; after a change of size, mode, what bit 7 does, cell width or
+    // colours, every cell.
     [[nodiscard]] bool CellChanged(int row, int column) const {
         return cells_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)];
     }
-    [[nodiscard]] bool RowChanged(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    [[nodiscard]] bool RowChanged(int row) const { return ChangedColumns(row).first >= 0; }
+    // The first and the last changed column of the row; -1 and -1 for none.
+    [[nodiscard]] std::pair<int, int> ChangedColumns(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
     // The cursor is drawn in one and not the other, or elsewhere, or of other lines.
     [[nodiscard]] bool CursorChanged() const { return cursorChanged_; }
@@ -36,9 +45,9 @@ private:
     // A cell the block holds.
     void Extend(int row, int column);
 
-    std::size_t columns_;
+    std::size_t columns_ = 0;
     std::vector<bool> cells_;
-    std::vector<bool> rows_;
+    std::vector<std::pair<int, int>> rows_;
     bool cursorChanged_ = false;
     std::optional<CellRect> block_;
 };
@@ -65,6 +74,7 @@ private:
     Framebuffer frame_;
     std::optional<ShownScreen> shown_;
     BlinkPhase phase_;
+    ScreenChanges changes_;
 };
 
 }  // namespace display

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
 #include <vector>
 
+#include "display/palette.h"
 #include "platform/attribute_controller.h"
 #include "platform/text_modes.h"
 
@@ -16,6 +18,9 @@ class Machine;
 namespace display {
 
 inline constexpr uint8_t kMonochromeMode = platform::kMonochromeMode;
+
+// The VGA's character cell is 9 dots across: the glyph's 8 and a ninth column.
+inline constexpr int kCellWidth = 9;
 
 // One character cell of the video buffer: the character code, then its
 // attribute (bits 0-3 foreground, 4-6 background, 7 blink or the background's
@@ -43,7 +48,8 @@ struct Cursor {
 
 // What the display shows at one moment: `Rows()` rows of `Columns()` cells, of
 // page `page` in text mode `mode` (0-3 colour, 7 monochrome), bit 7 of their
-// attributes doing what `bit7` says. The machine's screens have the sizes of its
+// attributes doing what `bit7` says, cells `cellWidth` dots across, the attribute
+// numbers 0-15 standing for `colors`. The machine's screens have the sizes of its
 // text modes; a front end's own (the viewer's) have any size it needs. Cells are
 // stored `Columns()` to a row, so a row compares as bytes. Every front end and
 // the report read the screen through this one view.
@@ -57,6 +63,12 @@ public:
     uint8_t mode = 3;
     uint8_t page = 0;
     platform::AttributeBit7 bit7 = platform::AttributeBit7::Blink;
+    // 9 as the VGA sets its text modes, or 8, as the sequencer's clocking mode can
+    // set and as a piece's SAUCE record can ask: the glyph's dots with no ninth column.
+    int cellWidth = kCellWidth;
+    // The colours of the attribute numbers 0-15: the standard ones, or those the
+    // adapter's palette was given.
+    std::array<Rgb, 16> colors = StandardColors();
     Cursor cursor;
 
     [[nodiscard]] int Rows() const { return rows_; }

@@ -45,6 +45,17 @@ std::vector<std::string> ScreenCells(const display::ShownScreen& screen) {
     return rows;
 }
 
+std::optional<std::vector<std::string>> ScreenColors(const display::ShownScreen& screen) {
+    if (screen.colors == display::StandardColors()) return std::nullopt;
+    std::vector<std::string> colors;
+    char name[8];
+    for (const display::Rgb color : screen.colors) {
+        std::snprintf(name, sizeof name, "#%02X%02X%02X", color.red, color.green, color.blue);
+        colors.emplace_back(name);
+    }
+    return colors;
+}
+
 std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs) {
     std::string text;
     for (std::string row : ScreenText(screen, glyphs)) {
@@ -65,6 +76,8 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Ending& endin
     report["videoMode"] = screen.mode;
     report["width"] = screen.Columns();
     report["rows"] = screen.Rows();
+    if (const std::optional<std::vector<std::string>> colors = ScreenColors(screen)) report["colors"] = *colors;
+    report["cellWidth"] = screen.cellWidth;
     report["blink"] = screen.bit7 == platform::AttributeBit7::Blink;
     const display::Cursor& cursor = screen.cursor;
     report["cursor"] = {

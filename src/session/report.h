@@ -23,6 +23,10 @@ namespace session {
 // digits each: the character code, then the attribute ("41" "07" for a grey A).
 [[nodiscard]] std::vector<std::string> ScreenCells(const display::ShownScreen& screen);
 
+// The shown screen's colours for the attribute numbers 0-15, each "#RRGGBB", where
+// they are not the standard sixteen; none where they are.
+[[nodiscard]] std::optional<std::vector<std::string>> ScreenColors(const display::ShownScreen& screen);
+
 // The shown screen in `glyphs`, a line a row, without the blanks that end a row.
 [[nodiscard]] std::string ScreenLines(const display::ShownScreen& screen, const display::GlyphSet& glyphs);
 
@@ -30,7 +34,8 @@ namespace session {
 using ScreenWriting = std::function<std::string(const display::ShownScreen&)>;
 
 // The final machine state as one JSON object: endStatus, stop (StopName), fault or
-// signal where the ending has one, videoMode, width (the columns), rows, cursor, text, cells, reply, tones
+// signal where the ending has one, videoMode, width (the columns), rows, colors (ScreenColors, where there are
+// any), cellWidth, cursor, text, cells, reply, tones
 // (the first the speaker listed) and tonesNotListed, dosCalls, printerInits.
 [[nodiscard]] nlohmann::json BuildReport(const platform::Machine& machine, const Ending& ending);
 

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "art/formats.h"
-#include "art/picture.h"
 #include "art/piece_looks.h"
 #include "art/readers.h"
 #include "text/utf8_decoder.h"
@@ -233,16 +232,6 @@ void Viewer::Show(std::size_t index) {
     } catch (const art::ArtError& e) {
         failure_ = std::string("is no piece of art: ") + e.what();
     }
-    if (piece_) {
-        // Its own palette in the adapter's colours, once for every screen of it.
-        const std::array<uint8_t, 256> attributes = art::AdapterAttributes(*piece_);
-        for (int row = 0; row < piece_->cells.Height(); ++row) {
-            for (int column = 0; column < piece_->cells.Width(); ++column) {
-                display::Cell& cell = piece_->cells.At(row, column);
-                cell.attribute = attributes[cell.attribute];
-            }
-        }
-    }
     panel_ = Panel::None;
     firstRow_ = firstColumn_ = 0;
     Redraw();
@@ -313,7 +302,14 @@ void Viewer::Redraw() {
     const ViewerPlace place = Place();
     const std::string name = ShortName(pack_[index_].name);
     screen_ = display::ShownScreen(screen_size_.rows, Columns());
-    screen_.bit7 = piece_ ? art::Bit7Of(*piece_) : platform::AttributeBit7::Blink;
+    if (piece_) {
+        // The adapter set as the piece asks: its palette, its letter spacing, what
+        // bit 7 does.
+        const display::CellDrawing drawing = art::DrawingOf(*piece_, display::kVgaFont);
+        screen_.bit7 = drawing.bit7;
+        screen_.cellWidth = drawing.cellWidth;
+        screen_.colors = drawing.colors;
+    }
     const int rows = ViewRows();
     if (piece_) {
         for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {

@@ -43,6 +43,8 @@ nlohmann::json BuildViewerReport(const Viewer& viewer, std::string_view stop) {
     report["panel"] = PanelName(place.panel);
     report["status"] = viewer.StatusText();
     const display::ShownScreen& screen = viewer.Screen();
+    report["screen"] = {{"rows", screen.Rows()}, {"columns", screen.Columns()}, {"cellWidth", screen.cellWidth}};
+    if (const std::optional<std::vector<std::string>> colors = session::ScreenColors(screen)) report["colors"] = *colors;
     report["blink"] = screen.bit7 == platform::AttributeBit7::Blink;
     report["text"] = session::ScreenText(screen);
     report["cells"] = session::ScreenCells(screen);

@@ -354,6 +354,31 @@ TEST(TerminalRendererTest, FirstFrameClearsAndDrawsEveryCell) {
     EXPECT_EQ(Notation(plain.Render(blank)), Notation(BlankScreenDraw("")));
 }
 
+// The screen's own colours: exactly in 24-bit colour, the nearest of the terminal's
+// elsewhere; new colours redraw every cell.
+TEST(TerminalRendererTest, TheScreensOwnColours) {
+    struct ColourCase {
+        ColorDepth depth;
+        const char* style;  // of a blank cell, colour 7 (12h 34h 56h) on colour 0
+    };
+    const ColourCase cases[] = {
+        {ColorDepth::TrueColor, R"(\e[38;2;18;52;86;48;2;0;0;0m)"},
+        {ColorDepth::Palette256, R"(\e[38;5;23;48;5;16m)"},
+        {ColorDepth::Palette16, R"(\e[90;40m)"},
+        {ColorDepth::Monochrome, ""},
+    };
+    display::ShownScreen own = BlankFrame(3, kScreenColumns);
+    own.colors[7] = {0x12, 0x34, 0x56};
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.depth));
+        TerminalRenderer renderer({.colorDepth = c.depth});
+        EXPECT_EQ(Notation(renderer.Render(own)), Notation(BlankScreenDraw(c.style)));
+        EXPECT_EQ(renderer.Render(own), "");
+        const std::string standard = renderer.Render(BlankFrame(3, kScreenColumns));
+        EXPECT_EQ(standard.rfind(Bytes(R"(\e[0m\e[2J)"), 0), 0u) << Notation(standard);
+    }
+}
+
 TEST(TerminalRendererTest, FullRedrawOnRequestAndOnModeChange) {
     const display::ShownScreen blank = BlankFrame(3, kScreenColumns);
     const std::string fullDraw = BlankScreenDraw(R"(\e[38;2;170;170;170;48;2;0;0;0m)");

@@ -15,6 +15,7 @@ struct FitCase {
     int height;
     PixelRect placement;
     PixelRect frame = kMachineFrame;
+    PixelAspect aspect = MonitorPixelAspect(kCellWidth);
 };
 
 const FitCase kFitCases[] = {
@@ -29,12 +30,14 @@ const FitCase kFitCases[] = {
     {"50 rows on the monitor: twice as tall", FrameShape::Monitor, 1000, 1080, {140, 0, 720, 1080},
      {0, 0, 720, 800}},
     {"160 columns of square pixels", FrameShape::SquarePixels, 1500, 900, {30, 250, 1440, 400}, {0, 0, 1440, 400}},
+    {"8-dot cells on the monitor: 640x400 at 4:3", FrameShape::Monitor, 1000, 480, {180, 0, 640, 480},
+     {0, 0, 640, 400}, MonitorPixelAspect(8)},
 };
 
 TEST(FrameScalerTest, FitFrame) {
     for (const FitCase& c : kFitCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FitFrame(c.shape, c.frame, c.width, c.height), c.placement);
+        EXPECT_EQ(FitFrame(c.shape, c.frame, c.aspect, c.width, c.height), c.placement);
     }
 }
 
@@ -96,7 +99,7 @@ TEST(FrameScalerTest, AFractionalScaleBlendsOnlyAcrossBorders) {
 }
 
 TEST(FrameScalerTest, AFrameLargerThanTheWindowIsCut) {
-    const PixelRect placement = FitFrame(FrameShape::SquarePixels, kMachineFrame, 600, 300);
+    const PixelRect placement = FitFrame(FrameShape::SquarePixels, kMachineFrame, {}, 600, 300);
     const FrameScaler scaler(kMachineFrame, placement);
     std::vector<uint32_t> window(600 * 300, 0x123456);
     const PixelRect drawn = scaler.Draw(Dot(60, 50), kMachineFrame, window, 600);

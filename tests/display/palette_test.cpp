@@ -38,7 +38,6 @@ TEST(PaletteTest, AdapterColours) {
     for (const PaletteCase& c : kPaletteCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PaletteColor(c.index), c.rgb);
-        EXPECT_EQ(PaletteXterm256(c.index), c.xterm);
         EXPECT_EQ(NearestXterm256(c.rgb), c.xterm);
     }
 }

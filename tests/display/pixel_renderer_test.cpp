@@ -279,5 +279,47 @@ TEST(PixelRendererTest, AFrameOfTheScreensSize) {
     }
 }
 
+// The letter spacing and the colours the screen carries: an 8-dot cell leaves out
+// the ninth column, and each attribute number shows the screen's colour for it, the
+// cursor's too.
+TEST(PixelRendererTest, TheScreensSpacingAndColours) {
+    constexpr Rgb kOrange{0xFF, 0x80, 0x00};
+    constexpr Rgb kNavy{0x00, 0x00, 0x40};
+    struct LookCase {
+        const char* name;
+        int cellWidth;
+        bool ownColours;
+        int frameWidth;
+        Rgb block;       // a full block's dots, attribute 1Eh: colour 14 on colour 1
+        Rgb nextCell;    // the first dot of the cell after it: a space, its background
+    };
+    const LookCase cases[] = {
+        {"9 dots, the standard colours", 9, false, 720, PaletteColor(14), PaletteColor(1)},
+        {"8 dots: 640 across", 8, false, 640, PaletteColor(14), PaletteColor(1)},
+        {"the screen's own colours", 9, true, 720, kOrange, kNavy},
+        {"8 dots in its own colours", 8, true, 640, kOrange, kNavy},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownScreen screen;
+        screen.cellWidth = c.cellWidth;
+        if (c.ownColours) {
+            screen.colors[14] = kOrange;
+            screen.colors[1] = kNavy;
+        }
+        screen.At(2, 3) = {0xDB, 0x1E};
+        screen.At(2, 4) = {' ', 0x1E};
+        screen.cursor = {2, 4, true, 6, 7};
+        Framebuffer frame;
+        RenderPixels(screen, kBlinkShown, kVgaFont, frame);
+        ASSERT_EQ(frame.Width(), c.frameWidth);
+        const int left = 3 * c.cellWidth;
+        for (int dot = 0; dot < c.cellWidth; ++dot) EXPECT_EQ(frame.At(left + dot, 40), c.block) << "dot " << dot;
+        EXPECT_EQ(frame.At(left + c.cellWidth, 40), c.nextCell);
+        EXPECT_EQ(frame.At(left + c.cellWidth, 2 * kCellHeight + 13), c.block) << "the cursor in colour 14";
+        EXPECT_EQ(PixelsOf(screen, CellRect{2, 3, 2, 3}), (PixelRect{left, 32, c.cellWidth, 16}));
+    }
+}
+
 }  // namespace
 }  // namespace display

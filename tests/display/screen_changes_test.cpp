@@ -67,6 +67,20 @@ const ChangeCase kChangeCases[] = {
      WithBrightBackgrounds(OneCell(0x41, 0x87)), kBlinkShown, CellRect{0, 0, 24, 79}},
     {"another size is the whole screen of the new size", OneCell(0x41, 0x07), kBlinkShown, ShownScreen(60, 160),
      kBlinkShown, CellRect{0, 0, 59, 159}},
+    {"other colours are the whole screen", OneCell(0x41, 0x07), kBlinkShown,
+     [] {
+         ShownScreen screen = OneCell(0x41, 0x07);
+         screen.colors[7] = {0x12, 0x34, 0x56};
+         return screen;
+     }(),
+     kBlinkShown, CellRect{0, 0, 24, 79}},
+    {"another letter spacing is the whole screen", OneCell(0x41, 0x07), kBlinkShown,
+     [] {
+         ShownScreen screen = OneCell(0x41, 0x07);
+         screen.cellWidth = 8;
+         return screen;
+     }(),
+     kBlinkShown, CellRect{0, 0, 24, 79}},
     {"a large screen's last cell", ShownScreen(60, 160), kBlinkShown, With(ShownScreen(60, 160), 59, 159, {0x41, 0x07}),
      kBlinkShown, CellRect{59, 159, 59, 159}},
     {"a cursor moved on a large screen",

@@ -114,6 +114,20 @@ TEST(ReportTest, FortyColumnModesGiveFortyCharacterRows) {
 }
 
 }  // namespace
+// The colours are listed where they are not the standard sixteen.
+TEST(ReportTest, ScreenColoursWhereTheyAreOwn) {
+    display::ShownScreen screen;
+    EXPECT_EQ(ScreenColors(screen), std::nullopt);
+    screen.colors[0] = {0x01, 0x02, 0x03};
+    screen.colors[15] = {0xFE, 0xDC, 0xBA};
+    const std::optional<std::vector<std::string>> colors = ScreenColors(screen);
+    ASSERT_TRUE(colors);
+    ASSERT_EQ(colors->size(), 16u);
+    EXPECT_EQ(colors->front(), "#010203");
+    EXPECT_EQ((*colors)[6], "#AA5500") << "the standard brown where it was not changed";
+    EXPECT_EQ(colors->back(), "#FEDCBA");
+}
+
 // The screen's text and cells for a screen of any size: a string a row, a glyph or
 // four digits a column.
 TEST(ReportTest, ScreenTextAndCellsOfAnySize) {

@@ -197,7 +197,10 @@ void ScreenWindow::PutWholeFrame() {
     }
     sdl_.SDL_FillRect(canvas_, nullptr, 0);
     const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
-    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, width, height));
+    // The monitor's stretch for the letter spacing shown: 4:3 for the machine's 720x400.
+    const display::PixelAspect aspect =
+        display::MonitorPixelAspect(frame_.Screen() ? frame_.Screen()->cellWidth : display::kCellWidth);
+    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, aspect, width, height));
     scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
 }

@@ -29,7 +29,9 @@ FirstSize FirstWindowSize(display::FrameShape shape, int scale, std::optional<Wi
         first.size = {step.width * fitting, step.height * fitting};
         opens = Named(first.size) + " (--scale " + std::to_string(fitting) + ")";
     } else {
-        const display::PixelRect fitted = display::FitFrame(shape, display::kMachineFrame, usable->width, usable->height);
+        const display::PixelRect fitted = display::FitFrame(shape, display::kMachineFrame,
+                                                                display::MonitorPixelAspect(display::kCellWidth),
+                                                                usable->width, usable->height);
         first.size = {std::min(fitted.width, usable->width), std::min(fitted.height, usable->height)};
         opens = Named(first.size);
     }

@@ -27,11 +27,15 @@
 #include "platform/bios_data_area.h"
 #include "platform/machine.h"
 #include "session/ending.h"
+#include "support/pty.h"
 #include "support/test_machine.h"
 
 namespace terminal {
 namespace {
 
+using testing_support::ModesOf;
+using testing_support::Pty;
+using testing_support::SameModes;
 namespace pc_key = platform::pc_key;
 namespace bda = platform::bda;
 using platform::KeyStroke;
@@ -274,84 +278,6 @@ TEST(TerminalHostTest, ToneWatchSeesEachNewTone) {
     speaker.Update(true, 1193, 4, 600);
     speaker.Update(false, 0, 4, 700);
     EXPECT_TRUE(watch.Started(speaker)) << "a tone that began and ended between two looks";
-}
-
-// A pseudo-terminal for the host to take: the test types into the master side and
-// collects what the host writes to the terminal.
-class Pty {
-public:
-    explicit Pty(uint16_t columns = 80, uint16_t rows = 25) {
-        winsize size{};
-        size.ws_col = columns;
-        size.ws_row = rows;
-        if (openpty(&master_, &terminal_, nullptr, nullptr, &size) != 0) {
-            ADD_FAILURE() << "openpty: " << std::strerror(errno);
-            return;
-        }
-        reader_ = std::thread([this] {
-            char bytes[4096];
-            ssize_t count = 0;
-            // Ends once the terminal side is closed and the master reads EIO.
-            while ((count = read(master_, bytes, sizeof bytes)) > 0) {
-                const std::lock_guard lock(mutex_);
-                output_.append(bytes, static_cast<std::size_t>(count));
-            }
-        });
-    }
-    ~Pty() {
-        close(terminal_);
-        if (reader_.joinable()) reader_.join();
-        close(master_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    [[nodiscard]] int Terminal() const { return terminal_; }
-
-    void Type(std::string_view bytes) const {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-
-    void Resize(uint16_t columns, uint16_t rows) const {
-        winsize size{};
-        size.ws_col = columns;
-        size.ws_row = rows;
-        ioctl(master_, TIOCSWINSZ, &size);
-    }
-
-    [[nodiscard]] std::string Output() {
-        const std::lock_guard lock(mutex_);
-        return output_;
-    }
-
-    // What the host wrote, once it holds `text` after `from`; waits up to two seconds.
-    [[nodiscard]] bool Shows(std::string_view text, std::size_t from = 0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < until) {
-            const std::string output = Output();
-            if (output.size() > from && output.find(text, from) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-private:
-    int master_ = -1;
-    int terminal_ = -1;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::string output_;
-};
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-termios ModesOf(int fd) {
-    termios modes{};
-    EXPECT_EQ(tcgetattr(fd, &modes), 0);
-    return modes;
 }
 
 // A machine on the wall clock whose front end is a host on the pty.
