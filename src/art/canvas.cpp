@@ -19,6 +19,7 @@ void BasicCanvas<CellType>::Reach(int row) {
 
 template <typename CellType>
 void BasicCanvas<CellType>::MarkWritten(int begin, int end) {
+    changed_.Add(row_, begin, end);
     Written& written = written_[static_cast<std::size_t>(row_)];
     if (written.Empty()) {
         written = {begin, end};
@@ -69,6 +70,7 @@ void BasicCanvas<CellType>::Blank(int row, int begin, int end) {
     end = std::min(end, written.end);
     if (begin >= end) return;
     std::fill_n(&grid_.At(row, begin), end - begin, CellType{});
+    changed_.Add(row, begin, end);
     // A row's erases reach one end of it or both, so what stays written is one run.
     if (begin == written.begin) written.begin = end;
     if (end == written.end) written.end = begin;

@@ -51,12 +51,11 @@ uint32_t ColorTable::NumberOf(platform::DacColor color) {
     return found->second;
 }
 
-bool TakeColoredCells(const BasicCellGrid<ColoredCell>& cells, const ColorTable& table, bool iceColors, Piece& piece) {
+TakenColors TakeColoredCells(const BasicCellGrid<ColoredCell>& cells, const ColorTable& table, bool iceColors,
+                             Piece& piece) {
     std::vector<uint32_t> uses(table.Size());
-    std::vector<bool> taken(table.Size());
     std::vector<bool> background(table.Size());
     for (const ColoredCell& cell : cells.Cells()) {
-        taken[cell.foreground] = taken[cell.background] = true;
         if (ShowsForeground(cell.character)) ++uses[cell.foreground];
         if (ShowsBackground(cell.character)) {
             ++uses[cell.background];
@@ -106,19 +105,19 @@ bool TakeColoredCells(const BasicCellGrid<ColoredCell>& cells, const ColorTable&
         piece.palette = palette;
     }
     // A colour no cell shows, or one past the sixteen, as the nearest there is.
+    TakenColors taken;
+    taken.numbers.resize(table.Size());
     for (uint32_t number = 0; number < uses.size(); ++number) {
-        if (taken[number] && !slotOf[number]) slotOf[number] = NearestSlot(palette, table.ColorOf(number));
+        taken.numbers[number] = slotOf[number].value_or(NearestSlot(palette, table.ColorOf(number)));
     }
 
     CellGrid grid(cells.Width(), cells.Height());
-    bool ownBackgroundBright = false;
     for (int row = 0; row < cells.Height(); ++row) {
         for (int column = 0; column < cells.Width(); ++column) {
             const ColoredCell& cell = cells.At(row, column);
-            const uint8_t foreground = *slotOf[cell.foreground];
-            const uint8_t back = *slotOf[cell.background];
-            ownBackgroundBright |= back >= kBright && cell.background >= ColorTable::kAdapterColors;
-            grid.At(row, column) = {cell.character, static_cast<uint8_t>(back << 4 | foreground)};
+            grid.At(row, column) = CellOfNumbers(cell, taken.numbers);
+            taken.ownBackgroundBright |=
+                grid.At(row, column).attribute >> 4 >= kBright && cell.background >= ColorTable::kAdapterColors;
         }
     }
     piece.cells = std::move(grid);
@@ -127,7 +126,7 @@ bool TakeColoredCells(const BasicCellGrid<ColoredCell>& cells, const ColorTable&
                               " most used are shown exactly and the other " + std::to_string(used - kept) +
                               " as the nearest of them");
     }
-    return ownBackgroundBright;
+    return taken;
 }
 
 }  // namespace art

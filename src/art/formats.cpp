@@ -158,6 +158,25 @@ const FormatRow& RowOf(Format format) { return kFormats[static_cast<std::size_t>
 
 const char* FormatName(Format format) { return RowOf(format).name; }
 
+bool IsStreamFormat(Format format) {
+    switch (format) {
+        case Format::Ansi:
+        case Format::PcBoard:
+        case Format::Text:
+        case Format::Avatar:
+        case Format::Renegade:
+        case Format::CtrlA:
+        case Format::Wildcat:
+        case Format::Wwiv: return true;
+        case Format::Binary:
+        case Format::XBin:
+        case Format::Artworx:
+        case Format::IceDraw:
+        case Format::Tundra: return false;
+    }
+    return false;
+}
+
 bool IsPictureName(std::string_view fileName) { return ExtensionOf(fileName) == kPictureExtension; }
 
 std::optional<Format> FormatForName(std::string_view fileName) {

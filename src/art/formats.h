@@ -57,6 +57,10 @@ struct FormatRow {
 [[nodiscard]] const FormatRow& RowOf(Format format);
 // The format's usual name, such as "ANSI" or "XBin".
 [[nodiscard]] const char* FormatName(Format format);
+// Whether the format is text read a character or a code at a time (ANSI, PCBoard,
+// plain text and the other BBS codes), which a piece arriving shows as it is read;
+// the others lay their cells out in a form of their own.
+[[nodiscard]] bool IsStreamFormat(Format format);
 
 // The format that a file name's extension (in any case) stands for, or none.
 [[nodiscard]] std::optional<Format> FormatForName(std::string_view fileName);

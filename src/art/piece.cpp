@@ -1,5 +1,7 @@
 #include "art/piece.h"
 
+#include <algorithm>
+
 namespace art {
 
 void CheckGridBounds(int width, int height) {
@@ -11,6 +13,18 @@ void CheckGridBounds(int width, int height) {
         throw ArtError("a height of " + std::to_string(height) + " rows is out of range; a piece has at most " +
                        std::to_string(kMaxHeight) + " rows");
     }
+}
+
+void CellRect::Add(int row, int begin, int end) {
+    if (begin >= end) return;
+    if (Empty()) {
+        *this = {row, begin, row + 1, end};
+        return;
+    }
+    top = std::min(top, row);
+    bottom = std::max(bottom, row + 1);
+    left = std::min(left, begin);
+    right = std::max(right, end);
 }
 
 }  // namespace art

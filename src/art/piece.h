@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "art/music.h"
 #include "art/sauce.h"
 #include "display/font.h"
 #include "display/palette.h"
@@ -98,6 +99,20 @@ private:
 // bright background). A new cell is a blank, 20h in attribute 07h.
 using CellGrid = BasicCellGrid<display::Cell>;
 
+// Rows [top, bottom) and columns [left, right) of a grid of cells.
+struct CellRect {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+
+    [[nodiscard]] bool Empty() const { return top >= bottom || left >= right; }
+    // Grows to hold columns [begin, end) of `row` too.
+    void Add(int row, int begin, int end);
+
+    friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
 // A font of its own that a piece carries: 256 glyphs, or 512 for an XBin whose
 // attribute bit 3 picks the second half, of 1-32 rows, as the display draws one.
 using Font = display::Font;
@@ -119,6 +134,8 @@ struct Piece {
     std::optional<Palette> palette;
     std::optional<Font> font;
     std::optional<Sauce> sauce;
+    // The ANSI music strings in the piece's text, in order, which show nothing.
+    std::vector<MusicString> music;
     // What the reader passed over or made of doubtful input, one sentence each
     // without a final period, for the caller to show ("the file ends inside an
     // escape sequence, which is left out").

@@ -43,8 +43,11 @@ inline constexpr std::size_t kCheckpointBytes = 64 << 10;
 // notes tell what was passed over.
 [[nodiscard]] Piece ReadPiece(std::span<const uint8_t> file, Format format, const ReadOptions& options = {});
 
-// ReadPiece of the format Recognise finds. Throws ArtError also for a file that it
-// finds no art, and for a picture of the show.
+// The format of art that Recognise finds the file to be. Throws ArtError for a
+// file that it finds no art, and for a picture of the show.
+[[nodiscard]] Format ArtFormatOf(std::string_view fileName, std::span<const uint8_t> file);
+
+// ReadPiece of the format ArtFormatOf finds, throwing ArtError as it does.
 [[nodiscard]] Piece ReadPieceNamed(std::string_view fileName, std::span<const uint8_t> file,
                                    const ReadOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "art/music.h"
 #include "art/private/bbs_codes.h"
 #include "art/private/canvas.h"
 #include "art/private/format_readers.h"
@@ -108,6 +109,19 @@ bool IsUtf8Text(std::span<const uint8_t> content, Checkpoints checkpoints) {
 
 constexpr int kIceColorsMode = 33;
 
+// A music string opens with ESC [ M or ESC [ N and ends with 0Eh (SO).
+constexpr uint8_t kMusicEnd = 0x0E;
+
+bool IsMusicOpening(uint8_t byte) { return byte == 'M' || byte == 'N'; }
+
+// Whether `byte` may stand in a music string: the play language's printable
+// characters and the blanks and line ends between them.
+bool IsMusicText(uint8_t byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == kCarriageReturn || byte == kLineFeed || byte == kTab;
+}
+
+}  // namespace
+
 class StreamReader {
 public:
     StreamReader(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece)
@@ -122,11 +136,21 @@ public:
           canvas_(width),
           piece_(piece) {}
 
+    // Takes the next thing of the text (a character, a code, an escape sequence or
+    // a music string); false when none is left.
+    bool Step() {
+        if (at_ >= bytes_.size() || bytes_[at_] == sauce::kEndOfFile) return false;
+        checkpoints_.At(at_);
+        at_ = Step(at_);
+        return true;
+    }
+    [[nodiscard]] std::size_t Offset() const { return at_; }
+    [[nodiscard]] const ColoredCanvas& CanvasNow() const { return canvas_; }
+    [[nodiscard]] ColoredCanvas& CanvasNow() { return canvas_; }
+    [[nodiscard]] const std::vector<uint8_t>& ColorNumbers() const { return colorNumbers_; }
+
     void Run() {
-        std::size_t at = 0;
-        while (at < bytes_.size() && bytes_[at] != sauce::kEndOfFile) {
-            checkpoints_.At(at);
-            at = Step(at);
+        while (Step()) {
         }
         Finish();
     }
@@ -136,6 +160,9 @@ private:
     std::size_t Step(std::size_t at) {
         const uint8_t byte = bytes_[at];
         if (escapes_ && byte == kEscape) {
+            if (at + 2 < bytes_.size() && bytes_[at + 1] == '[' && IsMusicOpening(bytes_[at + 2])) {
+                return MusicAt(at);
+            }
             if (at + 1 < bytes_.size() && bytes_[at + 1] == '[') return ControlSequenceAt(at);
             return at + 1;  // an ESC that begins no control sequence shows nothing
         }
@@ -202,6 +229,34 @@ private:
             }
         }
         endsInSequence_ = true;
+        return bytes_.size();
+    }
+
+    // ESC [ M or ESC [ N at `at`: the text up to 0Eh is music, which shows nothing.
+    // After ESC [ M an F, B, N, L or S is the play language's M command the M
+    // begins (ESC[MF: foreground).
+    std::size_t MusicAt(std::size_t at) {
+        std::size_t first = at + 3;
+        if (bytes_[at + 2] == 'M' && first < bytes_.size() &&
+            std::string_view("FBNLSfbnls").find(static_cast<char>(bytes_[first])) != std::string_view::npos) {
+            first = at + 2;
+        }
+        for (std::size_t next = first; next < bytes_.size(); ++next) {
+            const uint8_t byte = bytes_[next];
+            if (byte == kMusicEnd) {
+                Music music = ParseMusic(bytes_.subspan(first, next - first), musicSettings_);
+                passedOverInMusic_ += music.passedOver;
+                piece_.music.push_back({next + 1, std::move(music)});
+                return next + 1;
+            }
+            if (!IsMusicText(byte)) {
+                // Left out, as an escape sequence broken off is, and the byte taken as
+                // it comes.
+                ++brokenMusic_;
+                return next;
+            }
+        }
+        endsInMusic_ = true;
         return bytes_.size();
     }
 
@@ -403,6 +458,7 @@ private:
                 .blink = (attribute & 0x80) != 0};
     }
 
+public:
     void Finish() {
         std::vector<std::string>& notes = piece_.notes;
         if (endsInSequence_) notes.emplace_back("the file ends inside an escape sequence, which is left out");
@@ -419,18 +475,30 @@ private:
             notes.push_back("passed over " + std::to_string(passedOver_) +
                             " escape sequences this reader does not act on, the first " + firstPassedOver_);
         }
+        if (endsInMusic_) notes.emplace_back("the file ends inside a music string, which is left out");
+        if (brokenMusic_ > 0) {
+            notes.push_back(std::to_string(brokenMusic_) +
+                            " music strings broken off by a byte that is no music are left out");
+        }
+        if (passedOverInMusic_ > 0) {
+            notes.push_back("passed over " + std::to_string(passedOverInMusic_) +
+                            " commands of music strings that the play language has not");
+        }
         if (invalidUtf8_ > 0) notes.push_back(std::to_string(invalidUtf8_) + " bytes that are not UTF-8 show as ?");
         if (missingGlyphs_ > 0) {
             notes.push_back(std::to_string(missingGlyphs_) + " characters that CP437 lacks show as ?");
         }
         const bool iceColors = iceColorsOption_.value_or(piece_.iceColors || askedBrightBackground_);
-        askedBrightBackground_ |= TakeColoredCells(std::move(canvas_).Take(), colors_, iceColors, piece_);
+        TakenColors taken = TakeColoredCells(std::move(canvas_).Take(), colors_, iceColors, piece_);
+        askedBrightBackground_ |= taken.ownBackgroundBright;
+        colorNumbers_ = std::move(taken.numbers);
         if (askedBrightBackground_ && !iceColorsOption_ && !piece_.iceColors) {
             piece_.iceColors = true;
             notes.emplace_back("the piece asks for bright backgrounds, so it is read with iCE colours");
         }
     }
 
+private:
     std::span<const uint8_t> bytes_;
     const bool escapes_;
     const codes::Codes codes_;
@@ -440,9 +508,15 @@ private:
     Checkpoints checkpoints_;
     ColoredCanvas canvas_;
     ColorTable colors_;
+    std::vector<uint8_t> colorNumbers_;  // what Finish made of colors_
     Piece& piece_;
     Rendition rendition_;
     Rendition saved_;
+    MusicSettings musicSettings_;
+    std::size_t at_ = 0;
+    bool endsInMusic_ = false;
+    int brokenMusic_ = 0;
+    int passedOverInMusic_ = 0;
     bool askedBrightBackground_ = false;
     bool endsInSequence_ = false;
     bool endsInCode_ = false;
@@ -455,7 +529,23 @@ private:
     int missingGlyphs_ = 0;
 };
 
-}  // namespace
+StreamReading::StreamReading(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options,
+                             Piece& piece)
+    : reader_(std::make_unique<StreamReader>(content, format, width, options, piece)) {}
+
+StreamReading::~StreamReading() = default;
+
+bool StreamReading::Step() { return reader_->Step(); }
+
+std::size_t StreamReading::Offset() const { return reader_->Offset(); }
+
+const ColoredCanvas& StreamReading::CanvasNow() const { return reader_->CanvasNow(); }
+
+ColoredCanvas& StreamReading::CanvasNow() { return reader_->CanvasNow(); }
+
+const std::vector<uint8_t>& StreamReading::ColorNumbers() const { return reader_->ColorNumbers(); }
+
+void StreamReading::Finish() { reader_->Finish(); }
 
 void ReadStream(std::span<const uint8_t> content, Format format, int width, const ReadOptions& options, Piece& piece) {
     StreamReader(content, format, width, options, piece).Run();

@@ -54,6 +54,9 @@ CLI::Validator TextMode() {
     });
 }
 
+// The fastest line --baud takes, a serial port's fastest.
+constexpr int kMostBaud = 115200;
+
 // The options that several commands share.
 struct Common {
     std::vector<std::filesystem::path> inputs;
@@ -187,6 +190,12 @@ int RunCommandLine(int argc, char** argv) {
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
         ->type_name("FILE");
+    viewCommand->add_option("--wav", view.wav, "at the end, the music's sound as a WAV file")
+        ->type_name("FILE")
+        ->needs(headless);
+    viewCommand->add_option("--baud", view.baud, "each piece arrives at N bits a second; 0 (default) at once")
+        ->type_name("N")
+        ->check(NumberIn(0, kMostBaud));
 
     const auto isCommand = [&app](const std::string& name) {
         return !app.get_subcommands([&name](CLI::App* command) { return command->get_name() == name; }).empty();

@@ -1,8 +1,12 @@
 #include "picture_tool/private/view.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "ansi/terminal_capabilities.h"
@@ -18,6 +22,7 @@
 #include "session/ending.h"
 #include "session/host_text.h"
 #include "session/report.h"
+#include "sound/wav_writer.h"
 #include "viewer/pack.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_report.h"
@@ -57,13 +62,52 @@ private:
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// The viewer's music recorded as a WAV file, in memory until it is written.
+class MusicRecording {
+public:
+    explicit MusicRecording(platform::SpeakerTimeline& speaker)
+        : fd_(::memfd_create("music", MFD_CLOEXEC)), recording_(fd_) {
+        if (fd_ < 0) throw OutputError("--wav", std::string("no file in memory for it: ") + std::strerror(errno));
+        speaker.SetEndObserver([this](const platform::Sound& sound) { recording_.Add(sound); });
+    }
+    MusicRecording(const MusicRecording&) = delete;
+    MusicRecording& operator=(const MusicRecording&) = delete;
+    ~MusicRecording() { ::close(fd_); }
+
+    // The file's bytes, once the last sound has ended.
+    std::vector<uint8_t> Finish() {
+        if (!recording_.Finish()) throw OutputError("--wav", recording_.Failure().value_or("it cannot be written"));
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(::lseek(fd_, 0, SEEK_END)));
+        if (::pread(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+            throw OutputError("--wav", std::string("its file in memory cannot be read: ") + std::strerror(errno));
+        }
+        return bytes;
+    }
+
+private:
+    int fd_;
+    sound::SpeakerRecording recording_;
+};
+
+// The viewer's time run on to when the piece shown has arrived and its music has
+// played, from `now`, which it leaves there.
+void Settle(viewer::Viewer& view, uint64_t& now) {
+    view.AdvanceTo(now);
+    while (const std::optional<uint64_t> next = view.NextChange()) {
+        now = std::max(now, *next);
+        view.AdvanceTo(now);
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// The report and the screenshot where they were asked, and the last screen's text on
-// standard output when that is neither they nor a terminal; the exit status.
-int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const char* stop) {
+// The report, the screenshot and the music's sound where they were asked, and the
+// last screen's text on standard output when that is none of them nor a terminal;
+// the exit status.
+int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const char* stop,
+                 MusicRecording* music = nullptr) {
     const OutputFiles files(options.inputs);
     int status = 0;
     const auto write = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -83,7 +127,16 @@ int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const c
         display::RenderPixels(view.Screen(), display::kBlinkShown, display::kVgaFont, frame);
         write(*options.screenshot, display::EncodePng(frame, display::PngLayout::Palette));
     }
-    const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput;
+    if (music) {
+        try {
+            write(*options.wav, music->Finish());
+        } catch (const OutputError& e) {
+            std::cerr << session::MessageLine(kProgram, e.Path().string() + ": " + e.what());
+            status = std::max(status, kOutputFailed);
+        }
+    }
+    const bool resultToStandardOutput = options.report == kStandardOutput || options.screenshot == kStandardOutput ||
+                                        options.wav == kStandardOutput;
     if (!resultToStandardOutput && ::isatty(STDOUT_FILENO) != 1) {
         write(kStandardOutput, Bytes(session::ScreenLines(view.Screen(), display::GlyphSet())));
     }
@@ -93,7 +146,7 @@ int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const c
 // The pieces of the inputs in the viewer; none, told, when they give no piece.
 std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options) {
     try {
-        return viewer::Viewer(viewer::OpenPack(options.inputs));
+        return viewer::Viewer(viewer::OpenPack(options.inputs), viewer::ViewerScreen{}, options.baud);
     } catch (const viewer::PackError& e) {
         std::cerr << session::MessageLine(kProgram, e.what());
         return std::nullopt;
@@ -104,6 +157,10 @@ int ViewHeadless(const ViewOptions& options) {
     KeySupply keys(options.keys);
     std::optional<viewer::Viewer> view = OpenViewer(options);
     if (!view) return kRefused;
+    std::optional<MusicRecording> music;
+    if (options.wav) music.emplace(view->Speaker());
+    uint64_t now = 0;
+    Settle(*view, now);
     const char* stop = "keys used up";
     while (const std::optional<platform::KeyStroke> key = keys.Next()) {
         StopIfSignalled();
@@ -111,8 +168,10 @@ int ViewHeadless(const ViewOptions& options) {
             stop = "quit";
             break;
         }
+        Settle(*view, now);
     }
-    return WriteResults(options, *view, stop);
+    view->Speaker().Finish(now);
+    return WriteResults(options, *view, stop, music ? &*music : nullptr);
 }
 
 constexpr char kHeadlessInstead[] = "view --headless takes its keys from --keys or standard input";

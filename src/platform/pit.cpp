@@ -1,6 +1,17 @@
 #include "platform/pit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+
 namespace platform {
+
+uint16_t Pit::DivisorNearest(double hz) {
+    const double divisor = std::round(static_cast<double>(kPitHz) / hz);
+    if (!(divisor < 65536.0)) return 0;
+    return static_cast<uint16_t>(std::max(divisor, 1.0));
+}
 
 Pit::Pit() { nextTick_ = Period(0); }
 

@@ -27,6 +27,10 @@ public:
     void WriteData(int channel, uint8_t value, uint64_t now);
     [[nodiscard]] uint8_t ReadData(int channel, uint64_t now);
 
+    // The divisor whose tone on channel 2 is nearest to `hz`: the input clock
+    // divided by it, rounded; 0 (65536) for the lowest tones, below 18.3 Hz.
+    [[nodiscard]] static uint16_t DivisorNearest(double hz);
+
     // The channel's divisor as a count of input cycles, 1 to 65536.
     [[nodiscard]] uint32_t Period(int channel) const;
     [[nodiscard]] uint16_t Divisor(int channel) const { return channels_[channel].divisor; }

@@ -65,6 +65,19 @@ std::string ScreenLines(const display::ShownScreen& screen, const display::Glyph
     return text;
 }
 
+void AddTones(nlohmann::json& report, const platform::SpeakerTimeline& speaker) {
+    nlohmann::json tones = nlohmann::json::array();
+    const std::vector<platform::Sound>& listed = speaker.Listed();
+    for (const platform::Sound& sound : listed) {
+        tones.push_back({{"hz", std::lround(sound.Hz())},
+                         {"ms", RoundToTenth(platform::CyclesToMilliseconds(sound.end - sound.start))}});
+    }
+    report["tones"] = std::move(tones);
+    // The speaker keeps the first tones alone, so that a run of any length has a
+    // report of the same bounded size.
+    report["tonesNotListed"] = speaker.EndedCount() - listed.size();
+}
+
 nlohmann::json BuildReport(const platform::Machine& machine, const Ending& ending) {
     const Memory& m = machine.memory;
     nlohmann::json report;
@@ -93,16 +106,7 @@ nlohmann::json BuildReport(const platform::Machine& machine, const Ending& endin
     const auto replyByte = [&](uint16_t i) { return m.Read8(data, static_cast<uint16_t>(script::kReply + i)); };
     report["reply"] = HexBytes({replyByte(0), replyByte(1), replyByte(2), replyByte(3)});
 
-    nlohmann::json tones = nlohmann::json::array();
-    const std::vector<platform::Sound>& listed = machine.speaker.Listed();
-    for (const platform::Sound& sound : listed) {
-        tones.push_back({{"hz", std::lround(sound.Hz())},
-                         {"ms", RoundToTenth(platform::CyclesToMilliseconds(sound.end - sound.start))}});
-    }
-    report["tones"] = std::move(tones);
-    // The speaker keeps the first tones alone, so that a run of any length has a
-    // report of the same bounded size.
-    report["tonesNotListed"] = machine.speaker.EndedCount() - listed.size();
+    AddTones(report, machine.speaker);
 
     nlohmann::json calls = nlohmann::json::array();
     for (const uint8_t function : machine.dos.CallLog()) calls.push_back(HexBytes({function}));

@@ -33,6 +33,10 @@ namespace session {
 // How the last screen is written to standard output: the bytes for it.
 using ScreenWriting = std::function<std::string(const display::ShownScreen&)>;
 
+// The tones the speaker played, as a report tells them: "tones", the first that the
+// timeline lists, each its pitch in Hz and its length in ms, and "tonesNotListed".
+void AddTones(nlohmann::json& report, const platform::SpeakerTimeline& speaker);
+
 // The final machine state as one JSON object: endStatus, stop (StopName), fault or
 // signal where the ending has one, videoMode, width (the columns), rows, colors (ScreenColors, where there are
 // any), cellWidth, cursor, text, cells, reply, tones

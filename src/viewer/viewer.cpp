@@ -205,7 +205,8 @@ ViewerScreen Clamped(ViewerScreen screen) {
 
 }  // namespace
 
-Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen) : pack_(std::move(pack)), screen_size_(Clamped(screen)) {
+Viewer::Viewer(std::vector<PackEntry> pack, ViewerScreen screen, int baud)
+    : pack_(std::move(pack)), screen_size_(Clamped(screen)), baud_(std::max(baud, 0)) {
     if (pack_.empty()) throw PackError("there is no piece to show");
     Show(0);
 }
@@ -222,11 +223,16 @@ void Viewer::Resize(ViewerScreen screen) {
 
 void Viewer::Show(std::size_t index) {
     index_ = index;
-    piece_.reset();
+    speaker_.Stop(now_);
+    origin_.reset();
+    arrival_.reset();
     failure_.clear();
     try {
-        const std::vector<uint8_t> bytes = pack_[index].read();
-        piece_ = art::ReadPieceNamed(ShortName(pack_[index].name), bytes);
+        std::vector<uint8_t> bytes = pack_[index].read();
+        const art::Format format = art::ArtFormatOf(ShortName(pack_[index].name), bytes);
+        arrival_ = std::make_unique<art::Arrival>(std::move(bytes), format, baud_);
+        // At 0 baud the piece is there whole at once.
+        if (baud_ == 0) arrival_->AdvanceTo(0);
     } catch (const PackError& e) {
         failure_ = e.what();
     } catch (const art::ArtError& e) {
@@ -237,16 +243,64 @@ void Viewer::Show(std::size_t index) {
     Redraw();
 }
 
+int Viewer::Height() const {
+    if (!arrival_) return 0;
+    return Arriving() ? arrival_->RowsInUse() : arrival_->Whole().cells.Height();
+}
+
+void Viewer::AdvanceTo(uint64_t now) {
+    now_ = std::max(now_, now);
+    if (!arrival_) return;
+    if (!origin_) origin_ = now_;
+    if (Arriving()) {
+        arrival_->AdvanceTo(now_ - *origin_);
+        if (!arrival_->TakeChanged().Empty() || !Arriving()) {
+            // The viewport follows the rows arriving, as a terminal's screen does.
+            MoveTo(Arriving() ? Height() - ViewRows() : firstRow_, firstColumn_);
+        }
+    }
+    speaker_.PlayTo(arrival_->Tones(), *origin_, now_);
+}
+
+std::optional<uint64_t> Viewer::NextChange() const {
+    if (!arrival_) return std::nullopt;
+    if (!origin_) return now_;
+    std::optional<uint64_t> next = speaker_.NextEvent(arrival_->Tones(), *origin_);
+    if (const std::optional<uint64_t> shows = arrival_->NextChange()) {
+        next = std::min(next.value_or(*origin_ + *shows), *origin_ + *shows);
+    }
+    return next;
+}
+
+void Viewer::SkipArrival() {
+    if (!origin_) origin_ = now_;
+    arrival_->SkipToEnd(now_ - *origin_);
+    speaker_.PlayTo(arrival_->Tones(), *origin_, now_);
+    MoveTo(firstRow_, firstColumn_);
+}
+
+ArrivalPlace Viewer::Progress() const {
+    if (!arrival_) return {.baud = baud_};
+    return {.baud = baud_, .bytes = arrival_->BytesTaken(), .of = arrival_->Bytes(), .whole = !Arriving()};
+}
+
 void Viewer::MoveTo(int row, int column) {
     firstRow_ = std::clamp(row, 0, std::max(0, Height() - ViewRows()));
     firstColumn_ = std::clamp(column, 0, std::max(0, Width() - Columns()));
     Redraw();
 }
 
-void Viewer::Scroll(int rows) { MoveTo(firstRow_ + rows, firstColumn_); }
+void Viewer::Scroll(int rows) {
+    if (Arriving()) return SkipArrival();
+    MoveTo(firstRow_ + rows, firstColumn_);
+}
 
 Viewer::Outcome Viewer::Press(const platform::KeyStroke& key) {
     const std::optional<Action> action = ActionOf(key);
+    if (Arriving() && action != Action::Quit) {
+        SkipArrival();
+        return Outcome::Shown;
+    }
     if (!action) return Outcome::Shown;
     if (panel_ != Panel::None) {
         // A panel stays until it is closed; q still quits.
@@ -302,19 +356,21 @@ void Viewer::Redraw() {
     const ViewerPlace place = Place();
     const std::string name = ShortName(pack_[index_].name);
     screen_ = display::ShownScreen(screen_size_.rows, Columns());
-    if (piece_) {
+    const art::Piece* piece = Piece();
+    if (piece) {
         // The adapter set as the piece asks: its palette, its letter spacing, what
         // bit 7 does.
-        const display::CellDrawing drawing = art::DrawingOf(*piece_, display::kVgaFont);
+        const display::CellDrawing drawing = art::DrawingOf(*piece, display::kVgaFont);
         screen_.bit7 = drawing.bit7;
         screen_.cellWidth = drawing.cellWidth;
         screen_.colors = drawing.colors;
     }
     const int rows = ViewRows();
-    if (piece_) {
+    if (piece) {
+        const art::CellGrid& cells = ShownCells();
         for (int row = 0; row + firstRow_ <= place.lastRow && row < rows; ++row) {
             for (int column = 0; column + firstColumn_ <= place.lastColumn; ++column) {
-                screen_.At(row, column) = piece_->cells.At(firstRow_ + row, firstColumn_ + column);
+                screen_.At(row, column) = cells.At(firstRow_ + row, firstColumn_ + column);
             }
         }
     } else {
@@ -324,8 +380,8 @@ void Viewer::Redraw() {
 
     const std::string head = name + "  " + std::to_string(index_ + 1) + "/" + std::to_string(pack_.size());
     std::string credit;
-    if (piece_ && piece_->sauce) {
-        const art::Sauce& sauce = *piece_->sauce;
+    if (piece && piece->sauce) {
+        const art::Sauce& sauce = *piece->sauce;
         if (!sauce.title.empty()) credit += "\"" + sauce.title + "\"";
         if (!sauce.author.empty()) credit += (credit.empty() ? "by " : " by ") + sauce.author;
         if (!sauce.group.empty()) credit += (credit.empty() ? "of " : " of ") + sauce.group;
@@ -333,12 +389,18 @@ void Viewer::Redraw() {
     }
     std::string shown;
     std::string shownShortly;  // "  1-24/70  41-120/160"
-    if (piece_) {
+    if (piece) {
         shown = "  " + Span("rows", place.firstRow, place.lastRow, place.height);
         shownShortly = "  " + ShortSpan(place.firstRow, place.lastRow, place.height);
         if (place.width > Columns()) {
             shown += "  " + Span("columns", place.firstColumn, place.lastColumn, place.width);
             shownShortly += "  " + ShortSpan(place.firstColumn, place.lastColumn, place.width);
+        }
+        if (Arriving()) {
+            const ArrivalPlace arrival = Progress();
+            const std::string percent = std::to_string(arrival.bytes * 100 / std::max<std::size_t>(arrival.of, 1)) + "%";
+            shown += "  arriving " + percent;
+            shownShortly += "  " + percent;
         }
     } else {
         shown = shownShortly = "  cannot be shown";
@@ -374,8 +436,8 @@ void Viewer::Redraw() {
     switch (panel_) {
         case Panel::None: break;
         case Panel::Sauce:
-            if (piece_) {
-                DrawPanel(screen_, rows, SauceLines(name, *piece_));
+            if (piece) {
+                DrawPanel(screen_, rows, SauceLines(name, *piece));
             } else {
                 DrawPanel(screen_, rows, {"SAUCE of " + name, "", failure_});
             }

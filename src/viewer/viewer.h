@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "art/arrival.h"
 #include "art/piece.h"
 #include "display/shown_screen.h"
 #include "platform/keystroke.h"
+#include "platform/speaker.h"
 #include "platform/text_modes.h"
+#include "viewer/music_speaker.h"
 #include "viewer/pack_entry.h"
 
 namespace viewer {
@@ -41,14 +46,37 @@ struct ViewerPlace {
     Panel panel = Panel::None;
 };
 
+// How far the piece shown has arrived: of its file's bytes, how many the things
+// shown hold, at how many bits a second.
+struct ArrivalPlace {
+    int baud = 0;
+    std::size_t bytes = 0;
+    std::size_t of = 0;
+    bool whole = true;
+};
+
 // Art pieces one after another, each seen through a viewport of the screen's size
 // that scrolls over the whole piece, as art viewers and pagers do: a front end
 // hands it keys (as the PC keyboard gives them) and draws its shown screen as it
 // draws the machine's. A piece is read from its pack when it is first shown, and
 // only the piece shown is kept.
+//
+// A piece arrives as over a modem at `baud` bits a second (art::Arrival; 0: at
+// once), and its ANSI music plays on the viewer's speaker, which a front end
+// follows as it follows the machine's. The viewer moves in time only when the
+// front end says: on every key and every wake,
+//
+//     viewer.AdvanceTo(now);              // the clock's cycles, never going back
+//     if (key) viewer.Press(*key);        // acts at the moment of AdvanceTo
+//     draw viewer.Screen(); follow viewer.Speaker();
+//     sleep until a key or viewer.NextChange();
+//
+// A piece starts to arrive at the first AdvanceTo after it is shown. While it
+// arrives, a key (but q and Esc, which quit) or the wheel shows the rest at once
+// and stops its music; moving to another piece stops it too.
 class Viewer {
 public:
-    Viewer(std::vector<PackEntry> pack, ViewerScreen screen = {});
+    Viewer(std::vector<PackEntry> pack, ViewerScreen screen = {}, int baud = 0);
 
     // What a key did: whether the viewer goes on, or was asked to quit.
     enum class Outcome : uint8_t { Shown, Quit };
@@ -63,6 +91,22 @@ public:
     // piece from the same row and column, as far as the piece reaches.
     void Resize(ViewerScreen screen);
 
+    // Moves the viewer's time on to `now`, in cycles of the timer's input clock (of
+    // the front end's clock, from any start): the piece arrives as far as it has
+    // by then, and its music plays on the speaker up to then.
+    void AdvanceTo(uint64_t now);
+    // When the next thing is due (a part of the piece showing, a tone starting or
+    // ending), for a front end to call AdvanceTo then; none while nothing is.
+    [[nodiscard]] std::optional<uint64_t> NextChange() const;
+    // Whether the piece shown is still arriving or its music still playing.
+    [[nodiscard]] bool InMotion() const { return NextChange().has_value(); }
+    [[nodiscard]] ArrivalPlace Progress() const;
+    // Timer channel 2 and the speaker gate as the music leaves them: the sounds so
+    // far, as the machine's speaker has them (SpeakerTimeline::SetEndObserver for a
+    // recording).
+    [[nodiscard]] const platform::SpeakerTimeline& Speaker() const { return speaker_.Timeline(); }
+    [[nodiscard]] platform::SpeakerTimeline& Speaker() { return speaker_.Timeline(); }
+
     [[nodiscard]] const display::ShownScreen& Screen() const { return screen_; }
     // The status line's text in UTF-8: the piece's name, its place in the pack, its
     // SAUCE title, author and group, and the rows (and columns) shown.
@@ -70,7 +114,7 @@ public:
     [[nodiscard]] ViewerPlace Place() const;
     [[nodiscard]] const PackEntry& Entry() const { return pack_[index_]; }
     // The piece shown, or none when it could not be read (ReadFailure says why).
-    [[nodiscard]] const art::Piece* Piece() const { return piece_ ? &*piece_ : nullptr; }
+    [[nodiscard]] const art::Piece* Piece() const { return arrival_ ? &arrival_->Whole() : nullptr; }
     [[nodiscard]] const std::string& ReadFailure() const { return failure_; }
 
     // The keys and what each does, for the key list and a front end's help.
@@ -84,17 +128,30 @@ private:
     void Show(std::size_t index);
     void MoveTo(int row, int column);
     void Redraw();
+    // Whether the piece shown is still arriving.
+    [[nodiscard]] bool Arriving() const { return arrival_ && !arrival_->Arrived(); }
+    // Shows the rest of the piece at once, its music stopped, at the last AdvanceTo.
+    void SkipArrival();
+    // The cells shown of the piece: those arrived, or the whole piece's.
+    [[nodiscard]] const art::CellGrid& ShownCells() const {
+        return Arriving() ? arrival_->Cells() : arrival_->Whole().cells;
+    }
     [[nodiscard]] int ViewRows() const { return screen_size_.rows - (screen_size_.statusRow ? 1 : 0); }
     // The screen's columns for the piece shown.
     [[nodiscard]] int Columns() const;
-    [[nodiscard]] int Height() const { return piece_ ? piece_->cells.Height() : 0; }
-    [[nodiscard]] int Width() const { return piece_ ? piece_->cells.Width() : 0; }
+    [[nodiscard]] int Height() const;
+    [[nodiscard]] int Width() const { return arrival_ ? arrival_->Whole().cells.Width() : 0; }
 
     std::vector<PackEntry> pack_;
     ViewerScreen screen_size_;
+    int baud_;
     std::size_t index_ = 0;
-    std::optional<art::Piece> piece_;
+    std::unique_ptr<art::Arrival> arrival_;
     std::string failure_;
+    uint64_t now_ = 0;
+    // When the piece shown began to arrive, once it has.
+    std::optional<uint64_t> origin_;
+    MusicSpeaker speaker_;
     int firstRow_ = 0;
     int firstColumn_ = 0;
     Panel panel_ = Panel::None;

@@ -48,6 +48,10 @@ nlohmann::json BuildViewerReport(const Viewer& viewer, std::string_view stop) {
     report["blink"] = screen.bit7 == platform::AttributeBit7::Blink;
     report["text"] = session::ScreenText(screen);
     report["cells"] = session::ScreenCells(screen);
+    const ArrivalPlace arrival = viewer.Progress();
+    report["arrival"] = {
+        {"baud", arrival.baud}, {"bytes", arrival.bytes}, {"of", arrival.of}, {"whole", arrival.whole}};
+    session::AddTones(report, viewer.Speaker());
     return report;
 }
 

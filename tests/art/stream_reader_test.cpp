@@ -274,6 +274,55 @@ TEST(StreamReaderTest, EscapesItDoesNotTake) {
     for (const StreamCase& c : cases) Check(c);
 }
 
+// ANSI music: the cells come out as if the strings were not there.
+TEST(StreamReaderTest, MusicStringsShowNothing) {
+    const std::string kMusicEnd = "\x0E";
+    struct MusicCase {
+        StreamCase stream;
+        std::vector<std::size_t> notes;  // each music string's notes
+        std::vector<std::size_t> ends;   // and where it ends
+    };
+    const MusicCase cases[] = {
+        {{"ESC[M up to 0Eh", Format::Ansi, "a" + kEsc + "MFT120O4L8CDEFGAB" + kMusicEnd + "b", 80, 1,
+          TextAt(0, 0, "ab")},
+         {7},
+         {21}},
+        {{"ESC[N too, and ESC[MB", Format::Ansi, kEsc + "NC" + kMusicEnd + kEsc + "MBD" + kMusicEnd + "x", 80, 1,
+          TextAt(0, 0, "x")},
+         {1, 1},
+         {5, 11}},
+        {{"in PCBoard's text", Format::PcBoard, "@X1Fa" + kEsc + "MA" + kMusicEnd + "b", 80, 1,
+          TextAt(0, 0, "ab", 0x1F)},
+         {1},
+         {10}},
+        {{"line ends and blanks between the commands", Format::Ansi, kEsc + "MC D\r\nE" + kMusicEnd, 80, 0, {}},
+         {3},
+         {10}},
+        {{"a byte that is no music breaks it off", Format::Ansi, "a" + kEsc + "MCDE" + kEsc + "31mb", 80, 1,
+          Concat({TextAt(0, 0, "a"), TextAt(0, 1, "b", 0x04)}), "1 music strings broken off"},
+         {},
+         {}},
+        {{"a string the file cuts off", Format::Ansi, "ab" + kEsc + "MCDE", 80, 1, TextAt(0, 0, "ab"),
+          "ends inside a music string"},
+         {},
+         {}},
+        {{"commands the play language has not", Format::Ansi, kEsc + "MCXZ" + kMusicEnd, 80, 0, {},
+          "passed over 2 commands of music strings"},
+         {1},
+         {7}},
+        {{"ESC[2M is no music", Format::Ansi, "a" + kEsc + "2Mb", 80, 1, TextAt(0, 0, "ab"), "ESC[2M"}, {}, {}},
+    };
+    for (const MusicCase& c : cases) {
+        Check(c.stream);
+        const Piece piece = ReadPiece(art_checks::BytesOf(c.stream.input), c.stream.format);
+        ASSERT_EQ(piece.music.size(), c.notes.size()) << c.stream.name;
+        for (std::size_t index = 0; index < c.notes.size(); ++index) {
+            EXPECT_EQ(piece.music[index].music.notes.size(), c.notes[index]) << c.stream.name;
+            EXPECT_EQ(piece.music[index].end, c.ends[index]) << c.stream.name;
+        }
+    }
+}
+
 TEST(StreamReaderTest, Utf8) {
     const StreamCase cases[] = {
         {"UTF-8 text is found and shown in CP437", Format::Ansi, "caf\xC3\xA9 \xE2\x96\x91", 80, 1,

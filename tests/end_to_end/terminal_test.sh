@@ -891,6 +891,18 @@ case $scenario in
       diff "$work/pieces.$step" "$work/pack.zip.$step" > "$work/differences" ||
         fail "the .zip's screen differs from the folder's after step $step:$(echo; cat "$work/differences")"
     done
+    # Scrolled screens drawn as changes are the screens the headless viewer ends at.
+    start 80 25 "$work/pieces/a-tall.ans"
+    wait_until "the tall piece" row_starts_with 1 "row 1"
+    t send-keys Down Down Down PPage NPage Down End Up Up
+    wait_until "the keys to be taken" pane_shows "rows 45-68 of 70"
+    "$picture_tool" view --headless --keys '{Down}{Down}{Down}{PgUp}{PgDn}{Down}{End}{Up}{Up}' \
+      "$work/pieces/a-tall.ans" | sed 's/ *$//' > "$work/headless.txt"
+    t capture-pane -p | sed 's/ *$//' > "$work/pane.txt"
+    diff "$work/headless.txt" "$work/pane.txt" > "$work/differences" ||
+      fail "the pane differs from the headless screen:$(echo; cat "$work/differences")"
+    t send-keys q
+    expect_status 0
     ;;
 
   viewer_sizes)

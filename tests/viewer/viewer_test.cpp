@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "art/arrival.h"
 #include "keys/key_notation.h"
+#include "platform/clock.h"
+#include "platform/pit.h"
 #include "session/report.h"
 #include "viewer/viewer_pieces.h"
 #include "viewer/viewer_report.h"
@@ -261,6 +264,123 @@ TEST(ViewerTest, TheReport) {
     EXPECT_EQ(report.at("panel"), "none");
     EXPECT_EQ(report.at("text").at(23).get<std::string>().substr(0, 6), "row 70");
     EXPECT_EQ(report.at("cells"), nlohmann::json(session::ScreenCells(viewer.Screen())));
+}
+
+
+// A pack of pieces given as their names and texts.
+std::vector<PackEntry> PackOf(const std::vector<std::pair<std::string, std::string>>& pieces) {
+    std::vector<PackEntry> pack;
+    for (const auto& [name, text] : pieces) pack.push_back({name, [text = text] { return art_pieces::Of(text); }});
+    return pack;
+}
+
+platform::KeyStroke Key(const char* notation) { return keys::ParseKeyNotation(notation)[0]; }
+
+// Runs the viewer's time on from `now` to when nothing more is due.
+uint64_t Settle(Viewer& viewer, uint64_t now) {
+    viewer.AdvanceTo(now);
+    while (const std::optional<uint64_t> next = viewer.NextChange()) {
+        now = std::max(now, *next);
+        viewer.AdvanceTo(now);
+    }
+    return now;
+}
+
+// At 2400 baud a piece shows as its bytes come, the screen following its rows, the
+// clock starting at the first AdvanceTo after it is shown.
+TEST(ViewerTest, APieceArrivesAsItsBytesCome) {
+    const std::vector<uint8_t> tall = viewer_pieces::RowsAnsi(70, "Tall");
+    std::vector<PackEntry> pack = {{"tall.ans", [tall] { return tall; }}};
+    Viewer viewer(std::move(pack), {}, 2400);
+    const uint64_t start = 1'000'000;  // the front end's clock, from any start
+    EXPECT_EQ(viewer.NextChange(), viewer.NextChange());
+    viewer.AdvanceTo(start);
+    EXPECT_TRUE(viewer.InMotion());
+    EXPECT_EQ(viewer.Progress().bytes, 0U);
+    EXPECT_EQ(viewer.Place().lastRow, -1);
+    // Half the bytes, half the rows or so, the last of them at the screen's bottom.
+    viewer.AdvanceTo(start + art::LineCycles(tall.size() / 2, 2400));
+    const ViewerPlace half = viewer.Place();
+    EXPECT_GT(half.height, 30);
+    EXPECT_LT(half.height, 45);
+    EXPECT_EQ(half.lastRow + 1, half.height);
+    EXPECT_FALSE(viewer.Progress().whole);
+    EXPECT_NE(viewer.StatusText().find("arriving"), std::string::npos) << viewer.StatusText();
+    const uint64_t end = Settle(viewer, start);
+    EXPECT_EQ(end, start + art::LineCycles(tall.size(), 2400));
+    EXPECT_TRUE(viewer.Progress().whole);
+    EXPECT_EQ(viewer.Progress().bytes, tall.size());
+    EXPECT_EQ(viewer.Place().lastRow + 1, 70);
+    EXPECT_EQ(viewer.StatusText().find("arriving"), std::string::npos);
+    EXPECT_FALSE(viewer.InMotion());
+}
+
+TEST(ViewerTest, AKeyShowsTheRestAtOnceButQStillQuits) {
+    const std::string text = "first\r\n" + std::string(500, '.') + "\r\nlast";
+    for (const char* key : {"{Down}", "x", "n"}) {
+        SCOPED_TRACE(key);
+        Viewer viewer(PackOf({{"a.ans", text}, {"b.ans", "b"}}), {}, 2400);
+        viewer.AdvanceTo(0);
+        viewer.AdvanceTo(art::LineCycles(20, 2400));
+        EXPECT_FALSE(Shows(viewer, "last"));
+        EXPECT_EQ(viewer.Press(Key(key)), Viewer::Outcome::Shown);
+        EXPECT_TRUE(Shows(viewer, "last"));
+        EXPECT_EQ(viewer.Place().piece, 0U) << "the key did only that";
+        EXPECT_TRUE(viewer.Progress().whole);
+    }
+    Viewer wheel(PackOf({{"a.ans", text}}), {}, 2400);
+    wheel.AdvanceTo(0);
+    wheel.Scroll(3);
+    EXPECT_TRUE(wheel.Progress().whole);
+    Viewer quitting(PackOf({{"a.ans", text}}), {}, 2400);
+    quitting.AdvanceTo(0);
+    EXPECT_EQ(quitting.Press(Key("q")), Viewer::Outcome::Quit);
+}
+
+// The music's tones are channel 2's divisors on the speaker, as long as the notes
+// are: at 0 baud from the moment the piece is first shown.
+TEST(ViewerTest, MusicPlaysOnTheSpeaker) {
+    // Legato A, B; then a normal C of 7/8 and its rest.
+    Viewer viewer(PackOf({{"music.ans", "tune\x1B[MLO3L4AB\x0E\x1B[MNC\x0E"}, {"next.ans", "x"}}));
+    EXPECT_TRUE(Shows(viewer, "tune"));
+    const uint64_t start = 5000;
+    const uint64_t end = Settle(viewer, start);
+    const uint64_t quarter = (platform::kPitHz * 240 / 120 + 2) / 4;  // 500 ms
+    // The last rest is no sound: the music is over when the C stops.
+    EXPECT_NEAR(static_cast<double>(end - start), 2.875 * quarter, 2);
+    const std::vector<platform::Sound>& sounds = viewer.Speaker().Listed();
+    ASSERT_EQ(sounds.size(), 3U);
+    const double hz[] = {440.0, 493.88, 261.63};
+    for (std::size_t index = 0; index < sounds.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(sounds[index].period, platform::Pit::DivisorNearest(hz[index]));
+    }
+    EXPECT_EQ(sounds[0].start, start);
+    EXPECT_EQ(sounds[1].start, sounds[0].end) << "legato: no gap";
+    EXPECT_NEAR(static_cast<double>(sounds[1].end - sounds[1].start), static_cast<double>(quarter), 2);
+    EXPECT_NEAR(static_cast<double>(sounds[2].end - sounds[2].start), quarter * 7.0 / 8.0, 2);
+    EXPECT_FALSE(viewer.Speaker().Playing());
+
+    // Another piece stops the music where it is.
+    Viewer stopped(PackOf({{"music.ans", "\x1B[MO3L1A\x0E"}, {"next.ans", "x"}}));
+    stopped.AdvanceTo(0);
+    stopped.AdvanceTo(1000);
+    EXPECT_TRUE(stopped.Speaker().Playing());
+    (void)stopped.Press(Key("n"));
+    EXPECT_FALSE(stopped.Speaker().Playing());
+    ASSERT_EQ(stopped.Speaker().Listed().size(), 1U);
+    EXPECT_EQ(stopped.Speaker().Listed()[0].end, 1000U);
+    stopped.AdvanceTo(10 * platform::kPitHz);
+    EXPECT_EQ(stopped.Speaker().Listed().size(), 1U);
+}
+
+TEST(ViewerTest, TheReportTellsTheArrivalAndTheTones) {
+    Viewer viewer(PackOf({{"music.ans", "a\x1B[MO3L8A\x0E"}}), {}, 300);
+    (void)Settle(viewer, 0);
+    const nlohmann::json report = BuildViewerReport(viewer, "keys used up");
+    EXPECT_EQ(report.at("arrival"), (nlohmann::json{{"baud", 300}, {"bytes", 10}, {"of", 10}, {"whole", true}}));
+    EXPECT_EQ(report.at("tones"), (nlohmann::json::array({{{"hz", 440}, {"ms", 218.8}}})));
+    EXPECT_EQ(report.at("tonesNotListed"), 0);
 }
 
 }  // namespace

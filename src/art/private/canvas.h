@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "art/piece.h"
@@ -54,6 +55,13 @@ public:
     void SaveCursor() { saved_ = {row_, column_}; }
     void RestoreCursor() { MoveTo(saved_.row, saved_.column); }
 
+    // The grid as it stands: every row the canvas has had, those from Height() on
+    // blank.
+    [[nodiscard]] const BasicCellGrid<CellType>& Grid() const { return grid_; }
+    [[nodiscard]] int Height() const { return height_; }
+    // The cells written or blanked since the last call, within one rectangle.
+    [[nodiscard]] CellRect TakeChanged() { return std::exchange(changed_, {}); }
+
     [[nodiscard]] BasicCellGrid<CellType> Take() &&;
 
 private:
@@ -85,6 +93,7 @@ private:
     int row_ = 0;
     int column_ = 0;
     Position saved_;
+    CellRect changed_;
 };
 
 using Canvas = BasicCanvas<display::Cell>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -54,9 +55,20 @@ struct ColoredCell {
 // `iceColors` a background of it from 8 up (a blinking one) keeps the colour of
 // the number 8 below it too; the others take the numbers left, those of
 // backgrounds first, from 0 up, so that as few backgrounds as may be need iCE
-// colours. Returns whether a background of a colour of the piece's own got a
-// number from 8 up, which only iCE colours show.
-[[nodiscard]] bool TakeColoredCells(const BasicCellGrid<ColoredCell>& cells, const ColorTable& table, bool iceColors,
-                                    Piece& piece);
+// colours. Tells whether a background of a colour of the piece's own got a
+// number from 8 up, which only iCE colours show, and the number that each colour
+// of the table got, those the cells do not show (as one overwritten) the nearest.
+struct TakenColors {
+    bool ownBackgroundBright = false;
+    std::vector<uint8_t> numbers;  // a colour of the table each
+};
+[[nodiscard]] TakenColors TakeColoredCells(const BasicCellGrid<ColoredCell>& cells, const ColorTable& table,
+                                           bool iceColors, Piece& piece);
+
+// The cell of the video buffer that `cell` is when its colours take `numbers`
+// (TakenColors::numbers).
+[[nodiscard]] inline display::Cell CellOfNumbers(const ColoredCell& cell, std::span<const uint8_t> numbers) {
+    return {cell.character, static_cast<uint8_t>(numbers[cell.background] << 4 | numbers[cell.foreground])};
+}
 
 }  // namespace art

@@ -18,17 +18,21 @@ struct ViewOptions {
     std::optional<std::string> keys;
     std::optional<std::string> report;      // --report: the viewer's report, JSON
     std::optional<std::string> screenshot;  // --screenshot: the last screen, PNG
+    std::optional<std::string> wav;         // --wav: the music's sound, WAV
+    int baud = 0;                           // --baud: the pieces arrive so; 0 at once
 };
 
 // The viewer, for a person at the terminal (standard input and output) or at a
-// window, until q or Esc (or the window is closed); or headless, each key given to
-// it until q or Esc, or until the keys are used up. Then the report and the
-// screenshot written where they were asked and, when neither goes to standard
-// output and that is no terminal, the last screen's text. Returns the exit status:
-// 0, kRefused for inputs that give no pieces, kOutputFailed for a result not
-// written, 69 when no window opens, 129 when the window's display went away.
-// Throws UsageError when the viewer is to run in a terminal and there is none it
-// can draw on, Stopped for a signal that ended it.
+// window, until q or Esc (or the window is closed); or headless on a virtual clock,
+// each key given to it until q or Esc, or until the keys are used up, each once the
+// piece shown has arrived whole and its music has played (as the show's typist
+// waits for a tone), and after the last key until then too. Then the report, the
+// screenshot and (headless) the music's sound written where they were asked and,
+// when none goes to standard output and that is no terminal, the last screen's
+// text. Returns the exit status: 0, kRefused for inputs that give no pieces,
+// kOutputFailed for a result not written, 69 when no window opens, 129 when the
+// window's display went away. Throws UsageError when the viewer is to run in a
+// terminal and there is none it can draw on, Stopped for a signal that ended it.
 [[nodiscard]] int View(const ViewOptions& options);
 
 }  // namespace picture_tool
