@@ -1,12 +1,14 @@
 // compare_cells: how far two pictures of a text screen differ, cell by cell, for
 // scripts/measure-against-dosbox.
 //
-//   compare_cells EXPECTED.png ACTUAL.png CELLS
+//   compare_cells EXPECTED.png ACTUAL.png CELLS [--levels]
 //
 // Both images are 720x400 pictures of an 80x25 screen of 9x16 cells; the first
 // CELLS cells, row by row, are compared. Each pixel is taken as the nearest of the
 // adapter's sixteen colours, so that an emulator's own rounding of them (a 16-bit
-// surface's 0xAD for 0xAA, say) is no difference. It prints the pixels that
+// surface's 0xAD for 0xAA, say) is no difference; with --levels, for screens whose
+// palette was changed, as its DAC levels (each channel's top six bits), so that
+// neither is the rounding of a 6-bit level to 8 bits. It prints the pixels that
 // differ in each cell's first eight columns and in its ninth, the cells that are
 // identical, and each cell that is not.
 
@@ -28,8 +30,8 @@ constexpr int kCellHeight = 16;
 constexpr int kGlyphWidth = 8;
 
 // The number of the palette colour nearest to each pixel.
-std::vector<uint8_t> PaletteIndices(const testing_support::PngImage& image) {
-    std::vector<uint8_t> indices(image.rgb.size() / 3);
+std::vector<uint32_t> PaletteIndices(const testing_support::PngImage& image) {
+    std::vector<uint32_t> indices(image.rgb.size() / 3);
     for (std::size_t pixel = 0; pixel < indices.size(); ++pixel) {
         const uint8_t* rgb = &image.rgb[3 * pixel];
         int nearest = 0;
@@ -45,27 +47,38 @@ std::vector<uint8_t> PaletteIndices(const testing_support::PngImage& image) {
                 nearestDistance = distance;
             }
         }
-        indices[pixel] = static_cast<uint8_t>(nearest);
+        indices[pixel] = static_cast<uint32_t>(nearest);
     }
     return indices;
+}
+
+// Each pixel's DAC levels, red, green and blue, as one number.
+std::vector<uint32_t> DacLevels(const testing_support::PngImage& image) {
+    std::vector<uint32_t> levels(image.rgb.size() / 3);
+    for (std::size_t pixel = 0; pixel < levels.size(); ++pixel) {
+        const uint8_t* rgb = &image.rgb[3 * pixel];
+        levels[pixel] = uint32_t{rgb[0]} >> 2 << 12 | uint32_t{rgb[1]} >> 2 << 6 | uint32_t{rgb[2]} >> 2;
+    }
+    return levels;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int cells = argc == 4 ? std::atoi(argv[3]) : 0;
+    const bool levels = argc == 5 && std::string(argv[4]) == "--levels";
+    const int cells = argc == 4 || levels ? std::atoi(argv[3]) : 0;
     if (cells < 1 || cells > kColumns * 25) {
-        std::fprintf(stderr, "usage: compare_cells EXPECTED.png ACTUAL.png CELLS (1-2000)\n");
+        std::fprintf(stderr, "usage: compare_cells EXPECTED.png ACTUAL.png CELLS (1-2000) [--levels]\n");
         return 2;
     }
-    std::vector<uint8_t> images[2];
+    std::vector<uint32_t> images[2];
     for (int which = 0; which < 2; ++which) {
         const auto image = testing_support::PngImage::Read(argv[1 + which]);
         if (!image || image->width != kWidth || image->height != kHeight) {
             std::fprintf(stderr, "compare_cells: %s is no 720x400 PNG image\n", argv[1 + which]);
             return 1;
         }
-        images[which] = PaletteIndices(*image);
+        images[which] = levels ? DacLevels(*image) : PaletteIndices(*image);
     }
     int glyphPixels = 0;
     int ninthPixels = 0;

@@ -31,8 +31,10 @@ void Require(bool holds, const char* what) {
 // The most a reading may take under the fuzzing's instrumentation: the largest
 // canvas made and blanked once, and a share for each byte, each many times what
 // the readers take; a reader that sweeps the canvas for each erase or clear takes
-// many times more.
-constexpr double kSecondsForTheCanvas = 0.2;
+// many times more. The canvas's cells carry colours of the piece's own, and a
+// pass over them makes the attributes: the largest canvas takes up to a second
+// so on a machine busy with other work.
+constexpr double kSecondsForTheCanvas = 3.0;
 constexpr double kSecondsPerByte = 2e-6;
 
 void CheckPictures(const art::Piece& piece) {

@@ -1,6 +1,7 @@
 #include "display/shown_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/bios_data_area.h"
@@ -13,6 +14,29 @@ namespace bda = platform::bda;
 
 constexpr uint8_t kScanLineBits = 0x1F;
 
+// The rows of text mode `text` as the BIOS data area has them, no more than the
+// mode's buffer holds, whatever a program wrote there.
+int ShownRows(const platform::Memory& memory, const platform::TextMode& text) {
+    return std::min(bda::Rows(memory), text.MostRows());
+}
+
+// The colours a text mode's attribute numbers stand for: each number's colour
+// register of the DAC, through the attribute controller's palette registers. Mode
+// 7's looks take black, normal and bright (0, 7 and 15) alone, whose greys come the
+// same way; its other numbers keep the standard colours.
+std::array<Rgb, 16> ShownColors(const platform::Machine& machine, uint8_t mode) {
+    std::array<Rgb, 16> colors = StandardColors();
+    const auto shown = [&](uint8_t number) {
+        colors[number] = RgbOf(machine.dac.Shown(machine.attributeController.DacIndex(number)));
+    };
+    if (mode == kMonochromeMode) {
+        for (const uint8_t number : {0, 7, 15}) shown(number);
+    } else {
+        for (uint8_t number = 0; number < colors.size(); ++number) shown(number);
+    }
+    return colors;
+}
+
 }  // namespace
 
 ShownScreen::ShownScreen(int rows, int columns)
@@ -24,13 +48,16 @@ ShownScreen ReadShownScreen(const platform::Machine& machine) {
     const platform::Memory& memory = machine.memory;
     const uint8_t mode = bda::VideoMode(memory);
     const std::optional<platform::TextMode> text = platform::TextModeOf(mode);
-    // The adapter scans out its mode's rows and columns, whatever the BIOS's byte
-    // for the row length says; that byte says where the BIOS put each row.
-    ShownScreen screen = text ? ShownScreen(text->rows, text->columns) : ShownScreen();
+    // The adapter scans out its mode's columns, whatever the BIOS's byte for the row
+    // length says (that byte says where the BIOS put each row), and the rows its font
+    // leaves, as the BIOS keeps them.
+    ShownScreen screen = text ? ShownScreen(ShownRows(memory, *text), text->columns) : ShownScreen();
     screen.mode = mode;
     screen.page = bda::ActivePage(memory);
     screen.bit7 = machine.attributeController.Bit7();
     if (text) {
+        screen.cellWidth = machine.sequencer.CharacterWidth();
+        screen.colors = ShownColors(machine, mode);
         const uint16_t rowLength = bda::Columns(memory);
         const int columns = std::min<int>(rowLength, screen.Columns());
         const uint16_t pageStart = bda::PageStart(memory);

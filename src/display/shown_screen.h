@@ -120,12 +120,15 @@ struct CellRect {
     return {0, 0, screen.Rows() - 1, screen.Columns() - 1};
 }
 
-// The shown page as the display adapter scans it out: the mode's rows and columns,
-// the mode, the page start and the buffer's row length from the BIOS data area, the
-// cells from the mode's video buffer (blank past the row length), the
-// cursor of the displayed page with its shape and visibility (bit 5 of the start
-// line hides it), and what bit 7 of an attribute does from the attribute
-// controller's blink enable. A graphics mode shows as 25 rows of 80 blank cells.
+// The shown page as the display adapter scans it out: the mode's columns, the rows
+// its font gives (as many as the mode's buffer holds at most), the mode, the page
+// start and the buffer's row length from the BIOS data area; the cells from the
+// mode's video buffer (blank past the row length); the cursor of the displayed page
+// with its shape and visibility (bit 5 of the start line hides it); what bit 7 of
+// an attribute does from the attribute controller's blink enable; the colours
+// through its palette registers from the DAC, and the dots a character takes from
+// the sequencer's clocking mode. A graphics mode shows as 25 rows of 80 blank
+// cells in the standard colours.
 [[nodiscard]] ShownScreen ReadShownScreen(const platform::Machine& machine);
 
 }  // namespace display

@@ -119,8 +119,8 @@ private:
     void GetColorPageState(Registers& r);
 
     // INT 10h AH=11h: the character generator's functions, picked by AL. A font goes
-    // to one of the eight font blocks of plane 2 (FontPlanes); the 1xh forms of a
-    // load also make it the screen's font: they set the font's lines at 0040:0085,
+    // to one of the eight font blocks of plane 2 (FontPlanes); in a text mode the 1xh
+    // forms of a load also make it the screen's font: they set the font's lines at 0040:0085,
     // the rows it leaves the 400 scan lines of the text modes at 0040:0084 (at most
     // as many as the video buffer holds), and the page size to match.
     void CharacterGenerator(Registers& r);

@@ -16,8 +16,6 @@ namespace {
 
 // The scan lines of the VGA's text modes, which a font's lines divide into rows.
 constexpr int kTextScanLines = 400;
-// The text buffers' window: 32 KB from B000h, and from B800h.
-constexpr int kTextBufferBytes = 0x8000;
 
 // AL of AH=11h: bit 4 set, the load makes the font the screen's.
 constexpr uint8_t kMakesScreenFont = 0x10;
@@ -82,8 +80,10 @@ void Bios::LoadRomFont(Registers& r, RomFont font) {
 
 void Bios::UseFontOf(int lines) {
     Memory& m = machine_.memory;
-    const int columns = std::max<int>(bda::Columns(m), 1);
-    const int rows = std::clamp(kTextScanLines / lines, 1, kTextBufferBytes / (columns * 2));
+    const std::optional<TextMode> text = TextModeOf(bda::VideoMode(m));
+    if (!text) return;  // a graphics mode's characters are no font of plane 2
+    const int columns = text->columns;
+    const int rows = std::clamp(kTextScanLines / lines, 1, text->MostRows());
     m.Write16(bda::kSegment, bda::kCharacterHeight, static_cast<uint16_t>(lines));
     bda::SetRows(m, rows);
     m.Write16(bda::kSegment, bda::kPageSize, PageBytesFor(rows * columns * 2));

@@ -11,6 +11,10 @@ namespace platform {
 inline constexpr uint16_t kColourBufferSegment = 0xB800;
 inline constexpr uint16_t kMonochromeBufferSegment = 0xB000;
 
+// Each text buffer is a window of 32 KB (B000h-B7FFh, B800h-BFFFh): the most a
+// screen of its mode can take, however many rows a font gives it.
+inline constexpr int kTextBufferBytes = 0x8000;
+
 // The monochrome adapter's one mode.
 inline constexpr uint8_t kMonochromeMode = 7;
 
@@ -33,6 +37,8 @@ struct TextMode {
     // The bytes of one screen: a character and an attribute for every cell.
     [[nodiscard]] constexpr uint16_t ScreenBytes() const { return static_cast<uint16_t>(columns * rows * 2); }
     [[nodiscard]] constexpr bool Monochrome() const { return segment == kMonochromeBufferSegment; }
+    // The most rows of the mode's columns that its buffer holds.
+    [[nodiscard]] constexpr int MostRows() const { return kTextBufferBytes / (columns * 2); }
 
     friend constexpr bool operator==(const TextMode&, const TextMode&) = default;
 };
