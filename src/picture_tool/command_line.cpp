@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -54,6 +56,23 @@ CLI::Validator TextMode() {
     });
 }
 
+// The most columns and rows of a headless viewer's screen: more than a large
+// terminal shows, and a screenshot of it still a picture of tens of megabytes.
+constexpr int kMostViewColumns = 500;
+constexpr int kMostViewRows = 200;
+
+// "COLUMNSxROWS" as the viewer's screen takes it, or nothing.
+std::optional<std::pair<int, int>> ScreenSize(const std::string& text) {
+    const std::size_t by = text.find('x');
+    if (by == std::string::npos) return std::nullopt;
+    const std::optional<int> columns = Number(text.substr(0, by));
+    const std::optional<int> rows = Number(text.substr(by + 1));
+    if (!columns || !rows || *columns < 1 || *columns > kMostViewColumns || *rows < 2 || *rows > kMostViewRows) {
+        return std::nullopt;
+    }
+    return std::pair{*columns, *rows};
+}
+
 // The fastest line --baud takes, a serial port's fastest.
 constexpr int kMostBaud = 115200;
 
@@ -94,11 +113,13 @@ std::optional<display::Font> FontOf(const std::optional<std::string>& path) {
 // The format of export: --format's, or the output file's extension's.
 ExportFormat ExportFormatOf(const std::optional<std::string>& named, const Batch& batch) {
     if (named) return *ExportFormatFor("." + *named);
-    if (batch.IntoFolder()) throw UsageError("export into a folder needs --format: ans, bin, png, apng or txt");
-    if (batch.ToStandardOutput()) throw UsageError("export to standard output needs --format: ans, bin, png, apng or txt");
+    if (batch.IntoFolder()) throw UsageError("export into a folder needs --format: ans, bin, xb, png, apng or txt");
+    if (batch.ToStandardOutput()) {
+        throw UsageError("export to standard output needs --format: ans, bin, xb, png, apng or txt");
+    }
     if (const std::optional<ExportFormat> format = ExportFormatFor(batch.Output().extension())) return *format;
     throw UsageError("-o " + batch.Output().string() +
-                     ": export writes .ans, .bin, .png, .apng or .txt files; --format names one for another name");
+                     ": export writes .ans, .bin, .xb, .png, .apng or .txt files; --format names one for another name");
 }
 
 }  // namespace
@@ -126,12 +147,15 @@ int RunCommandLine(int argc, char** argv) {
     bool pages = false;
     bool renderIce = false, exportIce = false;
     bool renderScreen = false, exportScreen = false;
+    bool renderAnimated = false;
+    int renderBaud = 0, exportBaud = 0;
     std::vector<std::filesystem::path> described;
     const char* const kShownMode = "the mode shown: default 7 for B000h, else 3";
     const char* const kFont = "the glyphs: a PSF font file, 8x16, 8x14 or 8x8";
     const char* const kIce = "bit 7 as bright backgrounds, not blink (iCE)";
     const char* const kScreen = "of a piece, its first screen, not the whole";
     const char* const kMadeMode = "3 (default), 2; 1, 0 (40 columns); 7 (mono)";
+    const char* const kBaud = "animate a piece arriving at N bits a second";
 
     CLI::App* makeCommand = AddCommand(app, "make", "pictures from picture sources", make, "picture sources");
     AddVideoMode(makeCommand, makeMode, kMadeMode);
@@ -141,16 +165,19 @@ int RunCommandLine(int argc, char** argv) {
     renderCommand->add_option("--font", renderFont, kFont)->type_name("FILE");
     renderCommand->add_flag("--ice", renderIce, kIce);
     renderCommand->add_flag("--screen", renderScreen, kScreen);
+    renderCommand->add_flag("--apng", renderAnimated, "an animated PNG (.apng): the blink, or --baud's");
+    renderCommand->add_option("--baud", renderBaud, kBaud)->type_name("N")->check(NumberIn(1, kMostBaud));
     AddVideoMode(renderCommand, renderMode, kShownMode);
 
-    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as .ans, .bin, .png, .apng, .txt",
-                                         exported, "pictures or art files");
-    exportCommand->add_option("--format", exportFormat, "the output's: ans, bin, png, apng or txt")
+    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as ANSI, BIN, XBin, PNG or text", exported,
+                                         "pictures or art files");
+    exportCommand->add_option("--format", exportFormat, "the output's: ans, bin, xb, png, apng or txt")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"ans", "bin", "png", "apng", "txt"}));
+        ->check(CLI::IsMember({"ans", "bin", "xb", "png", "apng", "txt"}));
     exportCommand->add_option("--font", exportFont, kFont)->type_name("FILE");
     exportCommand->add_flag("--ice", exportIce, kIce);
     exportCommand->add_flag("--screen", exportScreen, kScreen);
+    exportCommand->add_option("--baud", exportBaud, kBaud)->type_name("N")->check(NumberIn(1, kMostBaud));
     AddVideoMode(exportCommand, exportMode, kShownMode);
 
     CLI::App* importCommand = AddCommand(app, "import", "pictures from art files", imported, "art files");
@@ -185,13 +212,27 @@ int RunCommandLine(int argc, char** argv) {
     viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")
         ->type_name("KEYS")
         ->needs(headless);
+    viewCommand
+        ->add_option_function<std::string>(
+            "--size",
+            [&view](const std::string& text) {
+                std::tie(view.columns, view.rows) = ScreenSize(text).value();
+            },
+            "the screen's columns and rows, 80x25 unless given")
+        ->type_name("COLUMNSxROWS")
+        ->check(Rule([](const std::string& text) -> std::string {
+            if (ScreenSize(text)) return {};
+            return "\"" + text + "\": it takes COLUMNSxROWS, 1 to " + std::to_string(kMostViewColumns) +
+                   " columns and 2 to " + std::to_string(kMostViewRows) + " rows";
+        }))
+        ->needs(headless);
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
         ->type_name("FILE");
     viewCommand->add_option("--wav", view.wav, "at the end, the music's sound as a WAV file")
         ->type_name("FILE")
         ->needs(headless);
-    viewCommand->add_option("--baud", view.baud, "each piece arrives at N bits a second; 0 (default) at once")
+    viewCommand->add_option("--baud", view.baud, "pieces arrive at N bits a second (0: at once)")
         ->type_name("N")
         ->check(NumberIn(0, kMostBaud));
 
@@ -236,9 +277,19 @@ int RunCommandLine(int argc, char** argv) {
             const bool ice = rendering ? renderIce : exportIce;
             const ShowingOptions showing{rendering ? renderMode : exportMode,
                                          FontOf(rendering ? renderFont : exportFont), ice,
-                                         rendering ? renderScreen : exportScreen};
+                                         rendering ? renderScreen : exportScreen, rendering ? renderBaud : exportBaud};
             const Batch batch(files.inputs, files.output);
-            const ExportFormat format = rendering ? ExportFormat::Png : ExportFormatOf(exportFormat, batch);
+            const ExportFormat format = rendering ? (renderAnimated ? ExportFormat::Animated : ExportFormat::Png)
+                                                  : ExportFormatOf(exportFormat, batch);
+            if (showing.baud > 0) {
+                if (format != ExportFormat::Animated) {
+                    throw UsageError(rendering ? "--baud makes an animated PNG: it needs --apng"
+                                               : "--baud makes an animated PNG: it needs --format apng or OUT.apng");
+                }
+                if (showing.screenOnly || showing.videoMode) {
+                    throw UsageError("--baud shows the whole piece arriving: it takes no --screen or --video-mode");
+                }
+            }
             return batch.Run(ExtensionOf(format), [&](const auto& input, const auto& output, const OutputFiles& outputs,
                                                       Messages& messages) {
                 ExportFile(drive, showing, format, input, output, outputs, messages);

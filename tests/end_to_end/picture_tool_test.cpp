@@ -3,11 +3,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +186,108 @@ TEST(PictureToolEndToEnd, ARecordCutShortIsLeftOut) {
     const Finished info = Tool({"info", (dir / "cut.pic").string()});
     EXPECT_EQ(info.exitStatus, 0) << info.errors;
     EXPECT_NE(info.output.find("SAUCE       none"), std::string::npos) << info.output;
+}
+
+// An ANSImation at 2400 baud: its frames, played once, last as long as its bytes
+// take, none closer than a frame of the display's; the first is blank, and all of
+// them, each drawn over the one before, end as render draws the whole piece.
+TEST(PictureToolEndToEnd, APieceArrivingIsAnAnimationOfItsBytesTime) {
+    const TempDirectory dir;
+    std::string text;
+    for (int frame = 0; frame < 60; ++frame) {
+        text += art_pieces::Csi("1;1", 'H') + art_pieces::Csi(std::to_string(31 + frame % 7), 'm') + "frame " +
+                std::to_string(frame) + "\r\n" + art_pieces::Csi("44", 'm') + std::string(frame % 50, '#') +
+                art_pieces::Csi("0", 'm');
+    }
+    const std::filesystem::path piece = dir / "anim.ans";
+    WriteBytes(piece, art_pieces::Of(text));
+    ASSERT_EQ(Tool({"render", "--apng", "--baud", "2400", piece.string(), "-o", (dir / "anim.apng").string()})
+                  .exitStatus,
+              0);
+    ASSERT_EQ(Tool({"render", piece.string(), "-o", (dir / "anim.png").string()}).exitStatus, 0);
+    const Bytes animation = FileBytes(dir / "anim.apng");
+    EXPECT_EQ(Tool({"export", "--format", "apng", "--baud", "2400", piece.string(), "-o", "-"}).output,
+              std::string(animation.begin(), animation.end()))
+        << "export makes the same file";
+
+    const std::vector<testing_support::Chunk> chunks = testing_support::Chunks(animation);
+    ASSERT_GE(chunks.size(), 4U);
+    const uint32_t width = testing_support::BigWord(&chunks[0].data[0]);
+    const uint32_t height = testing_support::BigWord(&chunks[0].data[4]);
+    EXPECT_EQ(chunks[0].data[8], 4) << "the piece's sixteen colours";
+    ASSERT_EQ(chunks[1].type, "acTL");
+    EXPECT_EQ(testing_support::BigWord(&chunks[1].data[4]), 1U) << "played once";
+    // Each frame's pixels drawn over the one before; a byte at 2400 baud is 1/240 s.
+    std::vector<uint8_t> canvas(std::size_t{width} * height);
+    uint64_t units = 0;
+    uint32_t frames = 0;
+    std::vector<uint16_t> delays;
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        if (chunks[index].type != "fcTL") continue;
+        const uint8_t* control = chunks[index].data.data();
+        const uint32_t w = testing_support::BigWord(control + 4), h = testing_support::BigWord(control + 8);
+        const uint32_t x = testing_support::BigWord(control + 12), y = testing_support::BigWord(control + 16);
+        ASSERT_LE(x + w, width);
+        ASSERT_LE(y + h, height);
+        delays.push_back(testing_support::BigHalf(control + 20));
+        EXPECT_EQ(testing_support::BigHalf(control + 22), 240);
+        units += delays.back();
+        const testing_support::Chunk& data = chunks[index + 1];
+        const std::size_t skip = data.type == "fdAT" ? 4 : 0;
+        const std::size_t lineBytes = 1 + (w + 1) / 2;
+        std::vector<uint8_t> lines(lineBytes * h);
+        uLongf size = static_cast<uLongf>(lines.size());
+        ASSERT_EQ(uncompress(lines.data(), &size, data.data.data() + skip,
+                             static_cast<uLong>(data.data.size() - skip)),
+                  Z_OK);
+        for (uint32_t row = 0; row < h; ++row) {
+            for (uint32_t column = 0; column < w; ++column) {
+                const uint8_t packed = lines[row * lineBytes + 1 + column / 2];
+                canvas[(y + row) * width + x + column] = column % 2 == 0 ? packed >> 4 : packed & 0x0F;
+            }
+        }
+        if (frames++ == 0) {
+            EXPECT_TRUE(std::all_of(canvas.begin(), canvas.end(), [](uint8_t pixel) { return pixel == 0; }))
+                << "the first frame is blank";
+        }
+    }
+    EXPECT_EQ(testing_support::BigWord(&chunks[1].data[0]), frames);
+    EXPECT_EQ(units, text.size()) << "the delays add up to the bytes' time";
+    EXPECT_GT(frames, 60U);
+    for (std::size_t frame = 0; frame + 1 < delays.size(); ++frame) {
+        EXPECT_GE(delays[frame], 4) << "a frame lasts 1/70 s at least: " << frame;
+    }
+    const std::optional<PngImage> still = PngImage::Read((dir / "anim.png").string());
+    ASSERT_TRUE(still);
+    ASSERT_EQ(still->width, width);
+    ASSERT_EQ(still->height, height);
+    const std::vector<uint8_t>& palette = chunks[2].data;
+    std::vector<uint8_t> rgb;
+    for (const uint8_t pixel : canvas) rgb.insert(rgb.end(), &palette[pixel * 3u], &palette[pixel * 3u + 3]);
+    EXPECT_TRUE(rgb == still->rgb) << "the last frame shows the piece whole";
+}
+
+TEST(PictureToolEndToEnd, BaudIsForAnAnimationOfAPiece) {
+    const TempDirectory dir;
+    const std::filesystem::path piece = dir / "a.ans";
+    WriteBytes(piece, art_pieces::Of("a"));
+    const struct {
+        std::vector<std::string> arguments;
+        const char* said;
+    } cases[] = {
+        {{"render", "--baud", "2400", piece.string(), "-o", (dir / "x.png").string()}, "it needs --apng"},
+        {{"export", "--baud", "2400", piece.string(), "-o", (dir / "x.png").string()}, "it needs --format apng"},
+        {{"render", "--apng", "--baud", "2400", "--screen", piece.string(), "-o", (dir / "x.apng").string()},
+         "it takes no --screen"},
+        {{"render", "--apng", "--baud", "2400", (kPictures / "demo1.pic").string(), "-o", (dir / "x.apng").string()},
+         "--baud is for art"},
+        {{"render", "--apng", "--baud", "0", piece.string(), "-o", (dir / "x.apng").string()}, "from 1 to 115200"},
+    };
+    for (const auto& c : cases) {
+        const Finished finished = Tool(c.arguments);
+        EXPECT_EQ(finished.exitStatus, 2) << c.said;
+        EXPECT_TRUE(Says(finished, c.said)) << finished.errors;
+    }
 }
 
 // The animation's frames are the blink's phases: a viewer without animation shows
@@ -539,6 +645,40 @@ TEST(PictureToolEndToEnd, ViewAPackHeadless) {
     EXPECT_EQ(Tool({"view", packs.folder.string()}).exitStatus, 2) << "--headless is needed";
 }
 
+// The headless viewer's screen at the size asked: the report's screen and text, and
+// a screenshot of 9x16 pixels a cell; a size it cannot take is refused.
+TEST(PictureToolEndToEnd, ViewHeadlessAtASize) {
+    const Packs packs;
+    struct Size {
+        const char* size;  // none: the default
+        int columns;
+        int rows;
+    };
+    for (const Size& size : {Size{nullptr, 80, 25}, Size{"160x50", 160, 50}, Size{"40x10", 40, 10}, Size{"300x100", 300, 100}}) {
+        SCOPED_TRACE(size.size ? size.size : "no --size");
+        std::vector<std::string> arguments = {"view", "--headless", "--keys", "n", packs.folder.string(), "--report", "-",
+                                              "--screenshot", (packs.dir / "sized.png").string()};
+        if (size.size) arguments.insert(arguments.end(), {"--size", size.size});
+        const Finished finished = Tool(arguments);
+        ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
+        const nlohmann::json report = nlohmann::json::parse(finished.output);
+        EXPECT_EQ(report.at("screen"), (nlohmann::json{{"rows", size.rows}, {"columns", size.columns}, {"cellWidth", 9}}));
+        ASSERT_EQ(report.at("text").size(), static_cast<std::size_t>(size.rows));
+        EXPECT_EQ(report.at("text").at(0).get<std::string>().size(), static_cast<std::size_t>(size.columns));
+        EXPECT_EQ(report.at("rows").at("last"), std::min(size.rows - 1, 70)) << "all rows but the status line";
+        const std::optional<PngImage> image = PngImage::Read((packs.dir / "sized.png").string());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, static_cast<uint32_t>(9 * size.columns));
+        EXPECT_EQ(image->height, static_cast<uint32_t>(16 * size.rows));
+    }
+    for (const char* wrong : {"0x25", "80x1", "501x25", "80x201", "80", "80x", "ax25"}) {
+        SCOPED_TRACE(wrong);
+        const Finished refused = Tool({"view", "--headless", "--keys", "", packs.folder.string(), "--size", wrong});
+        EXPECT_EQ(refused.exitStatus, 2);
+        EXPECT_TRUE(Says(refused, "it takes COLUMNSxROWS")) << refused.errors;
+    }
+}
+
 // A contact sheet: each piece's first screen at a quarter of its size with its
 // name, four to a row; a file that is no art is left out, and said so.
 TEST(PictureToolEndToEnd, ThumbsMakeAContactSheet) {
@@ -608,7 +748,7 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     for (int code = 0; code < 256; ++code) {
         display::GlyphRows rows;
         rows.fill(static_cast<uint8_t>(code));
-        ASSERT_EQ(written.Glyph(static_cast<uint8_t>(code)), rows) << "glyph " << code;
+        ASSERT_TRUE(std::ranges::equal(written.Glyph(static_cast<uint8_t>(code)), rows)) << "glyph " << code;
     }
     const Finished rendered = Tool({"render", "--font", (dir / "font.psf").string(), (dir / "font.pic").string(), "-o",
                                     (dir / "font.png").string()});
@@ -962,7 +1102,7 @@ TEST(PictureToolEndToEnd, CommandLinesThatAreRefused) {
         {{"draw", picture}, "draw: no such command; the commands are make, render, export, import, info, thumbs and view"},
         {{"render", picture}, "--output is required"},
         {{"render", picture, picture, "-o", "x.png"}, "2 inputs need an output folder: -o x.png/"},
-        {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .png, .apng or .txt files"},
+        {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .xb, .png, .apng or .txt files"},
         {{"export", picture, "-o", "out/"}, "export into a folder needs --format"},
         {{"export", picture, "--format", "gif", "-o", "x"}, "--format"},
         {{"import", "x.ans", "--pages", "--rows", "2", "-o", "x.pic"},

@@ -24,6 +24,7 @@ void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std:
 enum class ExportFormat : uint8_t {
     Ansi,      // .ans: ANSI escapes, with a SAUCE record
     Binary,    // .bin: the cells as they are, with a SAUCE record
+    XBin,      // .xb: the cells with the piece's palette and font
     Png,       // .png: as render draws it
     Animated,  // .apng: the blink's two phases
     Text,      // .txt: UTF-8 with the terminal's colour escapes
@@ -48,6 +49,9 @@ struct ShowingOptions {
     // --screen: of a piece, only its first screen as the show shows it (25 rows, cut
     // to the screen's width), instead of the whole piece.
     bool screenOnly = false;
+    // --baud: of a piece as an animated PNG, it arriving at this many bits a second
+    // (ArrivalPng) instead of its blink; 0 for the blink.
+    int baud = 0;
 };
 
 // render and export: a picture, or a piece of art whole, into a file of `format`.
