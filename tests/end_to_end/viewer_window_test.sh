@@ -166,6 +166,12 @@ case $scenario in
     [[ $status == 69 ]] || fail "with no display: exit status $status, expected 69"
     grep -qx 'slideshow-picture: cannot open a window: no display is named (DISPLAY and WAYLAND_DISPLAY are not set)' \
       "$work/stderr" || fail "no word of the missing display"
+    # The display going away under a still piece, which the window waits on with no
+    # timeout: the run ends, as the show's does, rather than waiting on for ever.
+    start "$work/pack"
+    stop_x_server
+    expect_status 129
+    grep -q "the window's display went away" "$work/stderr" || fail "no word of the display going away"
     ;;
 
   *) fail "no such scenario" ;;

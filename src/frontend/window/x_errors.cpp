@@ -1,5 +1,6 @@
 #include "frontend/window/private/x_errors.h"
 
+#include <SDL_events.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -19,6 +20,10 @@ std::atomic<bool> gDisplayGone = false;
 // The window's display, once the X library lets the process outlive it.
 std::atomic<Display*> gOutlived = nullptr;
 std::atomic<int> gStatusWhenGone = 0;  // once the window shows
+// SDL's, to wake a wait on the window's events once its display has gone: the X
+// library's calls on it then return at once with nothing, so that a wait without a
+// timeout would turn in SDL for ever, waiting for an event that cannot come.
+std::atomic<decltype(&SDL_PushEvent)> gPushEvent = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
@@ -35,7 +40,14 @@ int OnXError(Display* display, XErrorEvent* error) {
 // the one whose display went away.
 int OnDisplayGone(Display* display) {
     gDisplayGone = true;
-    if (display == gOutlived) return 0;
+    if (display == gOutlived) {
+        if (const auto push = gPushEvent.load()) {
+            SDL_Event gone{};
+            gone.type = SDL_QUIT;
+            push(&gone);
+        }
+        return 0;
+    }
     const bool shown = gOutlived != nullptr;
     const std::string_view message = shown ? "slideshow: the window's display went away; no results are written\n"
                                            : "slideshow: cannot open a window: its display went away\n";
@@ -57,6 +69,7 @@ Function Loaded(const char* library, const char* name) {
 }
 
 constexpr const char* kXlib = "libX11.so.6";
+constexpr const char* kSdl = "libSDL2-2.0.so.0";
 
 }  // namespace
 
@@ -78,13 +91,15 @@ void ForgiveWakeupsToClosedWindows() {
 
 void OutliveTheDisplayOf(SDL_Window* window) {
     const auto setExitHandler = Loaded<decltype(&XSetIOErrorExitHandler)>(kXlib, "XSetIOErrorExitHandler");
-    const auto windowInfo = Loaded<decltype(&SDL_GetWindowWMInfo)>("libSDL2-2.0.so.0", "SDL_GetWindowWMInfo");
-    if (setExitHandler == nullptr || windowInfo == nullptr) return;
+    const auto windowInfo = Loaded<decltype(&SDL_GetWindowWMInfo)>(kSdl, "SDL_GetWindowWMInfo");
+    const auto pushEvent = Loaded<decltype(&SDL_PushEvent)>(kSdl, "SDL_PushEvent");
+    if (setExitHandler == nullptr || windowInfo == nullptr || pushEvent == nullptr) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!windowInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     setExitHandler(info.info.x11.display, OnExitAsked, nullptr);
     gStatusWhenGone = session::ExitStatus(session::Ending::WindowClosed(), 0);
+    gPushEvent = pushEvent;
     gOutlived = info.info.x11.display;
 }
 

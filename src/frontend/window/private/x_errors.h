@@ -22,8 +22,8 @@ void ForgiveWakeupsToClosedWindows();
 
 // Lets the run end, rather than the process, when the X display of `window` goes
 // away (its server ends, its connection breaks): the X library would print "X
-// connection broken" and exit. Afterwards DisplayWentAway tells it, and nothing more
-// reaches the display. Nothing on any other display, or with an X library too old to
+// connection broken" and exit. Afterwards DisplayWentAway tells it, an SDL_QUIT
+// event wakes a wait on the window's events, and nothing more reaches the display. Nothing on any other display, or with an X library too old to
 // let a program go on.
 void OutliveTheDisplayOf(SDL_Window* window);
 [[nodiscard]] bool DisplayWentAway();
