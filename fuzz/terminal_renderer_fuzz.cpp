@@ -4,8 +4,9 @@
 // no bytes, and the hand-back must always be possible.
 //
 // Input: byte 0 the colour depth and capabilities (bits 0-2 depth, 3 cursor shape,
-// 4 cursor visibility, 5 ASCII glyphs instead of UTF-8), bytes 1 and 2 the
-// terminal's columns and rows; then frames, each 7 header bytes as the BIOS data area
+// 4 cursor visibility, 5 ASCII glyphs instead of UTF-8, 6-7 how lines are moved:
+// not, by a scroll region, by deleting and inserting), bytes 1 and 2 the terminal's
+// columns and rows (bits 0-5; bit 6 a glyph repeated); then frames, each 7 header bytes as the BIOS data area
 // holds them (mode, columns, page, cursor row, cursor column, cursor start line with
 // bit 5 hiding it, stop line) and up to 4000 bytes of cells, character and attribute;
 // a short last frame keeps the cells it lacks from the frame before.
@@ -29,6 +30,8 @@ using fuzz_support::Require;
 constexpr std::size_t kFrameHeaderBytes = 7;
 // Screens up to 255 columns and 100 rows, of a size a terminal has.
 constexpr int kMostRows = 100;
+constexpr ansi::LineScrolling kScrollings[] = {ansi::LineScrolling::None, ansi::LineScrolling::ScrollRegion,
+                                               ansi::LineScrolling::InsertDelete};
 constexpr ansi::ColorDepth kDepths[] = {ansi::ColorDepth::TrueColor, ansi::ColorDepth::Palette256,
                                             ansi::ColorDepth::Palette16, ansi::ColorDepth::Palette8,
                                             ansi::ColorDepth::Monochrome};
@@ -41,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     capabilities.colorDepth = kDepths[(data[0] & 7) % std::size(kDepths)];
     capabilities.cursorShape = (data[0] & 0x08) != 0;
     capabilities.cursorVisibility = (data[0] & 0x10) != 0;
+    capabilities.lineScrolling = kScrollings[(data[0] >> 6) % std::size(kScrollings)];
+    capabilities.repeatCharacter = (data[2] & 0x40) != 0;
     const display::GlyphSet glyphs = (data[0] & 0x20) != 0 ? display::GlyphSet::ForCharset("ANSI_X3.4-1968")
                                                            : display::GlyphSet();
     const terminal::TerminalSize terminal{static_cast<uint16_t>(1 + data[1]), static_cast<uint16_t>(1 + data[2] % 64)};

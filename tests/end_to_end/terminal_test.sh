@@ -937,6 +937,25 @@ case $scenario in
     expect_terminal_restored
     ;;
 
+  viewer_signals)
+    # SIGINT, the signals that would end the process and a crash end the viewer with
+    # 128 plus the signal's number, the terminal given back with the shell's screen
+    # from before.
+    MakeViewerPieces "$work"
+    launch="\"$picture_tool\" view"
+    process_name=slideshow-picture
+    pane_before=$'on the screen before\n'
+    for name in INT TERM HUP QUIT USR1 SEGV ABRT; do
+      start 80 25 "$work/pieces"
+      wait_until "SIG$name: the first piece" row_starts_with 1 "row 1"
+      kill "-$name" "$(program_pid)"
+      expect_status $((128 + $(kill -l "$name")))
+      expect_terminal_restored
+      wait_until "SIG$name: the shell's screen from before" row_starts_with 1 "on the screen before"
+      ! pane_shows "row 1" || fail "SIG$name: the viewer's screen stayed"
+    done
+    ;;
+
   viewer_refused)
     # Without a terminal to draw on, the viewer says so and points to --headless.
     MakeViewerPieces "$work"

@@ -1,7 +1,9 @@
 #include "frontend/terminal/viewer_terminal.h"
 
+#include <algorithm>
 #include <csignal>
 
+#include "platform/clock.h"
 #include "session/ending.h"
 
 namespace terminal {
@@ -13,13 +15,31 @@ class ViewerEvents final : public TerminalEvents {
 public:
     ViewerEvents(viewer::Viewer& viewer, TakenTerminal& terminal) : viewer_(viewer), terminal_(terminal) {
         FollowSize();
-        Redraw();
+        Advance();
     }
 
     [[nodiscard]] bool Quit() const { return quit_; }
 
+    // When the terminal or the viewer next needs a look: a piece arriving as over a
+    // modem shows more at its times.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WakeAt() const {
+        std::optional<std::chrono::steady_clock::time_point> until = terminal_.WakeAt();
+        if (const std::optional<uint64_t> change = viewer_.NextChange()) {
+            const auto due = clock_.TimeOf(*change);
+            until = until ? std::min(*until, due) : due;
+        }
+        return until;
+    }
+
+    // The viewer's time moved on to the clock's, and what that changed drawn.
+    void Advance() {
+        viewer_.AdvanceTo(clock_.Now());
+        Redraw();
+    }
+
     void Typed(platform::KeyStroke key) override {
         if (quit_) return;
+        viewer_.AdvanceTo(clock_.Now());
         quit_ = viewer_.Press(key) == viewer::Viewer::Outcome::Quit;
         if (!quit_) Redraw();
     }
@@ -49,6 +69,7 @@ private:
 
     viewer::Viewer& viewer_;
     TakenTerminal& terminal_;
+    platform::RealClock clock_;
     TerminalSize followed_;
     bool quit_ = false;
 };
@@ -59,7 +80,10 @@ void ViewInTerminal(viewer::Viewer& viewer, TakingOptions options, int inputFd, 
     options.alternateScreen = options.capabilities.alternateScreen;
     TakenTerminal terminal(std::move(options), inputFd, outputFd);
     ViewerEvents events(viewer, terminal);
-    while (!events.Quit()) terminal.Wait(events, terminal.WakeAt());
+    while (!events.Quit()) {
+        terminal.Wait(events, events.WakeAt());
+        if (!events.Quit()) events.Advance();
+    }
 }
 
 }  // namespace terminal
