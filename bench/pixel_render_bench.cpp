@@ -48,6 +48,7 @@ public:
     bool ShowsBlink() const override { return true; }
     int TakeScroll() override { return 0; }
     void ShowStatus(const std::string&) override {}
+    void ShowShape(int, int) override {}
 };
 
 // Typing along the prompt row of a picture, as the line editor does: one more

@@ -55,7 +55,7 @@ unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look,
 }
 
 CellDrawing DrawingOf(const ShownScreen& screen, const Font& font) {
-    return {screen.mode, screen.bit7, &font, screen.cellWidth, false, screen.colors};
+    return {screen.mode, screen.bit7, &font, screen.cellWidth, screen.legacyAspect, screen.colors};
 }
 
 BlinkPhase BlinkPhaseAt(uint64_t cycles) {

@@ -69,6 +69,10 @@ public:
     // The colours of the attribute numbers 0-15: the standard ones, or those the
     // adapter's palette was given.
     std::array<Rgb, 16> colors = StandardColors();
+    // Shown as the 4:3 monitor showed the text screen, its pixels taller than wide,
+    // as a piece's SAUCE record can ask: a front end that shows square pixels
+    // stretches this screen all the same.
+    bool legacyAspect = false;
     Cursor cursor;
 
     [[nodiscard]] int Rows() const { return rows_; }

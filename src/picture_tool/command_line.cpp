@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -52,6 +54,23 @@ CLI::Validator TextMode() {
         if (mode && *mode >= 0 && *mode <= UINT8_MAX && platform::TextModeOf(static_cast<uint8_t>(*mode))) return {};
         return text + ": not a text mode; use 0, 1, 2, 3 or 7";
     });
+}
+
+// The most columns and rows of a headless viewer's screen: more than a large
+// terminal shows, and a screenshot of it still a picture of tens of megabytes.
+constexpr int kMostViewColumns = 500;
+constexpr int kMostViewRows = 200;
+
+// "COLUMNSxROWS" as the viewer's screen takes it, or nothing.
+std::optional<std::pair<int, int>> ScreenSize(const std::string& text) {
+    const std::size_t by = text.find('x');
+    if (by == std::string::npos) return std::nullopt;
+    const std::optional<int> columns = Number(text.substr(0, by));
+    const std::optional<int> rows = Number(text.substr(by + 1));
+    if (!columns || !rows || *columns < 1 || *columns > kMostViewColumns || *rows < 2 || *rows > kMostViewRows) {
+        return std::nullopt;
+    }
+    return std::pair{*columns, *rows};
 }
 
 // The fastest line --baud takes, a serial port's fastest.
@@ -184,6 +203,20 @@ int RunCommandLine(int argc, char** argv) {
         ->needs(inWindow);
     viewCommand->add_option("--keys", view.keys, "the keys, in the show's key notation")
         ->type_name("KEYS")
+        ->needs(headless);
+    viewCommand
+        ->add_option_function<std::string>(
+            "--size",
+            [&view](const std::string& text) {
+                std::tie(view.columns, view.rows) = ScreenSize(text).value();
+            },
+            "the screen's columns and rows, 80x25 unless given")
+        ->type_name("COLUMNSxROWS")
+        ->check(Rule([](const std::string& text) -> std::string {
+            if (ScreenSize(text)) return {};
+            return "\"" + text + "\": it takes COLUMNSxROWS, 1 to " + std::to_string(kMostViewColumns) +
+                   " columns and 2 to " + std::to_string(kMostViewRows) + " rows";
+        }))
         ->needs(headless);
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")

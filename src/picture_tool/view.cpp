@@ -144,9 +144,9 @@ int WriteResults(const ViewOptions& options, const viewer::Viewer& view, const c
 }
 
 // The pieces of the inputs in the viewer; none, told, when they give no piece.
-std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options) {
+std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options, viewer::ViewerScreen screen = {}) {
     try {
-        return viewer::Viewer(viewer::OpenPack(options.inputs), viewer::ViewerScreen{}, options.baud);
+        return viewer::Viewer(viewer::OpenPack(options.inputs), screen, options.baud);
     } catch (const viewer::PackError& e) {
         std::cerr << session::MessageLine(kProgram, e.what());
         return std::nullopt;
@@ -155,7 +155,7 @@ std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options) {
 
 int ViewHeadless(const ViewOptions& options) {
     KeySupply keys(options.keys);
-    std::optional<viewer::Viewer> view = OpenViewer(options);
+    std::optional<viewer::Viewer> view = OpenViewer(options, {.rows = options.rows, .columns = options.columns});
     if (!view) return kRefused;
     std::optional<MusicRecording> music;
     if (options.wav) music.emplace(view->Speaker());

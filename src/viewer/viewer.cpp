@@ -359,11 +359,12 @@ void Viewer::Redraw() {
     const art::Piece* piece = Piece();
     if (piece) {
         // The adapter set as the piece asks: its palette, its letter spacing, what
-        // bit 7 does.
+        // bit 7 does, and the monitor's aspect.
         const display::CellDrawing drawing = art::DrawingOf(*piece, display::kVgaFont);
         screen_.bit7 = drawing.bit7;
         screen_.cellWidth = drawing.cellWidth;
         screen_.colors = drawing.colors;
+        screen_.legacyAspect = drawing.legacyAspect;
     }
     const int rows = ViewRows();
     if (piece) {

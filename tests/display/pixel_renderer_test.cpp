@@ -143,6 +143,31 @@ TEST(PixelRendererTest, FortyColumnsAreDoubledAcross) {
     EXPECT_EQ(pixels, "..####..####......");
 }
 
+// With the 8-dot character clock a cell is the 9-dot cell without its ninth column,
+// the one that only the line-drawing characters reach into.
+TEST(PixelRendererTest, EightDotCellsAreTheNineWithoutTheirNinthColumn) {
+    ShownScreen nine(2, 6);
+    const uint8_t codes[] = {0x41, 0xC4, 0xDB, 0xB3, 0x5F, 0x20};
+    for (int column = 0; column < 6; ++column) {
+        nine.At(0, column) = {codes[column], 0x1E};
+        nine.At(1, column) = {codes[column], 0x70};
+    }
+    ShownScreen eight = nine;
+    eight.cellWidth = 8;
+    EXPECT_EQ(FrameOf(eight), (PixelRect{0, 0, 6 * 8, 2 * kCellHeight}));
+    EXPECT_EQ(PixelsOf(eight, CellRect{1, 2, 1, 3}), (PixelRect{16, 16, 16, 16}));
+    Framebuffer nineDots;
+    Framebuffer eightDots;
+    RenderPixels(nine, kBlinkShown, kVgaFont, nineDots);
+    RenderPixels(eight, kBlinkShown, kVgaFont, eightDots);
+    ASSERT_EQ(eightDots.Width(), 6 * 8);
+    for (int y = 0; y < eightDots.Height(); ++y) {
+        for (int x = 0; x < eightDots.Width(); ++x) {
+            ASSERT_EQ(eightDots.At(x, y), nineDots.At(x / 8 * 9 + x % 8, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(PixelRendererTest, EveryPixelIsOpaque) {
     Framebuffer frame;
     RenderPixels(OneCell(0x41, 0x1E), kBlinkShown, kVgaFont, frame);

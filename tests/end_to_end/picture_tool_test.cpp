@@ -539,6 +539,40 @@ TEST(PictureToolEndToEnd, ViewAPackHeadless) {
     EXPECT_EQ(Tool({"view", packs.folder.string()}).exitStatus, 2) << "--headless is needed";
 }
 
+// The headless viewer's screen at the size asked: the report's screen and text, and
+// a screenshot of 9x16 pixels a cell; a size it cannot take is refused.
+TEST(PictureToolEndToEnd, ViewHeadlessAtASize) {
+    const Packs packs;
+    struct Size {
+        const char* size;  // none: the default
+        int columns;
+        int rows;
+    };
+    for (const Size& size : {Size{nullptr, 80, 25}, Size{"160x50", 160, 50}, Size{"40x10", 40, 10}, Size{"300x100", 300, 100}}) {
+        SCOPED_TRACE(size.size ? size.size : "no --size");
+        std::vector<std::string> arguments = {"view", "--headless", "--keys", "n", packs.folder.string(), "--report", "-",
+                                              "--screenshot", (packs.dir / "sized.png").string()};
+        if (size.size) arguments.insert(arguments.end(), {"--size", size.size});
+        const Finished finished = Tool(arguments);
+        ASSERT_EQ(finished.exitStatus, 0) << finished.errors;
+        const nlohmann::json report = nlohmann::json::parse(finished.output);
+        EXPECT_EQ(report.at("screen"), (nlohmann::json{{"rows", size.rows}, {"columns", size.columns}, {"cellWidth", 9}}));
+        ASSERT_EQ(report.at("text").size(), static_cast<std::size_t>(size.rows));
+        EXPECT_EQ(report.at("text").at(0).get<std::string>().size(), static_cast<std::size_t>(size.columns));
+        EXPECT_EQ(report.at("rows").at("last"), std::min(size.rows - 1, 70)) << "all rows but the status line";
+        const std::optional<PngImage> image = PngImage::Read((packs.dir / "sized.png").string());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, static_cast<uint32_t>(9 * size.columns));
+        EXPECT_EQ(image->height, static_cast<uint32_t>(16 * size.rows));
+    }
+    for (const char* wrong : {"0x25", "80x1", "501x25", "80x201", "80", "80x", "ax25"}) {
+        SCOPED_TRACE(wrong);
+        const Finished refused = Tool({"view", "--headless", "--keys", "", packs.folder.string(), "--size", wrong});
+        EXPECT_EQ(refused.exitStatus, 2);
+        EXPECT_TRUE(Says(refused, "it takes COLUMNSxROWS")) << refused.errors;
+    }
+}
+
 // A contact sheet: each piece's first screen at a quarter of its size with its
 // name, four to a row; a file that is no art is left out, and said so.
 TEST(PictureToolEndToEnd, ThumbsMakeAContactSheet) {

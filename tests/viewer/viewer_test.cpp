@@ -201,8 +201,8 @@ TEST(ViewerTest, IceColoursAndQuitting) {
     EXPECT_THROW(Viewer({}), PackError);
 }
 
-// The screen takes a piece's own palette and its SAUCE record's letter spacing;
-// a piece without either keeps the adapter's.
+// The screen takes a piece's own palette and its SAUCE record's letter spacing and
+// aspect; a piece without them keeps the adapter's.
 TEST(ViewerTest, AScreenInThePiecesColoursAndSpacing) {
     art_pieces::DacPalette greys{};
     for (std::size_t entry = 0; entry < greys.size(); ++entry) {
@@ -213,23 +213,28 @@ TEST(ViewerTest, AScreenInThePiecesColoursAndSpacing) {
     grey.palette = &greys;
     const art_pieces::Bytes eightDots =
         art_pieces::Sauced(art_pieces::Of("A"), art_pieces::AnsiRecord(80, 1, 0x02));  // letter spacing: 8
+    const art_pieces::Bytes legacy =
+        art_pieces::Sauced(art_pieces::Of("A"), art_pieces::AnsiRecord(80, 1, 0x08));  // aspect: legacy
     struct Case {
         const char* name;
         const char* file;
         art_pieces::Bytes piece;
         int cellWidth;
         display::Rgb white;  // colour 15
+        bool legacyAspect = false;
     };
     const Case cases[] = {
         {"an XBin's own palette, 6 bits a channel", "grey.xb", art_pieces::XBinFile(grey), 9, {0xF3, 0xF3, 0xF3}},
         {"8-dot letters by SAUCE", "narrow.ans", eightDots, 8, {0xFF, 0xFF, 0xFF}},
-        {"neither", "plain.ans", art_pieces::Of("A"), 9, {0xFF, 0xFF, 0xFF}},
+        {"the legacy aspect by SAUCE", "tall.ans", legacy, 9, {0xFF, 0xFF, 0xFF}, true},
+        {"none of them", "plain.ans", art_pieces::Of("A"), 9, {0xFF, 0xFF, 0xFF}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Viewer viewer({{c.file, [bytes = c.piece] { return bytes; }}});
         EXPECT_EQ(viewer.Screen().cellWidth, c.cellWidth);
         EXPECT_EQ(viewer.Screen().colors[15], c.white);
+        EXPECT_EQ(viewer.Screen().legacyAspect, c.legacyAspect);
         EXPECT_EQ(viewer.Screen().At(0, 0).character, 'A');
     }
 }

@@ -469,6 +469,7 @@ function run() {
   showProblem('');
   caption.hidden = mode !== 'view';
   caption.textContent = '';
+  showShape();
   showRunning();
   if (mode === 'view') {
     packFiles = viewing.readers;
@@ -491,6 +492,13 @@ window.slideshowViewer = () => {
 // The viewer's status line, under its screen.
 function showStatus(text) {
   caption.textContent = text;
+}
+
+// The screen's shape, `width` to `height`: the viewer's, as its piece's PNG has it;
+// none, the monitor's 4:3 of the show.
+function showShape(width, height) {
+  if (width === undefined) screen.style.removeProperty('--screen-shape');
+  else screen.style.setProperty('--screen-shape', `${width} / ${height}`);
 }
 
 // File `file` of the pack in the viewer, up to `mostBytes` of it.
@@ -877,7 +885,7 @@ screen.focus();
 const unfit = addressProblem();
 // The module, once loaded; the page's pictures wait for it.
 const moduleLoaded = unfit !== '' ? new Promise(() => {}) : createSlideshow(
-  { page: { waitForKeys, showFrame, showText, showsBlink, playSamples, ended, showStatus, readPackFile } }).then((module) => {
+  { page: { waitForKeys, showFrame, showText, showsBlink, playSamples, ended, showStatus, showShape, readPackFile } }).then((module) => {
   slideshow = module;
   // The file picker offers the files the page takes, as the module knows them.
   picker.accept = slideshow.UTF8ToString(slideshow._slideshow_extensions());

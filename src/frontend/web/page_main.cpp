@@ -55,6 +55,8 @@ EM_JS(int, PageShowsBlink, (), { return Module.page.showsBlink() ? 1 : 0; });
 
 EM_JS(void, PageShowStatus, (const char* status), { Module.page.showStatus(UTF8ToString(status)); });
 
+EM_JS(void, PageShowShape, (int width, int height), { Module.page.showShape(width, height); });
+
 // Reads file `file` of the viewer's pack (web::PagePack): the page's script reads it
 // from what the person gave, a file or one in a .zip (unpacked as it is read), no
 // further than `mostBytes`. Returns the count of its bytes and leaves them in
@@ -116,6 +118,7 @@ public:
     bool ShowsBlink() const override { return PageShowsBlink() != 0; }
     int TakeScroll() override { return std::exchange(scroll_, 0); }
     void ShowStatus(const std::string& status) override { PageShowStatus(status.c_str()); }
+    void ShowShape(int width, int height) override { PageShowShape(width, height); }
 
     // The page's key events, as they come.
     [[nodiscard]] web::PageKeys& Keys() { return keys_; }
@@ -299,7 +302,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slideshow_view(const char* description) {
     gBrowserPage.Reset();
     std::optional<viewer::Viewer> view;
     try {
-        view.emplace(web::PagePack(description, ReadPackFile), viewer::ViewerScreen{.statusRow = false});
+        view.emplace(web::PagePack(description, ReadPackFile), web::kPageViewerScreen);
     } catch (const viewer::PackError& error) {
         PageEnded(nullptr, error.what(), "");
         return;

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "art/formats.h"
+#include "art/piece_looks.h"
+#include "display/cell_image.h"
 #include "display/pixel_renderer.h"
 #include "pictures/given_pictures.h"
 #include "platform/whole_file.h"
@@ -26,6 +28,16 @@ viewer::PackEntry PageFile(std::string name, std::size_t file, const PackFileRea
                 }
                 return bytes;
             }};
+}
+
+// The shape of the PNG of the viewer's screen, as the art's renderer draws it.
+display::PixelRect ShapeOf(const viewer::Viewer& viewer) {
+    const display::ShownScreen& screen = viewer.Screen();
+    display::CellDrawing drawing;
+    if (const art::Piece* piece = viewer.Piece()) drawing = art::DrawingOf(*piece, display::kVgaFont);
+    drawing.cellWidth = screen.cellWidth;
+    const display::CellImage image(screen.Cells(), screen.Columns(), screen.Rows(), drawing);
+    return {0, 0, image.Width(), image.Height()};
 }
 
 }  // namespace
@@ -66,7 +78,12 @@ std::vector<viewer::PackEntry> PagePack(std::string_view description, PackFileRe
 ViewerEnd RunViewer(viewer::Viewer& viewer, Page& page, const display::Font& font, const platform::Clock& clock) {
     PageScreen screen(page, font);
     std::optional<std::string> status;
+    std::optional<display::PixelRect> shape;
     const auto show = [&](display::BlinkPhase phase) {
+        if (const display::PixelRect now = ShapeOf(viewer); now != shape) {
+            shape = now;
+            page.ShowShape(now.width, now.height);
+        }
         screen.Show(viewer.Screen(), phase);
         if (status == viewer.StatusText()) return;
         status = viewer.StatusText();
@@ -76,17 +93,23 @@ ViewerEnd RunViewer(viewer::Viewer& viewer, Page& page, const display::Font& fon
         const bool blinks = page.ShowsBlink() && display::SomethingBlinks(viewer.Screen());
         const uint64_t now = clock.Now();
         show(blinks ? display::BlinkPhaseAt(now) : display::kBlinkShown);
-        const double milliseconds = blinks ? platform::CyclesToMilliseconds(display::NextBlinkEdge(now) - now)
-                                           : std::numeric_limits<double>::infinity();
-        if (!page.WaitForKeys(milliseconds)) return ViewerEnd::Abandoned;
-        for (const platform::KeyStroke& key : page.TakeKeys()) {
+        // Keys may have come while a piece was read, when the page waited for nothing.
+        const std::vector<platform::KeyStroke> keys = page.TakeKeys();
+        const int rows = page.TakeScroll();
+        if (keys.empty() && rows == 0) {
+            const double milliseconds = blinks ? platform::CyclesToMilliseconds(display::NextBlinkEdge(now) - now)
+                                               : std::numeric_limits<double>::infinity();
+            if (!page.WaitForKeys(milliseconds)) return ViewerEnd::Abandoned;
+            continue;
+        }
+        for (const platform::KeyStroke& key : keys) {
             if (viewer.Press(key) == viewer::Viewer::Outcome::Quit) {
                 // The last screen stays, still, as a screenshot has it.
                 show(display::kBlinkShown);
                 return ViewerEnd::Quit;
             }
         }
-        if (const int rows = page.TakeScroll(); rows != 0) viewer.Scroll(rows);
+        if (rows != 0) viewer.Scroll(rows);
     }
 }
 

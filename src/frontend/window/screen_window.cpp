@@ -177,12 +177,16 @@ void ScreenWindow::SetTitle(const std::string& title) { sdl_.SDL_SetWindowTitle(
 
 void ScreenWindow::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
     const std::optional<display::PixelRect> changed = frame_.Show(screen, phase);
-    if (!changed) return;
-    if (!scaler_ || scaler_->Frame() != display::WholeFrame(frame_.Pixels())) {
+    if (!scaler_ || scaler_->Frame() != display::WholeFrame(frame_.Pixels()) || fittedShape_ != ShapeOf(screen)) {
         PutWholeFrame();
         return;
     }
+    if (!changed) return;
     PutOnDisplay(scaler_->Draw(frame_.Pixels(), *changed, CanvasPixels(canvas_), canvas_->w));
+}
+
+display::FrameShape ScreenWindow::ShapeOf(const display::ShownScreen& screen) const {
+    return screen.legacyAspect ? display::FrameShape::Monitor : options_.shape;
 }
 
 void ScreenWindow::PutWholeFrame() {
@@ -200,7 +204,8 @@ void ScreenWindow::PutWholeFrame() {
     // The monitor's stretch for the letter spacing shown: 4:3 for the machine's 720x400.
     const display::PixelAspect aspect =
         display::MonitorPixelAspect(frame_.Screen() ? frame_.Screen()->cellWidth : display::kCellWidth);
-    scaler_.emplace(frame, display::FitFrame(options_.shape, frame, aspect, width, height));
+    fittedShape_ = frame_.Screen() ? ShapeOf(*frame_.Screen()) : options_.shape;
+    scaler_.emplace(frame, display::FitFrame(fittedShape_, frame, aspect, width, height));
     scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
 }

@@ -116,6 +116,9 @@ public:
 private:
     void Handle(const SDL_Event& event, WindowEvents& events);
     void HandleKey(const SDL_KeyboardEvent& key, WindowEvents& events);
+    // The shape `screen` is shown in: the monitor's where it asks for the legacy
+    // aspect, else the one chosen.
+    [[nodiscard]] display::FrameShape ShapeOf(const display::ShownScreen& screen) const;
     // Scales the whole frame into a window of the size it has now.
     void PutWholeFrame();
     // Sends a block of the canvas to the display.
@@ -129,6 +132,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvas_ = nullptr;  // the window's pixels, 0x00RRGGBB, as last scaled
     std::optional<display::FrameScaler> scaler_;
+    display::FrameShape fittedShape_ = display::FrameShape::Monitor;  // of the scaler
     std::optional<SDL_Rect> windowedPlace_;  // full screen by its own size: where it was before
 
     display::ShownFrame frame_{options_.font};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_modes.h"
+
 namespace picture_tool {
 
 struct ViewOptions {
@@ -14,6 +16,9 @@ struct ViewOptions {
     bool headless = false;                      // driven by keys given, not by a person at a terminal
     bool window = false;                        // for a person at a window, not at the terminal
     int scale = 1;                              // the window's first size, in multiples of the screen's
+    // --size: the screen of a headless run, its columns and rows.
+    int columns = platform::kMaxTextColumns;
+    int rows = platform::kTextRows;
     // --keys in the key notation; without them standard input's bytes are the keys.
     std::optional<std::string> keys;
     std::optional<std::string> report;      // --report: the viewer's report, JSON

@@ -53,6 +53,7 @@ public:
     std::vector<std::vector<std::string>> texts;  // each text handed over
     std::vector<int> scrolls;                     // the wheel's rows at each look
     std::vector<std::string> statuses;            // each status line handed over
+    std::vector<display::PixelRect> shapes;       // each shape handed over
     bool showsBlink = true;
     std::optional<display::Framebuffer> frameWhileResting;  // the frame shown at an endless wait
     uint64_t restEnded = 0;                                 // when the endless wait ended
@@ -97,6 +98,7 @@ public:
         return scrolls[nextScroll_++];
     }
     void ShowStatus(const std::string& status) override { statuses.push_back(status); }
+    void ShowShape(int width, int height) override { shapes.push_back({0, 0, width, height}); }
 
 private:
     platform::VirtualClock& clock_;

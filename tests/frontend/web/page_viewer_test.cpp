@@ -98,15 +98,17 @@ bool Shows(const display::ShownScreen& screen, const std::string& text) {
     return false;
 }
 
-// Keys and the wheel at each look, on a screen whose 25 rows are all the piece's.
+// Keys and the wheel at each look, on a screen whose 25 rows are all the piece's, in
+// the shape of the piece's PNG.
 TEST(PageViewerTest, KeysAndTheWheelMoveTheViewerUntilItQuits) {
     platform::VirtualClock clock;
     FakePage page(clock);
-    viewer::Viewer view(ThreePieces(), viewer::ViewerScreen{.statusRow = false});
+    viewer::Viewer view(ThreePieces(), kPageViewerScreen);
     page.bursts = {Keys("n"), {}, Keys("{End}"), Keys("i"), Keys("qn")};
     page.scrolls = {0, 10};
     EXPECT_EQ(RunViewer(view, page, display::kVgaFont, clock), ViewerEnd::Quit);
 
+    EXPECT_TRUE(page.waits.empty()) << "keys that came while a piece was read wait for no other";
     EXPECT_EQ(view.Place().piece, 1u) << "nothing is pressed after q";
     EXPECT_EQ(view.Place().panel, viewer::Panel::Sauce);
     const std::vector<std::string> expected = {"FILE_ID.DIZ  1/4  rows 1-2 of 2",
@@ -114,11 +116,41 @@ TEST(PageViewerTest, KeysAndTheWheelMoveTheViewerUntilItQuits) {
                                                "a-tall.ans  2/4  \"Tall\" by Someone of Group  rows 11-35 of 70",
                                                "a-tall.ans  2/4  \"Tall\" by Someone of Group  rows 46-70 of 70"};
     EXPECT_EQ(page.statuses, expected) << "each status line once, as it changes";
+    // The cover and the tall piece, 80 columns of 9 dots, without a SAUCE aspect.
+    EXPECT_EQ(page.shapes, std::vector<display::PixelRect>{(display::PixelRect{0, 0, 720, 400})});
     EXPECT_TRUE(Shows(view.Screen(), "Title     Tall"));
     EXPECT_EQ(page.texts.back(), session::ScreenText(view.Screen()));
     display::Framebuffer still;
     display::RenderPixels(view.Screen(), display::kBlinkShown, display::kVgaFont, still);
     EXPECT_EQ(page.lastFrame, still);
+}
+
+// The screen's shape on the page is its PNG's: square pixels, or the legacy monitor's
+// tall ones where the SAUCE record asks for them, letters of 9 dots or 8.
+TEST(PageViewerTest, TheShapeOfThePiecesPng) {
+    constexpr uint8_t kEightDots = 1 << 1;
+    constexpr uint8_t kLegacyAspect = 1 << 3;
+    const struct {
+        const char* name;
+        uint8_t flags;
+        display::PixelRect shape;
+    } cases[] = {
+        {"square pixels", 0, {0, 0, 720, 400}},
+        {"8 dots", kEightDots, {0, 0, 640, 400}},
+        {"the legacy aspect", kLegacyAspect, {0, 0, 720, 540}},
+        {"both", kEightDots | kLegacyAspect, {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        platform::VirtualClock clock;
+        FakePage page(clock);
+        const std::vector<uint8_t> bytes =
+            art_pieces::Sauced(art_pieces::Of("piece"), art_pieces::AnsiRecord(80, 1, c.flags));
+        viewer::Viewer view({{"piece.ans", [bytes] { return bytes; }}}, kPageViewerScreen);
+        page.waitsBeforeLeaving = 1;
+        EXPECT_EQ(RunViewer(view, page, display::kVgaFont, clock), ViewerEnd::Abandoned);
+        EXPECT_EQ(page.shapes, std::vector<display::PixelRect>{c.shape}) << c.name;
+        EXPECT_EQ(page.lastFrame.Width(), c.shape.width) << c.name;
+    }
 }
 
 TEST(PageViewerTest, BlinksOnlyWhileThePageShowsTheBlinkAndEndsWhenThePageDoes) {

@@ -34,22 +34,27 @@ function sauced(bytes, { title = '', author = '', group = '', dataType = 1, file
   return Buffer.concat([bytes, Buffer.from([0x1a]), record]);
 }
 
+// The flags of a SAUCE record: iCE colours, letters 8 dots apart, the legacy
+// monitor's aspect.
 const kIceColorsFlag = 1;
+const kEightDotsFlag = 1 << 1;
+const kLegacyAspectFlag = 1 << 3;
 const kTallRows = 70;
 const kWideColumns = 160;
 
-// The pieces: each row of the tall one says which it is; the wide one, a BIN without
-// a record (160 columns, its format's own width), has "Z" in its last column.
+// The pieces: each row of the tall one says which it is, and it asks for the legacy
+// aspect; the wide one, a BIN without a record (160 columns, its format's own width),
+// has "Z" in its last column; the iCE one asks for letters 8 dots apart.
 const kPieces = {
   'a-tall.ans': sauced(Buffer.from(Array.from({ length: kTallRows }, (_, row) => (
     `\x1b[${31 + row % 7}mrow ${row + 1}\r\n`)).join(''), 'latin1'),
-  { title: 'Tall', author: 'Someone', group: 'Group', width: 80, height: kTallRows }),
+  { title: 'Tall', author: 'Someone', group: 'Group', width: 80, height: kTallRows, flags: kLegacyAspectFlag }),
   'b-wide.bin': Buffer.from(Array.from({ length: 30 * kWideColumns }, (_, cell) => {
     const column = cell % kWideColumns;
     return [column === kWideColumns - 1 ? 0x5a : 0x30 + column % 10, 0x1f];
   }).flat()),
   'c-ice.ans': sauced(Buffer.from('\x1b[0;5;47;30m iCE on bright grey \x1b[0m\r\n', 'latin1'),
-    { title: 'Ice', author: 'Someone', width: 80, height: 1, flags: kIceColorsFlag }),
+    { title: 'Ice', author: 'Someone', width: 80, height: 1, flags: kIceColorsFlag | kEightDotsFlag }),
 };
 
 // The pack as a folder and as the .zip of that folder, made afresh for the run.
@@ -85,24 +90,28 @@ async function viewerAt(page, place) {
 const kTablet = { width: 1024, height: 1366, isMobile: true, hasTouch: true };
 
 // The steps through the pack: what is done (keys pressed on the screen, keys of the
-// touch field tapped, the wheel turned over the screen), where the viewer is then,
-// and a text on its screen then.
+// touch field tapped, the wheel turned over the screen), where the viewer is then, a
+// text on its screen then, and the shape of the screen on the page: the piece's PNG's
+// (the monitor's 4:3 for the legacy aspect, square pixels else, letters of 9 dots or 8).
+const kTallShape = 720 / 540;
+const kWideShape = 1440 / 400;
+const kIceShape = 640 / 400;
 const kSteps = [
   { name: 'the first piece at its top', place: { piece: 1, rows: [1, 25], columns: [1, 80], panel: 'none' },
-    shows: 'row 1' },
+    shows: 'row 1', shape: kTallShape },
   { name: 'the wheel scrolls three rows a notch', wheel: 100,
     place: { piece: 1, rows: [4, 28], columns: [1, 80], panel: 'none' } },
   { name: 'End shows the last row', keys: ['End'],
     place: { piece: 1, rows: [46, 70], columns: [1, 80], panel: 'none' }, lastRow: 'row 70' },
-  { name: 'n the next piece', keys: ['n'], place: { piece: 2, rows: [1, 25], columns: [1, 80], panel: 'none' } },
-  { name: 'Right shows column 160', keys: ['ArrowRight', 'ArrowRight'],
-    place: { piece: 2, rows: [1, 25], columns: [81, 160], panel: 'none' }, lastColumn: 'Z' },
-  { name: 'the touch arrows', taps: ['ArrowLeft', 'ArrowDown'],
-    place: { piece: 2, rows: [2, 26], columns: [41, 120], panel: 'none' } },
+  { name: 'n the wide piece, whole to column 160', keys: ['n'],
+    place: { piece: 2, rows: [1, 25], columns: [1, 160], panel: 'none' }, lastColumn: 'Z', shape: kWideShape },
+  { name: 'the touch arrows', taps: ['ArrowDown', 'ArrowDown', 'ArrowUp', 'ArrowRight'],
+    place: { piece: 2, rows: [2, 26], columns: [1, 160], panel: 'none' } },
   { name: 'i shows the SAUCE title of the iCE piece', keys: ['n', 'i'],
-    place: { piece: 3, rows: [1, 1], columns: [1, 80], panel: 'sauce' }, shows: 'Title     Ice', iceColors: true },
+    place: { piece: 3, rows: [1, 1], columns: [1, 80], panel: 'sauce' }, shows: 'Title     Ice', iceColors: true,
+    shape: kIceShape },
   { name: 'Esc closes the panel, p goes back', keys: ['Escape', 'p'],
-    place: { piece: 2, rows: [1, 25], columns: [1, 80], panel: 'none' } },
+    place: { piece: 2, rows: [1, 25], columns: [1, 160], panel: 'none' }, shape: kWideShape },
 ];
 
 const kSources = [
@@ -145,14 +154,21 @@ describe('the viewer views a pack whole', () => {
           assert.ok(report.text.every((row) => row.at(-1) === step.lastColumn), `${step.name}:\n${text}`);
         }
         if (step.iceColors) assert.equal(report.blink, false, `${step.name}: iCE colours, not blink`);
+        if (step.shape) {
+          const { width, height } = await page.$eval('#screen', (screen) => screen.getBoundingClientRect().toJSON());
+          assert.ok(Math.abs(width / height - step.shape) < 0.02, `${step.name}: ${width}x${height}`);
+        }
         assert.equal(await page.$eval('#caption', (caption) => caption.textContent), report.status, step.name);
         screens[source.name].push(report.text);
       }
       assert.equal(await page.$eval('#pictures-note', (note) => note.textContent), source.note);
       await page.focus('#screen');
       await page.keyboard.press('q');
-      const { report, problem } = await waitForEnd(page);
+      const { report, problem, screenshot } = await waitForEnd(page);
       assert.equal(report.stop, 'quit');
+      // The last frame is the wide piece's whole width: the size in the PNG's header.
+      const png = Buffer.from(screenshot.slice(screenshot.indexOf(',') + 1), 'base64');
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [kWideColumns * 9, 400]);
       assert.equal(problem, '');
       assert.equal(await page.$eval('#status', (status) => status.textContent), 'The viewer has ended.');
       assert.deepEqual(page.errors, []);

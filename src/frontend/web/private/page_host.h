@@ -82,6 +82,10 @@ public:
 
     // The viewer's status line (UTF-8), which the page shows as the screen's caption.
     virtual void ShowStatus(const std::string& status) = 0;
+
+    // The shape the page gives the screen, `width` to `height`, in place of the
+    // monitor's 4:3 of the machine's screen.
+    virtual void ShowShape(int width, int height) = 0;
 };
 
 // What the page shows of a screen: its pixels on the canvas and its text beside

@@ -10,6 +10,7 @@
 #include "display/font.h"
 #include "frontend/web/private/page_host.h"
 #include "platform/clock.h"
+#include "platform/text_modes.h"
 #include "viewer/pack_entry.h"
 #include "viewer/viewer.h"
 
@@ -35,12 +36,20 @@ using PackFileReader = std::function<std::vector<uint8_t>(std::size_t file, std:
 // description that is none.
 [[nodiscard]] std::vector<viewer::PackEntry> PagePack(std::string_view description, PackFileReader read);
 
+// The viewer's screen at the page: 25 rows, every one the piece's (the status line is
+// the caption), as wide as the piece from 80 columns up to 160.
+inline constexpr viewer::ViewerScreen kPageViewerScreen{.rows = platform::kTextRows,
+                                                        .columns = platform::kMaxTextColumns,
+                                                        .statusRow = false,
+                                                        .widestColumns = 2 * platform::kMaxTextColumns};
+
 // How the viewer at the page ended.
 enum class ViewerEnd : uint8_t { Quit, Abandoned };
 
 // Runs `viewer` at `page` until q or Esc quits it or the page ends it for another
-// run: its screen on the canvas with the glyphs of `font` and beside it as text, its
-// status line as the page's caption, the page's keys pressed in the viewer and its
+// run: its screen on the canvas with the glyphs of `font` and beside it as text, in
+// the shape of the piece's PNG (its lines stretched to the monitor's 4:3 where its
+// SAUCE record asks for the legacy aspect), its status line as the page's caption, the page's keys pressed in the viewer and its
 // wheel scrolling it. While nothing happens the page waits for the next key or
 // turn of the wheel, or, while it shows the blink, the next blink edge by `clock`.
 [[nodiscard]] ViewerEnd RunViewer(viewer::Viewer& viewer, Page& page, const display::Font& font,
