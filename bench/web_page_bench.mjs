@@ -5,9 +5,12 @@
 // to the page. For scale, the CPU a bare page takes that only toggles a cursor-sized
 // box at the cursor's rate: what the browser itself spends on a blink, whoever
 // draws it. And the most memory the page's renderer holds when a person chooses
-// eight files of 64 MiB, of which the show takes two.
+// two files of 64 MiB for the show, eight for the viewer (which reads the one it
+// shows), and a .zip of a file that inflates to 256 MiB (of which the viewer inflates
+// no more than the 64 MiB it reads of a piece).
 //
 //   scripts/build-web && node bench/web_page_bench.mjs [SITE_DIR]
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -98,15 +101,20 @@ async function rendererPeaks(session) {
   return peaks;
 }
 
-// The renderer's peak memory with the show at its first prompt, and once a person
-// has chosen `count` files of `mebibytes` MiB each (holes, that cost the disk nothing).
-async function chosenFilesMemory(session, count, mebibytes) {
+// The renderer's peak memory with the show at its end, and once a person has chosen
+// `count` files of `mebibytes` MiB each (holes, that cost the disk nothing), or,
+// with `zipped`, a .zip of them; then the show has ended, or the viewer shows the first.
+async function chosenFilesMemory(session, { count, mebibytes, zipped = false }) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'slideshow-bench-files-'));
   try {
-    const files = Array.from({ length: count }, (_, i) => path.join(folder, `piece${i + 1}.ans`));
+    let files = Array.from({ length: count }, (_, i) => path.join(folder, `piece${i + 1}.ans`));
     for (const file of files) {
       writeFileSync(file, '');
       truncateSync(file, mebibytes * 1024 * 1024);
+    }
+    if (zipped) {
+      execFileSync('zip', ['-q', '-j', path.join(folder, 'pack.zip'), ...files]);
+      files = [path.join(folder, 'pack.zip')];
     }
     const before = await rendererPeaks(session);
     const context = await session.browser.createBrowserContext();
@@ -117,7 +125,8 @@ async function chosenFilesMemory(session, count, mebibytes) {
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for="pictures"]')]);
     await page.evaluate(() => { window.slideshowScreenshot = undefined; });
     await chooser.accept(files);
-    await page.waitForFunction(() => window.slideshowScreenshot !== undefined, { timeout: 600000 });
+    await page.waitForFunction(() => window.slideshowScreenshot !== undefined || window.slideshowViewer() !== null,
+                               { timeout: 600000 });
     const chosen = await rendererPeaks(session);
     await context.close();
     // The page's renderer is the largest of those that were not there before it.
@@ -168,11 +177,15 @@ try {
             await idleCpu(session, blinking));
   await blinking.close();
 
-  const kFiles = 8;
-  const kMebibytes = 64;
-  const memory = await chosenFilesMemory(session, kFiles, kMebibytes);
-  console.log(`  the renderer's peak memory: ${memory.loaded.toFixed(0)} MiB at the end of a run; ` +
-              `${memory.chosen.toFixed(0)} MiB once ${kFiles} files of ${kMebibytes} MiB are chosen`);
+  for (const [what, choice] of [
+    ['2 files of 64 MiB are chosen for the show', { count: 2, mebibytes: 64 }],
+    ['8 files of 64 MiB are chosen for the viewer', { count: 8, mebibytes: 64 }],
+    ['a .zip of a file of 256 MiB is chosen for the viewer', { count: 1, mebibytes: 256, zipped: true }],
+  ]) {
+    const memory = await chosenFilesMemory(session, choice);
+    console.log(`  the renderer's peak memory: ${memory.loaded.toFixed(0)} MiB at the end of a run; ` +
+                `${memory.chosen.toFixed(0)} MiB once ${what}`);
+  }
 } finally {
   await session.close();
 }

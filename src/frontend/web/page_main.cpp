@@ -59,12 +59,14 @@ EM_JS(void, PageShowShape, (int width, int height), { Module.page.showShape(widt
 
 // Reads file `file` of the viewer's pack (web::PagePack): the page's script reads it
 // from what the person gave, a file or one in a .zip (unpacked as it is read), no
-// further than `mostBytes`. Returns the count of its bytes and leaves them in
-// `*bytes`, or returns -1 and leaves why it cannot be read in `*problem`; either is
-// the module's to free.
+// further than a byte past `mostBytes`. Returns the count of its bytes and leaves
+// them in `*bytes`; -2 for a file larger than `mostBytes`, whose bytes stay with the
+// script; or -1, leaving why it cannot be read in `*problem`. What it leaves is the
+// module's to free.
 EM_ASYNC_JS(int, PageReadPackFile, (int file, double mostBytes, uint8_t** bytes, char** problem), {
     try {
-        const data = await Module.page.readPackFile(file, mostBytes);
+        const data = await Module.page.readPackFile(file, mostBytes + 1);
+        if (data.length > mostBytes) return -2;
         const where = _malloc(Math.max(data.length, 1));
         HEAPU8.set(data, where);
         HEAPU32[bytes >> 2] = where;
@@ -188,15 +190,17 @@ void RunAndPublish(const session::ShowOptions& options, platform::Clock& clock, 
 // The viewer that runs, for the page's look at where it is.
 const viewer::Viewer* gViewer = nullptr;
 
-// The bytes of file `file` of the viewer's pack, read by the page's script.
-std::vector<uint8_t> ReadPackFile(std::size_t file, std::size_t mostBytes) {
+// The bytes of file `file` of the viewer's pack, read by the page's script, or
+// nothing for one larger than `mostBytes`.
+std::optional<std::vector<uint8_t>> ReadPackFile(std::size_t file, std::size_t mostBytes) {
     uint8_t* bytes = nullptr;
     char* problem = nullptr;
     const int count = PageReadPackFile(static_cast<int>(file), static_cast<double>(mostBytes), &bytes, &problem);
     const std::unique_ptr<uint8_t, decltype(&std::free)> ownedBytes(bytes, &std::free);
     const std::unique_ptr<char, decltype(&std::free)> ownedProblem(problem, &std::free);
-    if (count < 0) throw viewer::PackError(problem);
-    return {bytes, bytes + count};
+    if (count == -1) throw viewer::PackError(problem);
+    if (count < 0) return std::nullopt;
+    return std::vector<uint8_t>(bytes, bytes + count);
 }
 
 // The lines of `text`, as the page's script hands over a list of names.

@@ -21,12 +21,12 @@ namespace {
 // every host file is held to.
 viewer::PackEntry PageFile(std::string name, std::size_t file, const PackFileReader& read) {
     return {std::move(name), [file, read] {
-                std::vector<uint8_t> bytes = read(file, platform::kMostFileBytes);
-                if (bytes.size() > platform::kMostFileBytes) {
+                std::optional<std::vector<uint8_t>> bytes = read(file, platform::kMostFileBytes);
+                if (!bytes || bytes->size() > platform::kMostFileBytes) {
                     throw viewer::PackError("is larger than " + std::to_string(platform::kMostFileBytes >> 20) +
                                             " MiB; files of up to that are read");
                 }
-                return bytes;
+                return std::move(*bytes);
             }};
 }
 

@@ -44,7 +44,7 @@ TEST(PageViewerTest, PackOfTheDescription) {
         EXPECT_EQ(mostBytes, platform::kMostFileBytes);
         asked.push_back(file);
         const std::string bytes = "file " + std::to_string(file);
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        return std::optional(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     };
     const std::vector<viewer::PackEntry> pack = PagePack(
         R"([{"name": "one.ans"}, {"name": "p.zip", "files": ["b.ans", "sub/a.ans", "File_Id.Diz"]}, {"name": "z.bin"}])",
@@ -64,16 +64,21 @@ TEST(PageViewerTest, PackOfTheDescription) {
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[i].bytes) << expected[i].name;
     }
 
-    const std::vector<viewer::PackEntry> large =
-        PagePack(R"([{"name": "large.ans"}])", [](std::size_t, std::size_t mostBytes) {
-            return std::vector<uint8_t>(mostBytes + 1);
-        });
-    ASSERT_EQ(large.size(), 1u);
-    EXPECT_THROW((void)large[0].read(), viewer::PackError);
+    // A file larger than the bound, whether the reader hands over what it read or not.
+    for (const bool handedOver : {false, true}) {
+        const std::vector<viewer::PackEntry> large =
+            PagePack(R"([{"name": "large.ans"}])",
+                     [handedOver](std::size_t, std::size_t mostBytes) -> std::optional<std::vector<uint8_t>> {
+                         if (!handedOver) return std::nullopt;
+                         return std::vector<uint8_t>(mostBytes + 1);
+                     });
+        ASSERT_EQ(large.size(), 1u);
+        EXPECT_THROW((void)large[0].read(), viewer::PackError) << handedOver;
+    }
 }
 
 TEST(PageViewerTest, DescriptionsThatAreNone) {
-    const auto read = [](std::size_t, std::size_t) { return std::vector<uint8_t>{}; };
+    const auto read = [](std::size_t, std::size_t) { return std::optional(std::vector<uint8_t>{}); };
     for (const char* description : {"", "not json", R"({"name": "a.ans"})", "[{}]", R"([{"name": 1}])", "[3]",
                                     R"([{"name": "p.zip", "files": "a.ans"}])", R"([{"name": "p.zip", "files": [1]}])"}) {
         EXPECT_THROW((void)PagePack(description, read), viewer::PackError) << description;

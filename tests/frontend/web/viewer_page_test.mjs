@@ -5,7 +5,7 @@
 //   SLIDESHOW_SITE=build-web/site SLIDESHOW_BINARY=build/slideshow node --test tests/frontend/web/
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -182,6 +182,34 @@ describe('the viewer views a pack whole', () => {
     assert.equal(files?.length, kSteps.length);
     assert.deepEqual(zip, files);
   });
+});
+
+describe('a piece larger than the viewer reads is told, and read no further', () => {
+  // A byte past 64 MiB: as a file (a hole, that costs the disk nothing) and packed.
+  const large = path.join(scratch, 'large');
+  mkdirSync(large);
+  for (const name of ['huge.ans', 'b.ans', 'c.ans']) {
+    writeFileSync(path.join(large, name), name === 'huge.ans' ? '' : 'small');
+    if (name === 'huge.ans') truncateSync(path.join(large, name), 64 * 1024 * 1024 + 1);
+  }
+  execFileSync('zip', ['-q', '-j', path.join(large, 'huge.zip'), path.join(large, 'huge.ans')]);
+  const cases = [
+    { name: 'a file', files: ['huge.ans', 'b.ans', 'c.ans'] },
+    { name: 'a file of a .zip', files: ['huge.zip'] },
+  ];
+  for (const { name, files } of cases) {
+    test(name, async () => {
+      const page = await openPage(session, '?keys={Enter}{Enter}');
+      await waitForEnd(page);
+      await chooseFiles(page, files.map((file) => path.join(large, file)));
+      await page.waitForFunction(() => window.slideshowViewer() !== null);
+      const report = await page.evaluate(() => window.slideshowViewer());
+      assert.equal(report.piece.failure, 'is larger than 64 MiB; files of up to that are read');
+      assert.match(report.status, /^huge\.ans {2}1\/\d {2}cannot be shown$/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 });
 
 // The link that "Share a link" makes of what the viewer views, once its note is there.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,12 @@ namespace web {
 enum class PageMode : uint8_t { Show, Viewer };
 [[nodiscard]] PageMode ModeOf(const std::vector<std::string>& names);
 
-// Reads file `file` of a pack (numbered as PagePack numbers them), no more than
-// `mostBytes` of it (more tells one too large). Throws viewer::PackError, with the
-// reason in words to follow the file's name, for one that cannot be read.
-using PackFileReader = std::function<std::vector<uint8_t>(std::size_t file, std::size_t mostBytes)>;
+// Reads file `file` of a pack (numbered as PagePack numbers them), no further than a
+// byte past `mostBytes`: its bytes, or nothing for a file larger than that, whose
+// bytes are of no use. Throws viewer::PackError, with the reason in words to follow
+// the file's name, for one that cannot be read.
+using PackFileReader =
+    std::function<std::optional<std::vector<uint8_t>>(std::size_t file, std::size_t mostBytes)>;
 
 // The pack that the page's script describes as JSON, a list of the inputs in the
 // order given: {"name": "a.ans"} for a file, {"name": "p.zip", "files": ["A.ANS",
