@@ -29,6 +29,7 @@ Arrival::Arrival(std::vector<uint8_t> file, Format format, int baud, const ReadO
         readers::EndPiece(options_, start.piece);
         whole_ = std::move(start.piece);
         shownChanged_ = WholeRect(whole_.cells);
+        mostRows_ = whole_.cells.Height();
         things_ = 1;
         return;
     }
@@ -37,6 +38,7 @@ Arrival::Arrival(std::vector<uint8_t> file, Format format, int baud, const ReadO
         readers::EndPiece(options_, start.piece);
         whole_ = std::move(start.piece);
         shown_ = CellGrid(whole_.cells.Width(), whole_.cells.Height());
+        mostRows_ = whole_.cells.Height();
         things_ = whole_.cells.Cells().size() + 1;
         return;
     }
@@ -46,6 +48,7 @@ Arrival::Arrival(std::vector<uint8_t> file, Format format, int baud, const ReadO
     {
         readers::StreamReading reading(start.content, format, start.width, options_, start.piece);
         while (reading.Step()) ends_.push_back(static_cast<uint32_t>(reading.Offset()));
+        mostRows_ = reading.CanvasNow().Grid().Height();
         reading.Finish();
         colorNumbers_ = reading.ColorNumbers();
     }

@@ -79,6 +79,9 @@ public:
     [[nodiscard]] const CellGrid& Cells() const;
     // The rows the cells use now, from the top: those a viewer keeps in sight.
     [[nodiscard]] int RowsInUse() const;
+    // The most rows the cells have as the piece arrives, which those of the whole
+    // piece may be fewer than (the screen cleared before its last rows).
+    [[nodiscard]] int MostRows() const { return mostRows_; }
     // The cells that changed since the last call, within one rectangle.
     [[nodiscard]] CellRect TakeChanged();
 
@@ -101,6 +104,7 @@ private:
     ReadOptions options_;  // which the reading as it arrives goes on using
     Piece whole_;
     std::size_t contentBytes_ = 0;
+    int mostRows_ = 0;
 
     // A piece of a stream format: the end of each thing, found as it was read whole,
     // and the reading as it arrives.

@@ -42,6 +42,16 @@ std::span<const uint8_t> CellImage::Line(int y) {
                                                         width);
 }
 
+int CellImage::FirstLineOf(int row) const {
+    if (row >= rows_) return Height();
+    const PixelAspect stretch = StretchOf(drawing_);
+    // The least y whose middle's cell line, as Line finds it, is the row's first:
+    // (2y + 1) * wide >= 2 * tall * cellLine.
+    const int64_t cellLine = int64_t{row} * kCellHeight;
+    const int64_t twice = 2 * stretch.tall * cellLine - stretch.wide;
+    return twice <= 0 ? 0 : static_cast<int>((twice + 2 * stretch.wide - 1) / (2 * stretch.wide));
+}
+
 void CellImage::DrawRow(int row) {
     drawnRow_ = row;
     const auto columns = static_cast<std::size_t>(columns_);

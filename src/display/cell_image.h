@@ -33,6 +33,9 @@ public:
     // The Width() colour numbers of line `y` (0 to Height() - 1). Lines asked for
     // in order cost one cell row's drawing per row.
     [[nodiscard]] std::span<const uint8_t> Line(int y);
+    // The first line of the image that shows cell row `row` (0 to the rows; the
+    // rows themselves for the end of the last).
+    [[nodiscard]] int FirstLineOf(int row) const;
 
 private:
     void DrawRow(int row);

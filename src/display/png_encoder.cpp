@@ -46,6 +46,9 @@ constexpr Compression kTrueColourLayout{true, Z_DEFAULT_COMPRESSION, Z_FILTERED}
 void PutWord(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
+void SetWord(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
+    for (std::size_t byte = 0; byte < 4; ++byte) out[at + byte] = static_cast<uint8_t>(value >> (24 - 8 * byte));
+}
 void PutHalf(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
     out.push_back(static_cast<uint8_t>(value));
@@ -220,55 +223,12 @@ std::vector<uint8_t> CompressedLines(ImageLines& image, const Compression& compr
     return compressed;
 }
 
-// The frame control of frame `frame` of the animation: the whole image, shown for
-// its delay.
-std::vector<uint8_t> FrameControl(uint32_t sequence, const AnimationFrame& frame) {
-    std::vector<uint8_t> control;
-    PutWord(control, sequence);
-    PutWord(control, static_cast<uint32_t>(frame.image->Width()));
-    PutWord(control, static_cast<uint32_t>(frame.image->Height()));
-    PutWord(control, 0);  // x offset
-    PutWord(control, 0);  // y offset
-    PutHalf(control, frame.delayNumerator);
-    PutHalf(control, frame.delayDenominator);
-    control.insert(control.end(), {kDisposeNone, kBlendSource});
-    return control;
-}
-
-// The file of `frames`, animated when `animated`.
-std::vector<uint8_t> Encode(std::span<const AnimationFrame> frames, bool animated) {
-    ImageLines& first = *frames[0].image;
-    for (const AnimationFrame& frame : frames) {
-        const std::span<const Rgb> palette = frame.image->Palette();
-        if (frame.image->Width() != first.Width() || frame.image->Height() != first.Height() ||
-            !std::equal(palette.begin(), palette.end(), first.Palette().begin(), first.Palette().end())) {
-            throw std::invalid_argument("an animation's frames differ in size or palette");
-        }
-    }
+// A still image: the file of `image`.
+std::vector<uint8_t> EncodeStill(ImageLines& image) {
     std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
-    PutChunk(out, "IHDR", Header(first));
-    if (animated) {
-        std::vector<uint8_t> control;
-        PutWord(control, static_cast<uint32_t>(frames.size()));
-        PutWord(control, 0);  // plays: 0 is for ever
-        PutChunk(out, "acTL", control);
-    }
-    if (!first.Palette().empty()) PutChunk(out, "PLTE", PaletteChunk(first));
-    // fcTL and fdAT chunks count in one sequence; the first frame is the image that
-    // a viewer without animation shows, in IDAT.
-    uint32_t sequence = 0;
-    for (std::size_t index = 0; index < frames.size(); ++index) {
-        if (animated) PutChunk(out, "fcTL", FrameControl(sequence++, frames[index]));
-        std::vector<uint8_t> data = CompressedLines(*frames[index].image, kFast);
-        if (index == 0) {
-            PutChunk(out, "IDAT", data);
-        } else {
-            std::vector<uint8_t> frameData;
-            PutWord(frameData, sequence++);
-            frameData.insert(frameData.end(), data.begin(), data.end());
-            PutChunk(out, "fdAT", frameData);
-        }
-    }
+    PutChunk(out, "IHDR", Header(image));
+    if (!image.Palette().empty()) PutChunk(out, "PLTE", PaletteChunk(image));
+    PutChunk(out, "IDAT", CompressedLines(image, kFast));
     PutChunk(out, "IEND", {});
     return out;
 }
@@ -330,10 +290,7 @@ std::span<const uint8_t> FrameLines::Line(int y) {
     return line_;
 }
 
-std::vector<uint8_t> EncodePng(ImageLines& image) {
-    const AnimationFrame still{&image};
-    return Encode(std::span(&still, 1), false);
-}
+std::vector<uint8_t> EncodePng(ImageLines& image) { return EncodeStill(image); }
 
 FrameLines FrameLines::TrueColour(const Framebuffer& frame) { return FrameLines(frame, {}); }
 
@@ -364,7 +321,79 @@ bool WritePng(std::ostream& out, const Framebuffer& frame) {
 
 std::vector<uint8_t> EncodeAnimatedPng(std::span<const AnimationFrame> frames) {
     if (frames.empty()) throw std::invalid_argument("an animation needs a frame");
-    return Encode(frames, true);
+    ImageLines& first = *frames[0].image;
+    AnimatedPngWriter writer(first, 0);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        ImageLines& image = *frames[index].image;
+        if (image.Width() != first.Width() || image.Height() != first.Height()) {
+            throw std::invalid_argument("an animation's frames differ in size");
+        }
+        if (index > 0) writer.Add(image, 0, 0);
+        writer.Show(frames[index].delayNumerator, frames[index].delayDenominator);
+    }
+    return std::move(writer).Finish();
+}
+
+AnimatedPngWriter::AnimatedPngWriter(ImageLines& first, uint32_t plays)
+    : width_(first.Width()), height_(first.Height()), palette_(first.Palette().begin(), first.Palette().end()),
+      out_(kSignature.begin(), kSignature.end()) {
+    PutChunk(out_, "IHDR", Header(first));
+    controlAt_ = out_.size();
+    std::vector<uint8_t> control;
+    PutWord(control, 0);  // the frames, which Finish counts
+    PutWord(control, plays);
+    PutChunk(out_, "acTL", control);
+    if (!palette_.empty()) PutChunk(out_, "PLTE", PaletteChunk(first));
+    Add(first, 0, 0);
+}
+
+void AnimatedPngWriter::Add(ImageLines& image, int x, int y) {
+    if (pending_) throw std::logic_error("a frame was added before the one before had its time");
+    const std::span<const Rgb> palette = image.Palette();
+    if (!std::equal(palette.begin(), palette.end(), palette_.begin(), palette_.end())) {
+        throw std::invalid_argument("an animation's frames differ in palette");
+    }
+    if (x < 0 || y < 0 || image.Width() < 1 || image.Height() < 1 || x + image.Width() > width_ ||
+        y + image.Height() > height_) {
+        throw std::invalid_argument("a frame of an animation goes outside its image");
+    }
+    pending_ = Frame{image.Width(), image.Height(), x, y, CompressedLines(image, kFast)};
+}
+
+void AnimatedPngWriter::Show(uint16_t numerator, uint16_t denominator) {
+    if (!pending_) throw std::logic_error("no frame is waiting for its time");
+    // The frame's control: its place and time, drawn over the frame before as it is.
+    std::vector<uint8_t> control;
+    PutWord(control, sequence_++);
+    PutWord(control, static_cast<uint32_t>(pending_->width));
+    PutWord(control, static_cast<uint32_t>(pending_->height));
+    PutWord(control, static_cast<uint32_t>(pending_->x));
+    PutWord(control, static_cast<uint32_t>(pending_->y));
+    PutHalf(control, numerator);
+    PutHalf(control, denominator);
+    control.insert(control.end(), {kDisposeNone, kBlendSource});
+    PutChunk(out_, "fcTL", control);
+    // fcTL and fdAT chunks count in one sequence; the first frame's data is IDAT.
+    if (frames_ == 0) {
+        PutChunk(out_, "IDAT", pending_->data);
+    } else {
+        std::vector<uint8_t> frameData;
+        PutWord(frameData, sequence_++);
+        frameData.insert(frameData.end(), pending_->data.begin(), pending_->data.end());
+        PutChunk(out_, "fdAT", frameData);
+    }
+    ++frames_;
+    pending_.reset();
+}
+
+std::vector<uint8_t> AnimatedPngWriter::Finish() && {
+    if (pending_) throw std::logic_error("the last frame has no time");
+    // acTL's data, after its length and type: the count of frames, then its CRC anew.
+    const std::size_t data = controlAt_ + 8;
+    SetWord(out_, data, frames_);
+    SetWord(out_, data + 8, static_cast<uint32_t>(crc32(0, out_.data() + controlAt_ + 4, 4 + 8)));
+    PutChunk(out_, "IEND", {});
+    return std::move(out_);
 }
 
 }  // namespace display

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <utility>
@@ -70,6 +71,30 @@ private:
     std::vector<Rgb> palette_;
 };
 
+// Lines [y, y + height) and columns [x, x + width) of another image, which must
+// outlive it.
+class ImageRegion : public ImageLines {
+public:
+    ImageRegion(ImageLines& whole, int x, int y, int width, int height)
+        : whole_(whole), x_(x), y_(y), width_(width), height_(height) {}
+
+    [[nodiscard]] int Width() const override { return width_; }
+    [[nodiscard]] int Height() const override { return height_; }
+    [[nodiscard]] std::span<const Rgb> Palette() const override { return whole_.Palette(); }
+    [[nodiscard]] std::span<const uint8_t> Line(int y) override {
+        const std::size_t pixel = whole_.Palette().empty() ? 3 : 1;
+        return whole_.Line(y_ + y).subspan(static_cast<std::size_t>(x_) * pixel,
+                                           static_cast<std::size_t>(width_) * pixel);
+    }
+
+private:
+    ImageLines& whole_;
+    int x_;
+    int y_;
+    int width_;
+    int height_;
+};
+
 // A frame of an animation and how long it shows: `delayNumerator` /
 // `delayDenominator` seconds.
 struct AnimationFrame {
@@ -102,5 +127,43 @@ enum class PngLayout : uint8_t {
 // `frames` (at least one, all of one size and palette) as an animated PNG that
 // plays them in turn for ever. A viewer that knows no animation shows the first.
 [[nodiscard]] std::vector<uint8_t> EncodeAnimatedPng(std::span<const AnimationFrame> frames);
+
+// An animated PNG made a frame at a time, each frame a part of the image drawn over
+// the frame before (the first the whole image, which a viewer that knows no
+// animation shows), so that an animation of many frames that each change a little
+// stays small, and no frame is held once its time is set.
+class AnimatedPngWriter {
+public:
+    // `first` is the whole image and its first frame; the animation plays `plays`
+    // times (0: for ever), and then shows its last frame.
+    AnimatedPngWriter(ImageLines& first, uint32_t plays);
+
+    // The next frame: `image`, of the first frame's palette, drawn at (x, y) over the
+    // frame before, inside the first's bounds. Its pixels are taken now.
+    void Add(ImageLines& image, int x, int y);
+    // How long the frame added last shows: `numerator` / `denominator` seconds, a
+    // numerator of 0 going on to the next at once.
+    void Show(uint16_t numerator, uint16_t denominator);
+    // The file, once the last frame's time is set.
+    [[nodiscard]] std::vector<uint8_t> Finish() &&;
+
+private:
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        std::vector<uint8_t> data;
+    };
+
+    int width_;
+    int height_;
+    std::vector<Rgb> palette_;
+    std::vector<uint8_t> out_;
+    std::size_t controlAt_ = 0;  // where the acTL chunk begins, whose frame count Finish sets
+    uint32_t frames_ = 0;
+    uint32_t sequence_ = 0;
+    std::optional<Frame> pending_;  // added, its time not set yet
+};
 
 }  // namespace display

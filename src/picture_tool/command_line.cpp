@@ -145,12 +145,15 @@ int RunCommandLine(int argc, char** argv) {
     bool pages = false;
     bool renderIce = false, exportIce = false;
     bool renderScreen = false, exportScreen = false;
+    bool renderAnimated = false;
+    int renderBaud = 0, exportBaud = 0;
     std::vector<std::filesystem::path> described;
     const char* const kShownMode = "the mode shown: default 7 for B000h, else 3";
     const char* const kFont = "the glyphs: a PSF font file, 8x16, 8x14 or 8x8";
     const char* const kIce = "bit 7 as bright backgrounds, not blink (iCE)";
     const char* const kScreen = "of a piece, its first screen, not the whole";
     const char* const kMadeMode = "3 (default), 2; 1, 0 (40 columns); 7 (mono)";
+    const char* const kBaud = "animate a piece arriving at N bits a second";
 
     CLI::App* makeCommand = AddCommand(app, "make", "pictures from picture sources", make, "picture sources");
     AddVideoMode(makeCommand, makeMode, kMadeMode);
@@ -160,6 +163,8 @@ int RunCommandLine(int argc, char** argv) {
     renderCommand->add_option("--font", renderFont, kFont)->type_name("FILE");
     renderCommand->add_flag("--ice", renderIce, kIce);
     renderCommand->add_flag("--screen", renderScreen, kScreen);
+    renderCommand->add_flag("--apng", renderAnimated, "an animated PNG (.apng): the blink, or --baud's");
+    renderCommand->add_option("--baud", renderBaud, kBaud)->type_name("N")->check(NumberIn(1, kMostBaud));
     AddVideoMode(renderCommand, renderMode, kShownMode);
 
     CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as .ans, .bin, .png, .apng, .txt",
@@ -170,6 +175,7 @@ int RunCommandLine(int argc, char** argv) {
     exportCommand->add_option("--font", exportFont, kFont)->type_name("FILE");
     exportCommand->add_flag("--ice", exportIce, kIce);
     exportCommand->add_flag("--screen", exportScreen, kScreen);
+    exportCommand->add_option("--baud", exportBaud, kBaud)->type_name("N")->check(NumberIn(1, kMostBaud));
     AddVideoMode(exportCommand, exportMode, kShownMode);
 
     CLI::App* importCommand = AddCommand(app, "import", "pictures from art files", imported, "art files");
@@ -224,7 +230,7 @@ int RunCommandLine(int argc, char** argv) {
     viewCommand->add_option("--wav", view.wav, "at the end, the music's sound as a WAV file")
         ->type_name("FILE")
         ->needs(headless);
-    viewCommand->add_option("--baud", view.baud, "each piece arrives at N bits a second; 0 (default) at once")
+    viewCommand->add_option("--baud", view.baud, "pieces arrive at N bits a second (0: at once)")
         ->type_name("N")
         ->check(NumberIn(0, kMostBaud));
 
@@ -269,9 +275,19 @@ int RunCommandLine(int argc, char** argv) {
             const bool ice = rendering ? renderIce : exportIce;
             const ShowingOptions showing{rendering ? renderMode : exportMode,
                                          FontOf(rendering ? renderFont : exportFont), ice,
-                                         rendering ? renderScreen : exportScreen};
+                                         rendering ? renderScreen : exportScreen, rendering ? renderBaud : exportBaud};
             const Batch batch(files.inputs, files.output);
-            const ExportFormat format = rendering ? ExportFormat::Png : ExportFormatOf(exportFormat, batch);
+            const ExportFormat format = rendering ? (renderAnimated ? ExportFormat::Animated : ExportFormat::Png)
+                                                  : ExportFormatOf(exportFormat, batch);
+            if (showing.baud > 0) {
+                if (format != ExportFormat::Animated) {
+                    throw UsageError(rendering ? "--baud makes an animated PNG: it needs --apng"
+                                               : "--baud makes an animated PNG: it needs --format apng or OUT.apng");
+                }
+                if (showing.screenOnly || showing.videoMode) {
+                    throw UsageError("--baud shows the whole piece arriving: it takes no --screen or --video-mode");
+                }
+            }
             return batch.Run(ExtensionOf(format), [&](const auto& input, const auto& output, const OutputFiles& outputs,
                                                       Messages& messages) {
                 ExportFile(drive, showing, format, input, output, outputs, messages);

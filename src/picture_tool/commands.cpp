@@ -16,6 +16,7 @@
 #include "display/pixel_renderer.h"
 #include "display/png_encoder.h"
 #include "picture_file/picture_file.h"
+#include "picture_tool/private/arrival_png.h"
 #include "picture_tool/private/host_files.h"
 #include "picture_tool/private/picture_source.h"
 #include "picture_tool/private/psf_writer.h"
@@ -373,9 +374,21 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
                 Messages& messages) {
     const std::vector<uint8_t> file = ReadInputFile(input);
     const art::Recognised recognised = Recognise(input, file);
+    const bool arriving = showing.baud > 0 && format == ExportFormat::Animated;
     if (recognised.kind == art::Recognised::Kind::Picture) {
+        if (arriving) throw RefusedInput("it is a picture of the show, which arrives whole: --baud is for art");
         const display::ShownScreen screen = PictureScreen(drive, file, showing.videoMode, showing.iceColors);
         files.Write(output, ScreenFile(screen, file, showing.font.value_or(display::kVgaFont), format, input, messages));
+        return;
+    }
+    if (arriving) {
+        art::ReadOptions reading;
+        if (showing.iceColors) reading.iceColors = true;
+        try {
+            files.Write(output, ArrivalPng(file, recognised.format, showing.baud, reading, showing.font));
+        } catch (const art::ArtError& e) {
+            throw RefusedInput(e.what());
+        }
         return;
     }
     art::Piece piece = ReadArt(file, recognised.format);

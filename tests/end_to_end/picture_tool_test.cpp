@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +184,108 @@ TEST(PictureToolEndToEnd, ARecordCutShortIsLeftOut) {
     const Finished info = Tool({"info", (dir / "cut.pic").string()});
     EXPECT_EQ(info.exitStatus, 0) << info.errors;
     EXPECT_NE(info.output.find("SAUCE       none"), std::string::npos) << info.output;
+}
+
+// An ANSImation at 2400 baud: its frames, played once, last as long as its bytes
+// take, none closer than a frame of the display's; the first is blank, and all of
+// them, each drawn over the one before, end as render draws the whole piece.
+TEST(PictureToolEndToEnd, APieceArrivingIsAnAnimationOfItsBytesTime) {
+    const TempDirectory dir;
+    std::string text;
+    for (int frame = 0; frame < 60; ++frame) {
+        text += art_pieces::Csi("1;1", 'H') + art_pieces::Csi(std::to_string(31 + frame % 7), 'm') + "frame " +
+                std::to_string(frame) + "\r\n" + art_pieces::Csi("44", 'm') + std::string(frame % 50, '#') +
+                art_pieces::Csi("0", 'm');
+    }
+    const std::filesystem::path piece = dir / "anim.ans";
+    WriteBytes(piece, art_pieces::Of(text));
+    ASSERT_EQ(Tool({"render", "--apng", "--baud", "2400", piece.string(), "-o", (dir / "anim.apng").string()})
+                  .exitStatus,
+              0);
+    ASSERT_EQ(Tool({"render", piece.string(), "-o", (dir / "anim.png").string()}).exitStatus, 0);
+    const Bytes animation = FileBytes(dir / "anim.apng");
+    EXPECT_EQ(Tool({"export", "--format", "apng", "--baud", "2400", piece.string(), "-o", "-"}).output,
+              std::string(animation.begin(), animation.end()))
+        << "export makes the same file";
+
+    const std::vector<testing_support::Chunk> chunks = testing_support::Chunks(animation);
+    ASSERT_GE(chunks.size(), 4U);
+    const uint32_t width = testing_support::BigWord(&chunks[0].data[0]);
+    const uint32_t height = testing_support::BigWord(&chunks[0].data[4]);
+    EXPECT_EQ(chunks[0].data[8], 4) << "the piece's sixteen colours";
+    ASSERT_EQ(chunks[1].type, "acTL");
+    EXPECT_EQ(testing_support::BigWord(&chunks[1].data[4]), 1U) << "played once";
+    // Each frame's pixels drawn over the one before; a byte at 2400 baud is 1/240 s.
+    std::vector<uint8_t> canvas(std::size_t{width} * height);
+    uint64_t units = 0;
+    uint32_t frames = 0;
+    std::vector<uint16_t> delays;
+    for (std::size_t index = 0; index < chunks.size(); ++index) {
+        if (chunks[index].type != "fcTL") continue;
+        const uint8_t* control = chunks[index].data.data();
+        const uint32_t w = testing_support::BigWord(control + 4), h = testing_support::BigWord(control + 8);
+        const uint32_t x = testing_support::BigWord(control + 12), y = testing_support::BigWord(control + 16);
+        ASSERT_LE(x + w, width);
+        ASSERT_LE(y + h, height);
+        delays.push_back(testing_support::BigHalf(control + 20));
+        EXPECT_EQ(testing_support::BigHalf(control + 22), 240);
+        units += delays.back();
+        const testing_support::Chunk& data = chunks[index + 1];
+        const std::size_t skip = data.type == "fdAT" ? 4 : 0;
+        const std::size_t lineBytes = 1 + (w + 1) / 2;
+        std::vector<uint8_t> lines(lineBytes * h);
+        uLongf size = static_cast<uLongf>(lines.size());
+        ASSERT_EQ(uncompress(lines.data(), &size, data.data.data() + skip,
+                             static_cast<uLong>(data.data.size() - skip)),
+                  Z_OK);
+        for (uint32_t row = 0; row < h; ++row) {
+            for (uint32_t column = 0; column < w; ++column) {
+                const uint8_t packed = lines[row * lineBytes + 1 + column / 2];
+                canvas[(y + row) * width + x + column] = column % 2 == 0 ? packed >> 4 : packed & 0x0F;
+            }
+        }
+        if (frames++ == 0) {
+            EXPECT_TRUE(std::all_of(canvas.begin(), canvas.end(), [](uint8_t pixel) { return pixel == 0; }))
+                << "the first frame is blank";
+        }
+    }
+    EXPECT_EQ(testing_support::BigWord(&chunks[1].data[0]), frames);
+    EXPECT_EQ(units, text.size()) << "the delays add up to the bytes' time";
+    EXPECT_GT(frames, 60U);
+    for (std::size_t frame = 0; frame + 1 < delays.size(); ++frame) {
+        EXPECT_GE(delays[frame], 4) << "a frame lasts 1/70 s at least: " << frame;
+    }
+    const std::optional<PngImage> still = PngImage::Read((dir / "anim.png").string());
+    ASSERT_TRUE(still);
+    ASSERT_EQ(still->width, width);
+    ASSERT_EQ(still->height, height);
+    const std::vector<uint8_t>& palette = chunks[2].data;
+    std::vector<uint8_t> rgb;
+    for (const uint8_t pixel : canvas) rgb.insert(rgb.end(), &palette[pixel * 3u], &palette[pixel * 3u + 3]);
+    EXPECT_TRUE(rgb == still->rgb) << "the last frame shows the piece whole";
+}
+
+TEST(PictureToolEndToEnd, BaudIsForAnAnimationOfAPiece) {
+    const TempDirectory dir;
+    const std::filesystem::path piece = dir / "a.ans";
+    WriteBytes(piece, art_pieces::Of("a"));
+    const struct {
+        std::vector<std::string> arguments;
+        const char* said;
+    } cases[] = {
+        {{"render", "--baud", "2400", piece.string(), "-o", (dir / "x.png").string()}, "it needs --apng"},
+        {{"export", "--baud", "2400", piece.string(), "-o", (dir / "x.png").string()}, "it needs --format apng"},
+        {{"render", "--apng", "--baud", "2400", "--screen", piece.string(), "-o", (dir / "x.apng").string()},
+         "it takes no --screen"},
+        {{"render", "--apng", "--baud", "2400", (kPictures / "demo1.pic").string(), "-o", (dir / "x.apng").string()},
+         "--baud is for art"},
+        {{"render", "--apng", "--baud", "0", piece.string(), "-o", (dir / "x.apng").string()}, "from 1 to 115200"},
+    };
+    for (const auto& c : cases) {
+        const Finished finished = Tool(c.arguments);
+        EXPECT_EQ(finished.exitStatus, 2) << c.said;
+        EXPECT_TRUE(Says(finished, c.said)) << finished.errors;
+    }
 }
 
 // The animation's frames are the blink's phases: a viewer without animation shows

@@ -48,6 +48,9 @@ struct ShowingOptions {
     // --screen: of a piece, only its first screen as the show shows it (25 rows, cut
     // to the screen's width), instead of the whole piece.
     bool screenOnly = false;
+    // --baud: of a piece as an animated PNG, it arriving at this many bits a second
+    // (ArrivalPng) instead of its blink; 0 for the blink.
+    int baud = 0;
 };
 
 // render and export: a picture, or a piece of art whole, into a file of `format`.
