@@ -99,15 +99,16 @@ void WriteDisplayFont(const display::Font& font, std::ostream& out) {
            "// it again.\n\n"
            "#include \"display/font.h\"\n\n"
            "namespace display {\n\n"
-           "const Font kVgaFont = {{{\n";
+           "namespace {\n\n"
+           "constexpr uint8_t kVgaGlyphRows[] = {\n";
     for (std::size_t code = 0; code < display::kCharacterCodes; ++code) {
-        out << "    {{";
-        for (std::size_t line = 0; line < display::kGlyphHeight; ++line) {
-            out << (line ? ", " : "") << Hex(font.glyphs[code][line]);
-        }
-        out << "}}," << CodeComment(code);
+        out << "    ";
+        for (const uint8_t row : font.Glyph(code)) out << Hex(row) << ", ";
+        out << CodeComment(code);
     }
-    out << "}}};\n\n}  // namespace display\n";
+    out << "};\n\n}  // namespace\n\n"
+           "const Font kVgaFont(static_cast<int>(kGlyphHeight), kVgaGlyphRows);\n\n"
+           "}  // namespace display\n";
 }
 
 void WriteRomFont(const char* name, const std::vector<uint8_t>& glyphs, std::size_t lines, std::ostream& out) {
@@ -122,8 +123,7 @@ void WriteRomFont(const char* name, const std::vector<uint8_t>& glyphs, std::siz
 
 void WriteRomFonts(char** paths, std::ostream& out) {
     const display::Font vga = ReadCp437Font(paths[0]);
-    std::vector<uint8_t> glyphs16;
-    for (const display::GlyphRows& glyph : vga.glyphs) glyphs16.insert(glyphs16.end(), glyph.begin(), glyph.end());
+    const std::vector<uint8_t> glyphs16(vga.Rows().begin(), vga.Rows().end());
     out << "// The video BIOS's ROM fonts, made by make_font_table from the fonts in Debian's\n"
            "// console-data package (GPL-2.0). Do not edit: the build makes it again.\n\n"
            "#include \"platform/rom_fonts.h\"\n\n"

@@ -9,6 +9,7 @@
 #include "art/private/bytes.h"
 #include "art/private/canvas.h"
 #include "art/private/format_readers.h"
+#include "art/private/xbin.h"
 
 namespace art::readers {
 namespace {
@@ -42,9 +43,7 @@ Palette ReadPalette(std::span<const uint8_t> palette, std::span<const uint8_t, 1
 
 constexpr std::array<uint8_t, 16> kInOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-Font ReadFont(std::span<const uint8_t> rows, int glyphHeight, int glyphCount) {
-    return {glyphHeight, glyphCount, {rows.begin(), rows.end()}};
-}
+Font ReadFont(std::span<const uint8_t> rows, int glyphHeight) { return Font(glyphHeight, rows); }
 
 // `width` cells to a row from character/attribute pairs; a last row that the
 // pairs do not fill is filled up with blanks.
@@ -75,22 +74,8 @@ std::span<const uint8_t> Take(std::span<const uint8_t> content, std::size_t& at,
     return taken;
 }
 
-// XBin's header: "XBIN", 1Ah, then width, height (words), font height, flags.
-namespace xbin {
-constexpr std::size_t kHeaderBytes = 11;
-constexpr uint8_t kPaletteFlag = 0x01;
-constexpr uint8_t kFontFlag = 0x02;
-constexpr uint8_t kCompressedFlag = 0x04;
-constexpr uint8_t kNonBlinkFlag = 0x08;
-constexpr uint8_t kFiveTwelveFlag = 0x10;
-constexpr int kMaxGlyphHeight = 32;
-constexpr std::size_t kMaxRun = 64;
-}  // namespace xbin
-
-// XBin's compression: a byte whose top two bits say what repeats and whose low six
-// bits are the count less one, then the cells' bytes.
-//   00  that many character/attribute pairs      01  one character, then attributes
-//   10  one attribute, then characters           11  one pair, repeated
+// XBin's compression (art/private/xbin.h). A run that goes on past its row is
+// taken as it is.
 void Decompress(std::span<const uint8_t> data, CellGrid& grid, Piece& piece) {
     const std::size_t total = grid.Cells().size();
     const auto width = static_cast<std::size_t>(grid.Width());
@@ -107,25 +92,25 @@ void Decompress(std::span<const uint8_t> data, CellGrid& grid, Piece& piece) {
     bool runPastEnd = false;
     while (cell < total) {
         const uint8_t counter = next();
-        const int kind = counter >> 6;
-        std::size_t count = (counter & 0x3F) + 1u;
+        const auto kind = static_cast<xbin::Run>(counter >> xbin::kRunShift);
+        std::size_t count = (counter & xbin::kCountBits) + 1u;
         if (count > total - cell) {
             runPastEnd = true;
             count = total - cell;
         }
-        const uint8_t shared = kind == 0 ? 0 : next();
-        const uint8_t sharedAttribute = kind == 3 ? next() : 0;
+        const uint8_t shared = kind == xbin::Run::Pairs ? 0 : next();
+        const uint8_t sharedAttribute = kind == xbin::Run::Pair ? next() : 0;
         for (std::size_t repeat = 0; repeat < count; ++repeat, ++cell) {
             display::Cell& target = grid.At(static_cast<int>(cell / width), static_cast<int>(cell % width));
             switch (kind) {
-                case 0: {
+                case xbin::Run::Pairs: {
                     const uint8_t character = next();
                     target = {character, next()};
                     break;
                 }
-                case 1: target = {shared, next()}; break;
-                case 2: target = {next(), shared}; break;
-                default: target = {shared, sharedAttribute}; break;
+                case xbin::Run::Character: target = {shared, next()}; break;
+                case xbin::Run::Attribute: target = {next(), shared}; break;
+                case xbin::Run::Pair: target = {shared, sharedAttribute}; break;
             }
         }
     }
@@ -159,14 +144,14 @@ void ReadXBin(std::span<const uint8_t> content, Piece& piece) {
     if (!StartsWith(content, kXBinId)) throw ArtError("not an XBin file: it does not begin with XBIN and 1Ah");
     std::size_t at = 0;
     const std::span<const uint8_t> header = Take(content, at, xbin::kHeaderBytes, "header");
-    const int width = ReadLittle16(header, 5);
-    const int height = ReadLittle16(header, 7);
-    const int glyphHeight = header[9];
-    const uint8_t flags = header[10];
+    const int width = ReadLittle16(header, xbin::kWidthAt);
+    const int height = ReadLittle16(header, xbin::kHeightAt);
+    const int glyphHeight = header[xbin::kFontHeightAt];
+    const uint8_t flags = header[xbin::kFlagsAt];
     if (width == 0 || height == 0) throw ArtError("the XBin file holds no image, only a palette or a font");
     CellGrid::CheckBounds(width, height);
     if (flags & xbin::kPaletteFlag) {
-        piece.palette = ReadPalette(Take(content, at, kPaletteBytes, "palette"), kInOrder, piece);
+        piece.palette = ReadPalette(Take(content, at, xbin::kPaletteBytes, "palette"), kInOrder, piece);
     }
     const int glyphCount = flags & xbin::kFiveTwelveFlag ? 2 * kGlyphs : kGlyphs;
     if (flags & xbin::kFontFlag) {
@@ -175,7 +160,7 @@ void ReadXBin(std::span<const uint8_t> content, Piece& piece) {
                            " rows high; they may be 1 to 32");
         }
         const std::size_t fontBytes = static_cast<std::size_t>(glyphHeight) * static_cast<std::size_t>(glyphCount);
-        piece.font = ReadFont(Take(content, at, fontBytes, "font"), glyphHeight, glyphCount);
+        piece.font = ReadFont(Take(content, at, fontBytes, "font"), glyphHeight);
     } else if (flags & xbin::kFiveTwelveFlag) {
         throw ArtError("the XBin file asks for 512 characters but holds no font for them");
     }
@@ -208,7 +193,7 @@ void ReadArtworx(std::span<const uint8_t> content, Piece& piece) {
                        std::to_string(version) + ", not 1");
     }
     piece.palette = ReadPalette(Take(content, at, adf::kPaletteBytes, "palette"), adf::kDacEntries, piece);
-    piece.font = ReadFont(Take(content, at, kVgaFontBytes, "font"), kVgaGlyphHeight, kGlyphs);
+    piece.font = ReadFont(Take(content, at, kVgaFontBytes, "font"), kVgaGlyphHeight);
     piece.iceColors = true;
     piece.cells = CellsOf(content.subspan(at), adf::kWidth, piece);
 }
@@ -235,7 +220,7 @@ void ReadIceDraw(std::span<const uint8_t> content, Piece& piece) {
         at += idf::kRunBytes - 2;
     }
     if (at < data.size()) piece.notes.emplace_back("the cells end inside a cell or a run, which is left out");
-    piece.font = ReadFont(trailer.first(kVgaFontBytes), kVgaGlyphHeight, kGlyphs);
+    piece.font = ReadFont(trailer.first(kVgaFontBytes), kVgaGlyphHeight);
     piece.palette = ReadPalette(trailer.last(kPaletteBytes), kInOrder, piece);
     piece.iceColors = true;
     piece.cells = std::move(canvas).Take();

@@ -102,7 +102,7 @@ constexpr std::array<FormatRow, 13> kFormats = {{
     {Format::PcBoard, "PCBoard", kPcBoardNames, {kCharacter, kPcBoardTypes}, 80, {{}, ShowsCodes<Format::PcBoard>},
      ReadStream<Format::PcBoard>},
     {Format::Binary, "BIN", kBinaryNames, {kBinaryText, {}}, 160, {}, ReadBinary, WriteBinary},
-    {Format::XBin, "XBin", kXBinNames, {sauce::kXBin, {}}, std::nullopt, {kXBinId}, ReadXBin},
+    {Format::XBin, "XBin", kXBinNames, {sauce::kXBin, {}}, std::nullopt, {kXBinId}, ReadXBin, WriteXBin},
     {Format::Artworx, "ADF", kArtworxNames, {}, std::nullopt, {}, ReadArtworx},
     {Format::IceDraw, "IDF", kIceDrawNames, {}, std::nullopt, {kIceDrawId}, ReadIceDraw},
     {Format::Tundra, "TundraDraw", kTundraNames, {kCharacter, kTundraTypes}, 80, {kTundraId}, ReadTundra},

@@ -144,8 +144,8 @@ Picture MakePicture(const Piece& piece, const PictureOptions& options) {
 
     if (ownPalette) notes.emplace_back("its own palette is shown in the nearest of the adapter's colours");
     if (piece.font) {
-        notes.push_back("its own font (" + std::to_string(piece.font->glyphCount) + " characters, 8x" +
-                        std::to_string(piece.font->glyphHeight) + ") is not shown: the adapter draws its own");
+        notes.push_back("its own font (" + std::to_string(piece.font->GlyphCount()) + " characters, 8x" +
+                        std::to_string(piece.font->GlyphHeight()) + ") is not shown: the adapter draws its own");
     } else if (!IsAdapterFontName(piece.fontName)) {
         notes.push_back("it was drawn for the font \"" + piece.fontName + "\": the adapter draws its own");
     }

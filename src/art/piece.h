@@ -10,6 +10,7 @@
 
 #include "art/music.h"
 #include "art/sauce.h"
+#include "display/font.h"
 #include "display/palette.h"
 #include "display/shown_screen.h"
 #include "platform/dac.h"
@@ -112,17 +113,9 @@ struct CellRect {
     friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 
-// A font of its own that a piece carries: `glyphCount` glyphs (256, or 512 for an
-// XBin whose attribute bit 3 picks the second half) of `glyphHeight` rows (1-32),
-// 8 pixels wide. `rows` holds each glyph's rows from the top, one byte a row,
-// bit 7 the leftmost pixel.
-struct Font {
-    int glyphHeight = 16;
-    int glyphCount = 256;
-    std::vector<uint8_t> rows;
-
-    friend bool operator==(const Font&, const Font&) = default;
-};
+// A font of its own that a piece carries: 256 glyphs, or 512 for an XBin whose
+// attribute bit 3 picks the second half, of 1-32 rows, as the display draws one.
+using Font = display::Font;
 
 // The sixteen colours a piece's attributes stand for, when it brings its own, as
 // the DAC holds colours (6 bits a component).

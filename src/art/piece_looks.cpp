@@ -33,16 +33,8 @@ display::CellDrawing DrawingOf(const Piece& piece, const display::Font& font) {
 }
 
 std::optional<display::Font> DisplayFontOf(const Piece& piece) {
-    if (!piece.font || piece.font->glyphHeight != static_cast<int>(display::kGlyphHeight) ||
-        piece.font->glyphCount < static_cast<int>(display::kCharacterCodes)) {
-        return std::nullopt;
-    }
-    display::Font font;
-    for (std::size_t code = 0; code < display::kCharacterCodes; ++code) {
-        std::copy_n(piece.font->rows.begin() + static_cast<std::ptrdiff_t>(code * display::kGlyphHeight),
-                    display::kGlyphHeight, font.glyphs[code].begin());
-    }
-    return font;
+    if (!piece.font || piece.font->GlyphHeight() != static_cast<int>(display::kGlyphHeight)) return std::nullopt;
+    return piece.font;
 }
 
 }  // namespace art

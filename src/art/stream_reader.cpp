@@ -12,8 +12,8 @@
 #include "art/private/format_readers.h"
 #include "art/private/sgr.h"
 #include "display/ansi_color.h"
-#include "text/cp437.h"
 #include "display/palette.h"
+#include "text/cp437.h"
 #include "text/utf8_decoder.h"
 
 namespace art::readers {

@@ -1,7 +1,13 @@
 #include "art/writers.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <utility>
+
+#include "art/private/bytes.h"
+#include "art/private/format_readers.h"
+#include "art/private/xbin.h"
 
 #include "display/ansi_color.h"
 #include "display/attribute_look.h"
@@ -184,6 +190,89 @@ std::string TerminalRendition(const display::AttributeLook& look, const std::opt
     return ControlSequence(codes, 'm');
 }
 
+// XBin's compressed cells of a row: runs of one pair where two or more cells
+// repeat, runs of one character or one attribute where three or more share it
+// (where a run costs less than the cells' pairs), else the pairs as they are.
+class XBinRowCompressor {
+public:
+    XBinRowCompressor(std::span<const display::Cell> row, std::vector<uint8_t>& out) : row_(row), out_(out) {}
+
+    void Compress() {
+        std::size_t literalStart = 0;
+        std::size_t at = 0;
+        while (at < row_.size()) {
+            const std::optional<std::pair<xbin::Run, std::size_t>> run = RunAt(at);
+            if (!run) {
+                ++at;
+                if (at - literalStart == xbin::kMaxRun) {
+                    Literal(literalStart, at);
+                    literalStart = at;
+                }
+                continue;
+            }
+            Literal(literalStart, at);
+            Put(run->first, at, run->second);
+            at += run->second;
+            literalStart = at;
+        }
+        Literal(literalStart, at);
+    }
+
+private:
+    // How many cells from `at` on (up to a run's most) `same` holds for.
+    template <typename Same>
+    std::size_t Length(std::size_t at, Same same) const {
+        std::size_t end = at + 1;
+        while (end < row_.size() && end - at < xbin::kMaxRun && same(row_[at], row_[end])) ++end;
+        return end - at;
+    }
+
+    // The run worth taking at `at`, if one is.
+    std::optional<std::pair<xbin::Run, std::size_t>> RunAt(std::size_t at) const {
+        constexpr std::size_t kWorthAPair = 2;
+        constexpr std::size_t kWorthAShare = 3;
+        const std::size_t pairs = Length(at, [](display::Cell a, display::Cell b) { return a == b; });
+        if (pairs >= kWorthAPair) return std::pair{xbin::Run::Pair, pairs};
+        const std::size_t characters = Length(
+            at, [](display::Cell a, display::Cell b) { return a.character == b.character; });
+        const std::size_t attributes = Length(
+            at, [](display::Cell a, display::Cell b) { return a.attribute == b.attribute; });
+        if (std::max(characters, attributes) < kWorthAShare) return std::nullopt;
+        return characters >= attributes ? std::pair{xbin::Run::Character, characters}
+                                        : std::pair{xbin::Run::Attribute, attributes};
+    }
+
+    void Counter(xbin::Run run, std::size_t count) {
+        out_.push_back(static_cast<uint8_t>(static_cast<uint8_t>(run) << xbin::kRunShift | (count - 1)));
+    }
+
+    void Literal(std::size_t begin, std::size_t end) {
+        if (begin == end) return;
+        Counter(xbin::Run::Pairs, end - begin);
+        for (std::size_t at = begin; at < end; ++at) out_.insert(out_.end(), {row_[at].character, row_[at].attribute});
+    }
+
+    void Put(xbin::Run run, std::size_t at, std::size_t count) {
+        Counter(run, count);
+        const display::Cell first = row_[at];
+        switch (run) {
+            case xbin::Run::Pair: out_.insert(out_.end(), {first.character, first.attribute}); break;
+            case xbin::Run::Character:
+                out_.push_back(first.character);
+                for (std::size_t cell = at; cell < at + count; ++cell) out_.push_back(row_[cell].attribute);
+                break;
+            case xbin::Run::Attribute:
+                out_.push_back(first.attribute);
+                for (std::size_t cell = at; cell < at + count; ++cell) out_.push_back(row_[cell].character);
+                break;
+            case xbin::Run::Pairs: break;
+        }
+    }
+
+    std::span<const display::Cell> row_;
+    std::vector<uint8_t>& out_;
+};
+
 }  // namespace
 
 WrittenFile WriteAnsi(const Piece& piece) {
@@ -219,6 +308,47 @@ WrittenFile WriteBinary(const Piece& piece) {
     }
     const std::vector<uint8_t> record = SauceBytes(
         RecordFor(piece, sauce::kBinaryText, static_cast<uint8_t>(width / 2), file.bytes.size()));
+    file.bytes.insert(file.bytes.end(), record.begin(), record.end());
+    return file;
+}
+
+WrittenFile WriteXBin(const Piece& piece) {
+    WrittenFile file;
+    // An XBin image has at least a row.
+    const CellGrid blankRow(piece.cells.Width(), 1);
+    const CellGrid& grid = piece.cells.Height() > 0 ? piece.cells : blankRow;
+    if (piece.cells.Height() == 0) file.notes.emplace_back("it has no rows; the file has one of blanks");
+    std::vector<uint8_t> raw;
+    std::vector<uint8_t> compressed;
+    for (int row = 0; row < grid.Height(); ++row) {
+        for (const display::Cell cell : grid.Row(row)) raw.insert(raw.end(), {cell.character, cell.attribute});
+        XBinRowCompressor(grid.Row(row), compressed).Compress();
+    }
+    const bool compress = compressed.size() < raw.size();
+    const Font* font = piece.font ? &*piece.font : nullptr;
+    const uint8_t flags = static_cast<uint8_t>(
+        (piece.palette ? xbin::kPaletteFlag : 0) | (font ? xbin::kFontFlag : 0) |
+        (compress ? xbin::kCompressedFlag : 0) | (piece.iceColors ? xbin::kNonBlinkFlag : 0) |
+        (font && font->GlyphCount() > display::kCharacterCodes ? xbin::kFiveTwelveFlag : 0));
+    file.bytes.resize(xbin::kHeaderBytes);
+    std::copy(readers::kXBinId.begin(), readers::kXBinId.end(), file.bytes.begin());
+    WriteLittle16(file.bytes, xbin::kWidthAt, static_cast<uint16_t>(grid.Width()));
+    WriteLittle16(file.bytes, xbin::kHeightAt, static_cast<uint16_t>(grid.Height()));
+    file.bytes[xbin::kFontHeightAt] = static_cast<uint8_t>(font ? font->GlyphHeight() : xbin::kDefaultGlyphHeight);
+    file.bytes[xbin::kFlagsAt] = flags;
+    if (piece.palette) {
+        for (const platform::DacColor& color : *piece.palette) {
+            file.bytes.insert(file.bytes.end(), {color.red, color.green, color.blue});
+        }
+    }
+    if (font) file.bytes.insert(file.bytes.end(), font->Rows().begin(), font->Rows().end());
+    const std::vector<uint8_t>& cells = compress ? compressed : raw;
+    file.bytes.insert(file.bytes.end(), cells.begin(), cells.end());
+    // SAUCE's XBin type has no flags or font name: the file holds both.
+    Sauce sauce = RecordFor(piece, sauce::kXBin, 0, file.bytes.size());
+    sauce.flags = 0;
+    sauce.fontName.clear();
+    const std::vector<uint8_t> record = SauceBytes(sauce);
     file.bytes.insert(file.bytes.end(), record.begin(), record.end());
     return file;
 }

@@ -34,6 +34,14 @@ struct WrittenFile {
 // blanks, with a note; a width above 510 is an ArtError, as SAUCE cannot say it.
 [[nodiscard]] WrittenFile WriteBinary(const Piece& piece);
 
+// The piece as an XBin file: its width and height, its palette and font where it
+// has them (a font of 512 glyphs so flagged), non-blink mode for iCE colours, the
+// cells compressed row by row where that is shorter than raw, and a SAUCE record
+// of the XBin type (its title, author, group, date and comments kept from the
+// piece's own). ReadPiece of the file gives back the same cells, palette, font
+// and iCE colours. A piece without rows gets one of blanks, with a note.
+[[nodiscard]] WrittenFile WriteXBin(const Piece& piece);
+
 // The piece as UTF-8 text for a terminal, each cell in the look that a screen of
 // text mode `videoMode` gives its attribute (display::LookOf; bit 7 as the piece's
 // iCE colours say): each row's cells up to its last that is not a blank, their

@@ -205,8 +205,11 @@ PsfFont ParsePsf(std::span<const uint8_t> bytes, const Font& fallback) {
         return FitToCell(bytes.subspan(layout.firstGlyph + index * layout.lines, layout.lines));
     };
     PsfFont font;
+    const auto set = [&](std::size_t code, const auto& rows) {
+        std::copy(rows.begin(), rows.end(), font.font.Glyph(code).begin());
+    };
     if (layout.table == TableForm::None) {
-        for (std::size_t code = 0; code < kCharacterCodes; ++code) font.font.glyphs[code] = glyph(code);
+        for (std::size_t code = 0; code < kCharacterCodes; ++code) set(code, glyph(code));
         return font;
     }
     const uint64_t tableStart = layout.firstGlyph + layout.glyphCount * layout.bytesPerGlyph;
@@ -215,9 +218,9 @@ PsfFont ParsePsf(std::span<const uint8_t> bytes, const Font& fallback) {
     for (std::size_t code = 0; code < kCharacterCodes; ++code) {
         const auto found = glyphs.find(text::Cp437ToUnicode(static_cast<uint8_t>(code)));
         if (found != glyphs.end()) {
-            font.font.glyphs[code] = glyph(found->second);
+            set(code, glyph(found->second));
         } else {
-            font.font.glyphs[code] = fallback.glyphs[code];
+            set(code, fallback.Glyph(code));
             font.lacking.push_back(static_cast<uint8_t>(code));
         }
     }

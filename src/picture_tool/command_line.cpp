@@ -113,11 +113,13 @@ std::optional<display::Font> FontOf(const std::optional<std::string>& path) {
 // The format of export: --format's, or the output file's extension's.
 ExportFormat ExportFormatOf(const std::optional<std::string>& named, const Batch& batch) {
     if (named) return *ExportFormatFor("." + *named);
-    if (batch.IntoFolder()) throw UsageError("export into a folder needs --format: ans, bin, png, apng or txt");
-    if (batch.ToStandardOutput()) throw UsageError("export to standard output needs --format: ans, bin, png, apng or txt");
+    if (batch.IntoFolder()) throw UsageError("export into a folder needs --format: ans, bin, xb, png, apng or txt");
+    if (batch.ToStandardOutput()) {
+        throw UsageError("export to standard output needs --format: ans, bin, xb, png, apng or txt");
+    }
     if (const std::optional<ExportFormat> format = ExportFormatFor(batch.Output().extension())) return *format;
     throw UsageError("-o " + batch.Output().string() +
-                     ": export writes .ans, .bin, .png, .apng or .txt files; --format names one for another name");
+                     ": export writes .ans, .bin, .xb, .png, .apng or .txt files; --format names one for another name");
 }
 
 }  // namespace
@@ -167,11 +169,11 @@ int RunCommandLine(int argc, char** argv) {
     renderCommand->add_option("--baud", renderBaud, kBaud)->type_name("N")->check(NumberIn(1, kMostBaud));
     AddVideoMode(renderCommand, renderMode, kShownMode);
 
-    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as .ans, .bin, .png, .apng, .txt",
-                                         exported, "pictures or art files");
-    exportCommand->add_option("--format", exportFormat, "the output's: ans, bin, png, apng or txt")
+    CLI::App* exportCommand = AddCommand(app, "export", "pictures and art as ANSI, BIN, XBin, PNG or text", exported,
+                                         "pictures or art files");
+    exportCommand->add_option("--format", exportFormat, "the output's: ans, bin, xb, png, apng or txt")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"ans", "bin", "png", "apng", "txt"}));
+        ->check(CLI::IsMember({"ans", "bin", "xb", "png", "apng", "txt"}));
     exportCommand->add_option("--font", exportFont, kFont)->type_name("FILE");
     exportCommand->add_flag("--ice", exportIce, kIce);
     exportCommand->add_flag("--screen", exportScreen, kScreen);

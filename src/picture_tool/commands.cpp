@@ -262,7 +262,7 @@ std::string DescribePiece(const std::filesystem::path& input, std::span<const ui
         << (piece.iceColors ? "iCE colours (bright backgrounds)" : bit7 ? "blinking backgrounds" : "nothing blinks")
         << (piece.palette ? ", a palette of its own" : "") << '\n';
     if (piece.font) {
-        out << "  font        its own, " << piece.font->glyphCount << " characters of 8x" << piece.font->glyphHeight
+        out << "  font        its own, " << piece.font->GlyphCount() << " characters of 8x" << piece.font->GlyphHeight()
             << '\n';
     }
     for (const std::string& note : piece.notes) out << "  note        " << note << '\n';
@@ -275,12 +275,12 @@ void WriteFont(const art::Font& font, const std::filesystem::path& input, const 
                const OutputFiles& files, Messages& messages) {
     std::filesystem::path fontPath = output;
     fontPath.replace_extension(".psf");
-    files.Write(fontPath, WritePsf2({font.glyphHeight, font.glyphCount, font.rows}));
+    files.Write(fontPath, WritePsf2({font.GlyphHeight(), static_cast<int>(font.GlyphCount()), font.Rows()}));
     std::string note = "its font is written to " + fontPath.string() + ", which the show draws with --font";
-    if (font.glyphHeight != 16 && font.glyphHeight != 14 && font.glyphHeight != 8) {
-        note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.glyphHeight);
+    if (font.GlyphHeight() != 16 && font.GlyphHeight() != 14 && font.GlyphHeight() != 8) {
+        note += " once it is 16, 14 or 8 lines tall; this one's are " + std::to_string(font.GlyphHeight());
     }
-    if (font.glyphCount > 256) note += "; the show draws its first 256 characters";
+    if (font.GlyphCount() > display::kCharacterCodes) note += "; the show draws its first 256 characters";
     messages.Say(input, note);
 }
 
@@ -298,6 +298,7 @@ std::vector<uint8_t> ScreenFile(const display::ShownScreen& screen, std::span<co
         case ExportFormat::Animated: return AnimatedPng(screen, font);
         case ExportFormat::Ansi: return Told(art::WriteAnsi(PieceOf(screen, file)), input, messages);
         case ExportFormat::Binary: return Told(art::WriteBinary(PieceOf(screen, file)), input, messages);
+        case ExportFormat::XBin: return Told(art::WriteXBin(PieceOf(screen, file)), input, messages);
         case ExportFormat::Text: return Bytes(art::WriteTerminalText(PieceOf(screen, file), screen.mode));
     }
     return {};
@@ -326,6 +327,7 @@ std::vector<uint8_t> PieceFile(const art::Piece& piece, const display::Font& fon
         }
         case ExportFormat::Ansi: return Told(art::WriteAnsi(piece), input, messages);
         case ExportFormat::Binary: return Told(art::WriteBinary(piece), input, messages);
+        case ExportFormat::XBin: return Told(art::WriteXBin(piece), input, messages);
         case ExportFormat::Text: return Bytes(art::WriteTerminalText(piece));
     }
     return {};
@@ -351,8 +353,8 @@ void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std:
 std::optional<ExportFormat> ExportFormatFor(const std::filesystem::path& extension) {
     std::string name = extension.string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const ExportFormat format :
-         {ExportFormat::Ansi, ExportFormat::Binary, ExportFormat::Png, ExportFormat::Animated, ExportFormat::Text}) {
+    for (const ExportFormat format : {ExportFormat::Ansi, ExportFormat::Binary, ExportFormat::XBin, ExportFormat::Png,
+                                      ExportFormat::Animated, ExportFormat::Text}) {
         if (name == ExtensionOf(format)) return format;
     }
     return std::nullopt;
@@ -362,6 +364,7 @@ const char* ExtensionOf(ExportFormat format) {
     switch (format) {
         case ExportFormat::Ansi: return ".ans";
         case ExportFormat::Binary: return ".bin";
+        case ExportFormat::XBin: return ".xb";
         case ExportFormat::Png: return ".png";
         case ExportFormat::Animated: return ".apng";
         case ExportFormat::Text: return ".txt";

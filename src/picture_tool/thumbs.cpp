@@ -99,7 +99,7 @@ private:
         const std::vector<uint8_t> codes = text::Cp437Codes(name);
         const auto fits = static_cast<std::size_t>(kThumbWidth / static_cast<int>(display::kGlyphWidth));
         for (std::size_t at = 0; at < std::min(codes.size(), fits); ++at) {
-            const display::GlyphRows& glyph = display::kVgaFont.Glyph(codes[at]);
+            const std::span<const uint8_t> glyph = display::kVgaFont.Glyph(codes[at]);
             for (int line = 0; line < kLabelHeight; ++line) {
                 for (int dot = 0; dot < static_cast<int>(display::kGlyphWidth); ++dot) {
                     if ((glyph[static_cast<std::size_t>(line)] >> (7 - dot) & 1) == 0) continue;

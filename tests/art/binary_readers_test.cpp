@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -77,9 +79,9 @@ TEST(XBinReaderTest, RawCellsPaletteAndFont) {
     EXPECT_EQ((*piece.palette)[1], (platform::DacColor{63, 32, 0}));
     EXPECT_EQ((*piece.palette)[15], (platform::DacColor{63, 63, 63}));
     ASSERT_TRUE(piece.font);
-    EXPECT_EQ(piece.font->glyphHeight, 8);
-    EXPECT_EQ(piece.font->glyphCount, 512);
-    EXPECT_EQ(piece.font->rows, font);
+    EXPECT_EQ(piece.font->GlyphHeight(), 8);
+    EXPECT_EQ(piece.font->GlyphCount(), 512u);
+    EXPECT_TRUE(std::ranges::equal(piece.font->Rows(), font));
     EXPECT_TRUE(piece.iceColors);
 }
 
@@ -181,7 +183,7 @@ TEST(FontAndPaletteReaderTest, ArtworxAndIceDraw) {
         EXPECT_EQ(piece.cells.Cells(), pattern);
         EXPECT_TRUE(piece.iceColors);
         ASSERT_TRUE(piece.font);
-        EXPECT_EQ(piece.font->rows, font);
+        EXPECT_TRUE(std::ranges::equal(piece.font->Rows(), font));
         ASSERT_TRUE(piece.palette);
         for (uint8_t index = 0; index < 16; ++index) {
             SCOPED_TRACE(int{index});

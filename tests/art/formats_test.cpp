@@ -52,7 +52,7 @@ TEST(FormatsTest, TheTableHasARowForEachFormatInItsOrder) {
     EXPECT_STREQ(FormatName(Format::Tundra), "TundraDraw");
     EXPECT_NE(RowOf(Format::Ansi).write, nullptr);
     EXPECT_NE(RowOf(Format::Binary).write, nullptr);
-    EXPECT_EQ(RowOf(Format::XBin).write, nullptr);
+    EXPECT_NE(RowOf(Format::XBin).write, nullptr);
 }
 
 Bytes WithRecord(const Bytes& content, uint8_t dataType, uint8_t fileType) {

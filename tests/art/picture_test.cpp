@@ -190,7 +190,7 @@ TEST(PictureTest, FontsItCannotShow) {
     EXPECT_TRUE(MakePicture(piece).notes.empty());
     piece.fontName = "Amiga Topaz 1+";
     EXPECT_TRUE(HasNote(MakePicture(piece).notes, "drawn for the font \"Amiga Topaz 1+\""));
-    piece.font = Font{8, 512, std::vector<uint8_t>(4096)};
+    piece.font = Font(8, 512);
     EXPECT_TRUE(HasNote(MakePicture(piece).notes, "its own font (512 characters, 8x8) is not shown"));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/formats.h"
 #include "art/readers.h"
 #include "cell_checks.h"
 #include "editor_pieces.h"
@@ -121,38 +122,6 @@ TEST(AnsiWriterTest, WhatANSICannotCarry) {
 
 // Every editor piece written as ANSI reads back as the same cells, whatever its
 // format.
-TEST(AnsiWriterTest, RoundTrips) {
-    struct RoundTripCase {
-        const char* name;
-        Bytes file;
-        Format format;
-    };
-    const RoundTripCase cases[] = {
-        {"framed screen", FramedScreenAnsi(), Format::Ansi},
-        {"iCE colours", IceColorsAnsi(), Format::Ansi},
-        {"taller than a screen", TallAnsi(), Format::Ansi},
-        {"wider than a screen", WideAnsi(), Format::Ansi},
-        {"narrower", NarrowAnsi(), Format::Ansi},
-        {"BIN", ScreenBinary(), Format::Binary},
-        {"wide BIN", WideBinary(), Format::Binary},
-        {"compressed XBin", PaletteXBin(), Format::XBin},
-        {"ADF", ArtworxScreen(CodeFont(16)), Format::Artworx},
-        {"IDF", IceDrawScreen(CodeFont(16)), Format::IceDraw},
-        {"PCBoard", PcBoardScreen(), Format::PcBoard},
-        {"TundraDraw", TundraScreen(), Format::Tundra},
-        {"text", NfoText(), Format::Text},
-    };
-    for (const RoundTripCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Piece piece = ReadPiece(c.file, c.format);
-        const WrittenFile file = WriteAnsi(piece);
-        EXPECT_TRUE(file.notes.empty());
-        const Piece back = ReadPiece(file.bytes, Format::Ansi);
-        EXPECT_EQ(back.cells, piece.cells);
-        EXPECT_EQ(back.iceColors, piece.iceColors);
-    }
-}
-
 TEST(BinaryWriterTest, CellsAndRecord) {
     Piece piece = PieceOf(3, {Text("abc", 0x1F), Text("d", 0x9E)});
     piece.iceColors = true;
@@ -178,6 +147,91 @@ TEST(BinaryWriterTest, CellsAndRecord) {
     const Piece screen = ReadPiece(ScreenBinary(), Format::Binary);
     EXPECT_EQ(ReadPiece(WriteBinary(screen).bytes, Format::Binary).cells, screen.cells);
     EXPECT_THROW((void)WriteBinary(PieceOf(512, {Text("x")})), ArtError);
+}
+
+// XBin's compression keeps each run to its row and takes a run where it is
+// shorter than the pairs.
+TEST(XBinWriterTest, CompressedRowByRow) {
+    const std::vector<display::Cell> first = Join({Text("aa", 0x1F), Text("bcd", 0x2E), Text("e", 0x07)});
+    const std::vector<display::Cell> second = Join(
+        {Text("x", 0x01), Text("x", 0x02), Text("x", 0x03), Text("yz", 0x07), Text(" ", 0x07)});
+    const Piece piece = PieceOf(6, {first, second});
+    const WrittenFile file = WriteXBin(piece);
+    EXPECT_TRUE(file.notes.empty());
+    const std::string content = ContentOf(file);
+    ASSERT_GE(content.size(), 11u);
+    EXPECT_EQ(content.substr(0, 11), std::string("XBIN\x1A\x06\x00\x02\x00\x10\x04", 11));
+    // The pair twice; one attribute, three characters; a pair as it is; one
+    // character, three attributes; one attribute again.
+    const std::string runs[] = {"\xC1\x61\x1F", "\x82\x2E\x62\x63\x64", std::string("\x00\x65\x07", 3),
+                                "\x42\x78\x01\x02\x03", "\x82\x07\x79\x7A\x20"};
+    EXPECT_EQ(content.substr(11), runs[0] + runs[1] + runs[2] + runs[3] + runs[4]);
+    const Piece back = ReadPiece(file.bytes, Format::XBin);
+    EXPECT_EQ(back.cells, piece.cells);
+    ASSERT_TRUE(back.sauce);
+    EXPECT_EQ(back.sauce->dataType, sauce::kXBin);
+}
+
+// Every reader's pieces written as ANSI and as XBin and read back: the same cells
+// and iCE colours, and from XBin the same palette and font.
+TEST(WritersTest, RoundTrips) {
+    DacPalette greys{};
+    for (std::size_t index = 0; index < greys.size(); ++index) {
+        const auto level = static_cast<uint8_t>(index * 4 + 3);
+        greys[index] = {level, level, level};
+    }
+    XBinParts fiveTwelve(80, 25, PatternCells(80, 25, true));
+    fiveTwelve.palette = &greys;
+    const Bytes font = CodeFont(8, 512);
+    fiveTwelve.font = font;
+    fiveTwelve.glyphHeight = 8;
+    fiveTwelve.nonBlink = true;
+    struct RoundTripCase {
+        const char* name;
+        Bytes file;
+        Format format;
+    };
+    const RoundTripCase cases[] = {
+        {"framed screen", FramedScreenAnsi(), Format::Ansi},
+        {"iCE colours", IceColorsAnsi(), Format::Ansi},
+        {"taller than a screen", TallAnsi(), Format::Ansi},
+        {"wider than a screen", WideAnsi(), Format::Ansi},
+        {"narrower", NarrowAnsi(), Format::Ansi},
+        {"ANSI of 24-bit colours", Of("\x1B[38;2;10;200;30;48;2;90;0;90mab\x1B[1;250;250;0tc"), Format::Ansi},
+        {"BIN", ScreenBinary(), Format::Binary},
+        {"wide BIN", WideBinary(), Format::Binary},
+        {"compressed XBin with a palette", PaletteXBin(), Format::XBin},
+        {"XBin with 16 greys and a font of 512 glyphs 8 rows high", XBinFile(fiveTwelve), Format::XBin},
+        {"XBin in blink mode", PlainXBin(), Format::XBin},
+        {"ADF", ArtworxScreen(CodeFont(16)), Format::Artworx},
+        {"IDF", IceDrawScreen(CodeFont(16)), Format::IceDraw},
+        {"PCBoard", PcBoardScreen(), Format::PcBoard},
+        {"TundraDraw", TundraScreen(), Format::Tundra},
+        {"text", NfoText(), Format::Text},
+    };
+    const struct {
+        Format format;
+        WrittenFile (*write)(const Piece&);
+        bool keepsPaletteAndFont;
+    } writers[] = {{Format::Ansi, WriteAnsi, false}, {Format::XBin, WriteXBin, true}};
+    for (const RoundTripCase& c : cases) {
+        const Piece piece = ReadPiece(c.file, c.format);
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(c.name) + " as " + FormatName(writer.format));
+            const WrittenFile file = writer.write(piece);
+            EXPECT_TRUE(file.notes.empty());
+            const Piece back = ReadPiece(file.bytes, writer.format);
+            EXPECT_EQ(back.cells, piece.cells);
+            EXPECT_EQ(back.iceColors, piece.iceColors);
+            if (!writer.keepsPaletteAndFont) continue;
+            EXPECT_EQ(back.palette, piece.palette);
+            EXPECT_EQ(back.font, piece.font);
+            EXPECT_TRUE(back.notes.empty());
+        }
+    }
+    const WrittenFile empty = WriteXBin(Piece{});
+    EXPECT_TRUE(HasNote(empty.notes, "no rows"));
+    EXPECT_EQ(ReadPiece(empty.bytes, Format::XBin).cells, CellGrid(80, 1));
 }
 
 TEST(TerminalTextTest, ColoursAndGlyphs) {

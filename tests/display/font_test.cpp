@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
 namespace display {
 namespace {
 
@@ -38,8 +42,40 @@ const GlyphCase kGlyphCases[] = {
 TEST(VgaFontTest, TheGlyphsOfCodePage437) {
     for (const GlyphCase& c : kGlyphCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(kVgaFont.Glyph(c.code), c.rows);
+        EXPECT_TRUE(std::ranges::equal(kVgaFont.Glyph(c.code), c.rows));
     }
+}
+
+// A font of 512 glyphs shows its second 256 in the cells whose attribute has bit 3
+// set; a font of 256 shows the same glyph whatever the attribute.
+TEST(FontTest, TheSecondHalfOfAFontOf512) {
+    std::vector<uint8_t> rows;
+    for (int glyph = 0; glyph < 512; ++glyph)
+        rows.insert(rows.end(), {static_cast<uint8_t>(glyph), static_cast<uint8_t>(glyph >> 8)});
+    const Font font(2, rows);
+    EXPECT_EQ(font.GlyphCount(), 512u);
+    const struct {
+        uint8_t code;
+        uint8_t attribute;
+        int glyph;
+    } cases[] = {{0x41, 0x07, 0x41}, {0x41, 0x0F, 0x141}, {0xFF, 0x78, 0x1FF}, {0x00, 0xF7, 0x00}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        const std::span<const uint8_t> glyph = font.GlyphOfCell(c.code, c.attribute);
+        EXPECT_EQ(glyph[0] | glyph[1] << 8, c.glyph);
+    }
+    EXPECT_TRUE(std::ranges::equal(kVgaFont.GlyphOfCell(0x41, 0x0F), kVgaFont.Glyph(0x41)));
+}
+
+TEST(FontTest, ItsSizes) {
+    EXPECT_EQ(Font().GlyphHeight(), 16);
+    EXPECT_EQ(Font(8).Rows().size(), 8u * 256);
+    EXPECT_EQ(Font(32, 512).Rows().size(), 32u * 512);
+    EXPECT_THROW(Font(0), std::invalid_argument);
+    EXPECT_THROW(Font(33), std::invalid_argument);
+    EXPECT_THROW(Font(16, 300), std::invalid_argument);
+    EXPECT_THROW(Font(16, std::vector<uint8_t>(16 * 256 + 3)), std::invalid_argument);
+    EXPECT_THROW(Font(16, std::vector<uint8_t>(16 * 128)), std::invalid_argument);
 }
 
 }  // namespace

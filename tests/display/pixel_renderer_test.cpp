@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 
@@ -187,8 +189,9 @@ TEST(PixelRendererTest, BlankCodesDrawNothing) {
 // code's rule says: here 'A' and the line-drawing C4h as a bar at each side.
 TEST(PixelRendererTest, DrawsTheGlyphsOfTheFontItIsGiven) {
     Font bars;
-    bars.glyphs[0x41].fill(0x81);
-    bars.glyphs[0xC4].fill(0x81);
+    for (const uint8_t code : {0x41, 0xC4}) {
+        for (uint8_t& row : bars.Glyph(code)) row = 0x81;
+    }
     ShownScreen screen = OneCell(0x41, 0x07);
     screen.At(2, 4) = {0xC4, 0x07};
     Framebuffer frame;

@@ -38,13 +38,20 @@ int SameCode(int glyph) { return glyph; }
 int Reversed(int glyph) { return 255 - glyph; }
 int InTheUpperHalf(int glyph) { return glyph - 256; }
 
+// A glyph's rows, to compare.
+GlyphRows Rows(std::span<const uint8_t> glyph) {
+    GlyphRows rows{};
+    std::copy(glyph.begin(), glyph.end(), rows.begin());
+    return rows;
+}
+
 // Every glyph of the fallback has its code on its first line and FFh below, unlike
 // any of a test file's.
 Font MarkedFallback() {
     Font font;
     for (std::size_t code = 0; code < kCharacterCodes; ++code) {
-        font.glyphs[code].fill(0xFF);
-        font.glyphs[code][0] = static_cast<uint8_t>(code);
+        std::ranges::fill(font.Glyph(code), 0xFF);
+        font.Glyph(code)[0] = static_cast<uint8_t>(code);
     }
     return font;
 }
@@ -105,7 +112,7 @@ TEST(PsfFontTest, ReadsTheGlyphsOfEitherFormatFittedToTheCell) {
         const Font font = Parse(c.file);
         const FitCase& fit = *std::find_if(std::begin(kFitCases), std::end(kFitCases),
                                            [&c](const FitCase& f) { return f.lines == c.lines; });
-        for (const GlyphRows& glyph : font.glyphs) EXPECT_EQ(glyph, fit.fitted);
+        for (std::size_t code = 0; code < font.GlyphCount(); ++code) EXPECT_EQ(Rows(font.Glyph(code)), fit.fitted);
     }
 }
 
@@ -134,10 +141,10 @@ TEST(PsfFontTest, AFontWithAUnicodeTableDrawsEachCodeWithTheGlyphItsTableLists) 
             const int code = c.codeOf(glyph);
             if (code < 1 || code > 255) continue;
             // A glyph's lines carry its code, the lower eight bits of it in a font of 512.
-            EXPECT_EQ(font.font.glyphs[static_cast<std::size_t>(code)][0], static_cast<uint8_t>(glyph))
+            EXPECT_EQ(font.font.Glyph(static_cast<std::size_t>(code))[0], static_cast<uint8_t>(glyph))
                 << "code " << code;
         }
-        EXPECT_EQ(font.font.glyphs[0], font.font.glyphs[0x20]) << "code 00h is blank, as 20h is";
+        EXPECT_EQ(Rows(font.font.Glyph(0)), Rows(font.font.Glyph(0x20))) << "code 00h is blank, as 20h is";
     }
 }
 
@@ -152,10 +159,10 @@ TEST(PsfFontTest, ACodeNoGlyphListsIsLackingAndDrawnByTheFallback) {
                                     Psf2File({.flags = 1}) + Psf2Table(entries)}) {
         const PsfFont font = ParseWithLacking(file);
         EXPECT_EQ(font.lacking, (std::vector<uint8_t>{0xB0, 0xDB}));
-        EXPECT_EQ(font.font.glyphs[0xDB], MarkedFallback().glyphs[0xDB]);
-        EXPECT_EQ(font.font.glyphs[0xB0], MarkedFallback().glyphs[0xB0]);
-        EXPECT_EQ(font.font.glyphs[0xB2][0], 0x41) << "the first glyph that lists it";
-        EXPECT_EQ(font.font.glyphs[0x41][0], 0xDB) << "A is the first character of glyph DBh's entry";
+        EXPECT_EQ(Rows(font.font.Glyph(0xDB)), Rows(MarkedFallback().Glyph(0xDB)));
+        EXPECT_EQ(Rows(font.font.Glyph(0xB0)), Rows(MarkedFallback().Glyph(0xB0)));
+        EXPECT_EQ(font.font.Glyph(0xB2)[0], 0x41) << "the first glyph that lists it";
+        EXPECT_EQ(font.font.Glyph(0x41)[0], 0xDB) << "A is the first character of glyph DBh's entry";
     }
 }
 
@@ -172,7 +179,7 @@ TEST(PsfFontTest, WithoutATableGlyphNIsCharacterCodeN) {
     for (const std::string& file : {Psf1File(16), Psf2File({})}) {
         const Font font = Parse(file);
         for (int code = 0; code < 256; ++code) {
-            EXPECT_EQ(font.glyphs[static_cast<std::size_t>(code)][0], code);
+            EXPECT_EQ(font.Glyph(static_cast<std::size_t>(code))[0], code);
         }
     }
 }

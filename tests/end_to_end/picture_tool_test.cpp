@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -746,7 +748,7 @@ TEST(PictureToolEndToEnd, ImportTellsWhatThePieceNeeds) {
     for (int code = 0; code < 256; ++code) {
         display::GlyphRows rows;
         rows.fill(static_cast<uint8_t>(code));
-        ASSERT_EQ(written.Glyph(static_cast<uint8_t>(code)), rows) << "glyph " << code;
+        ASSERT_TRUE(std::ranges::equal(written.Glyph(static_cast<uint8_t>(code)), rows)) << "glyph " << code;
     }
     const Finished rendered = Tool({"render", "--font", (dir / "font.psf").string(), (dir / "font.pic").string(), "-o",
                                     (dir / "font.png").string()});
@@ -1100,7 +1102,7 @@ TEST(PictureToolEndToEnd, CommandLinesThatAreRefused) {
         {{"draw", picture}, "draw: no such command; the commands are make, render, export, import, info, thumbs and view"},
         {{"render", picture}, "--output is required"},
         {{"render", picture, picture, "-o", "x.png"}, "2 inputs need an output folder: -o x.png/"},
-        {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .png, .apng or .txt files"},
+        {{"export", picture, "-o", "x.gif"}, "-o x.gif: export writes .ans, .bin, .xb, .png, .apng or .txt files"},
         {{"export", picture, "-o", "out/"}, "export into a folder needs --format"},
         {{"export", picture, "--format", "gif", "-o", "x"}, "--format"},
         {{"import", "x.ans", "--pages", "--rows", "2", "-o", "x.pic"},

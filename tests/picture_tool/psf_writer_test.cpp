@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <vector>
 
@@ -38,7 +40,8 @@ TEST(PsfWriterTest, TheShowsReaderReadsBackEveryGlyph) {
         for (int code = 0; code < 256; ++code) {
             const auto glyph = std::span(rows).subspan(static_cast<std::size_t>(code * c.glyphHeight),
                                                        static_cast<std::size_t>(c.glyphHeight));
-            ASSERT_EQ(font.Glyph(static_cast<uint8_t>(code)), display::FitToCell(glyph)) << "code " << code;
+            ASSERT_TRUE(std::ranges::equal(font.Glyph(static_cast<uint8_t>(code)), display::FitToCell(glyph)))
+                << "code " << code;
         }
     }
 }

@@ -24,6 +24,7 @@ void MakePicture(PictureDrive& drive, const platform::TextMode& mode, const std:
 enum class ExportFormat : uint8_t {
     Ansi,      // .ans: ANSI escapes, with a SAUCE record
     Binary,    // .bin: the cells as they are, with a SAUCE record
+    XBin,      // .xb: the cells with the piece's palette and font
     Png,       // .png: as render draws it
     Animated,  // .apng: the blink's two phases
     Text,      // .txt: UTF-8 with the terminal's colour escapes
