@@ -45,17 +45,18 @@ uint32_t PixelWord(Rgb color) {
 
 }  // namespace
 
-unsigned CellLineDots(const Font& font, uint8_t code, const AttributeLook& look, BlinkPhase phase, int line) {
+unsigned CellLineDots(const Font& font, Cell cell, const AttributeLook& look, BlinkPhase phase, int line) {
     if (look.invisible || (look.blink && !phase.charactersShown)) return 0;
     // Dots 0-7 from the glyph, dot 8 as the ninth column's rule says.
-    unsigned dots = unsigned{font.Glyph(code)[static_cast<std::size_t>(line)]} << 1;
-    if (ExtendsIntoNinthColumn(code)) dots |= dots >> 1 & 1;
+    unsigned dots = unsigned{font.GlyphOfCell(cell.character, cell.attribute)[static_cast<std::size_t>(line)]} << 1;
+    if (ExtendsIntoNinthColumn(cell.character)) dots |= dots >> 1 & 1;
     if (look.underline && line == kUnderlineLine) dots = kAllDots;
     return dots;
 }
 
 CellDrawing DrawingOf(const ShownScreen& screen, const Font& font) {
-    return {screen.mode, screen.bit7, &font, screen.cellWidth, screen.legacyAspect, screen.colors};
+    const Font* glyphs = screen.font.Get() != nullptr ? screen.font.Get() : &font;
+    return {screen.mode, screen.bit7, glyphs, screen.cellWidth, screen.legacyAspect, screen.colors};
 }
 
 BlinkPhase BlinkPhaseAt(uint64_t cycles) {

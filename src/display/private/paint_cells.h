@@ -29,7 +29,7 @@ void PaintCellRow(std::span<const Cell> cells, const CellDrawing& drawing, Blink
         const Pixel foreground = pixelOf[look.foreground];
         const Pixel background = pixelOf[look.background];
         for (int line = 0; line < kCellHeight; ++line) {
-            const unsigned dots = CellLineDots(*drawing.font, cell.character, look, phase, line);
+            const unsigned dots = CellLineDots(*drawing.font, cell, look, phase, line);
             uint8_t* pixel = pixels + static_cast<std::size_t>(line) * pitch;
             for (int dot = firstDot; dot >= lastDot; --dot) {
                 const Pixel& value = (dots >> dot & 1) ? foreground : background;
