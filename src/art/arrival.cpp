@@ -117,7 +117,10 @@ void Arrival::ShowRead() {
     ColoredCanvas& canvas = reading_->CanvasNow();
     const CellRect changed = canvas.TakeChanged();
     if (changed.Empty()) return;
-    if (shown_.Height() < canvas.Grid().Height()) shown_.SetHeight(canvas.Grid().Height());
+    if (const int had = shown_.Height(); had < canvas.Grid().Height()) {
+        shown_.SetHeight(canvas.Grid().Height());
+        std::fill(&shown_.At(had, 0), &shown_.At(had, 0) + (shown_.Height() - had) * shown_.Width(), Blank());
+    }
     for (int row = changed.top; row < changed.bottom; ++row) {
         for (int column = changed.left; column < changed.right; ++column) {
             shown_.At(row, column) = CellOfNumbers(canvas.Grid().At(row, column), colorNumbers_);
@@ -142,6 +145,10 @@ std::size_t Arrival::BytesTaken() const {
     if (Arrived()) return file_.size();
     if (taken_ == 0) return 0;
     return EndOf(taken_ - 1);
+}
+
+display::Cell Arrival::Blank() const {
+    return reading_ ? CellOfNumbers(ColoredCell{}, colorNumbers_) : display::Cell{};
 }
 
 const CellGrid& Arrival::Cells() const { return baud_ == 0 ? whole_.cells : shown_; }

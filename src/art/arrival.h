@@ -82,6 +82,9 @@ public:
     // The most rows the cells have as the piece arrives, which those of the whole
     // piece may be fewer than (the screen cleared before its last rows).
     [[nodiscard]] int MostRows() const { return mostRows_; }
+    // A cell of the piece that nothing was written to: a blank in the attribute
+    // that the piece's palette gives the adapter's grey on black.
+    [[nodiscard]] display::Cell Blank() const;
     // The cells that changed since the last call, within one rectangle.
     [[nodiscard]] CellRect TakeChanged();
 

@@ -113,6 +113,7 @@ std::vector<uint8_t> ArrivalPng(std::vector<uint8_t> file, art::Format format, i
     // The image is as tall as the most rows the piece has as it arrives, one at
     // least: the cells as they come, blank below the rows they have yet.
     art::CellGrid shown(whole.cells.Width(), std::max(arrival.MostRows(), 1));
+    std::fill(&shown.At(0, 0), &shown.At(0, 0) + shown.Cells().size(), arrival.Blank());
     ArrivalFrames frames(shown, drawing, time);
     art::CellRect changed;
     uint64_t end = 0;

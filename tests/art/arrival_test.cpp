@@ -200,6 +200,21 @@ TEST(ArrivalTest, OtherFormatsShowTheirCellsInReadingOrder) {
     EXPECT_EQ(arrival.Cells(), arrival.Whole().cells);
 }
 
+// Colours of a piece's own are numbered as the whole piece numbers them, from the
+// first cell that arrives.
+TEST(ArrivalTest, ExactColoursArriveAsTheWholePieceHasThem) {
+    std::string text;
+    for (int colour = 0; colour < 20; ++colour) {
+        text += art_pieces::Csi("1;" + std::to_string(colour * 12) + ";40;200", 't') + "#";
+    }
+    Arrival arrival(Of(text), Format::Ansi, kBaud);
+    ASSERT_TRUE(arrival.Whole().palette.has_value());
+    arrival.AdvanceTo(At(text.find('#') + 1));
+    EXPECT_EQ(arrival.Cells().At(0, 0), arrival.Whole().cells.At(0, 0));
+    arrival.AdvanceTo(At(text.size()));
+    EXPECT_EQ(arrival.Cells(), arrival.Whole().cells);
+}
+
 TEST(ArrivalTest, AnAnsimationEndsAsTheWholePieceReads) {
     std::string text;
     for (int frame = 0; frame < 20; ++frame) {

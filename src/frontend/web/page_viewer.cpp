@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "art/formats.h"
-#include "art/piece_looks.h"
 #include "display/cell_image.h"
 #include "display/pixel_renderer.h"
 #include "pictures/given_pictures.h"
@@ -31,12 +30,9 @@ viewer::PackEntry PageFile(std::string name, std::size_t file, const PackFileRea
 }
 
 // The shape of the PNG of the viewer's screen, as the art's renderer draws it.
-display::PixelRect ShapeOf(const viewer::Viewer& viewer) {
-    const display::ShownScreen& screen = viewer.Screen();
-    display::CellDrawing drawing;
-    if (const art::Piece* piece = viewer.Piece()) drawing = art::DrawingOf(*piece, display::kVgaFont);
-    drawing.cellWidth = screen.cellWidth;
-    const display::CellImage image(screen.Cells(), screen.Columns(), screen.Rows(), drawing);
+display::PixelRect ShapeOf(const display::ShownScreen& screen) {
+    const display::CellImage image(screen.Cells(), screen.Columns(), screen.Rows(),
+                                   display::DrawingOf(screen, display::kVgaFont));
     return {0, 0, image.Width(), image.Height()};
 }
 
@@ -80,7 +76,7 @@ ViewerEnd RunViewer(viewer::Viewer& viewer, Page& page, const display::Font& fon
     std::optional<std::string> status;
     std::optional<display::PixelRect> shape;
     const auto show = [&](display::BlinkPhase phase) {
-        if (const display::PixelRect now = ShapeOf(viewer); now != shape) {
+        if (const display::PixelRect now = ShapeOf(viewer.Screen()); now != shape) {
             shape = now;
             page.ShowShape(now.width, now.height);
         }
