@@ -57,7 +57,7 @@ TEST(ViewerTerminalTest, RunsUntilQuitAndGivesTheTerminalBack) {
              const std::size_t from = pty.Output().size();
              pty.Resize(60, 20);
              kill(getpid(), SIGWINCH);
-             ASSERT_TRUE(pty.Shows("\x1b[20;1H", from)) << "drawn again down to row 20";
+             EXPECT_TRUE(pty.Shows("\x1b[20;1H", from)) << "drawn again down to row 20";
              pty.Type("n\x1b[Fq");
          },
          51, 20},
@@ -70,7 +70,8 @@ TEST(ViewerTerminalTest, RunsUntilQuitAndGivesTheTerminalBack) {
         TakingOptions options;
         options.capabilities.alternateScreen = c.alternateScreen;
         std::thread person([&] {
-            ASSERT_TRUE(pty.Shows("FILE_ID.DIZ  1/4")) << "the first screen, with its status line";
+            // Expected, not asserted: the person goes on, so that the viewer ends.
+            EXPECT_TRUE(pty.Shows("FILE_ID.DIZ  1/4")) << "the first screen, with its status line";
             c.person(pty);
         });
         std::optional<int> signal;
