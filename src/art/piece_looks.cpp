@@ -1,6 +1,5 @@
 #include "art/piece_looks.h"
 
-#include <algorithm>
 
 namespace art {
 
@@ -30,11 +29,6 @@ display::CellDrawing DrawingOf(const Piece& piece, const display::Font& font) {
         drawing.legacyAspect = piece.sauce->Aspect() == Sauce::AspectRatio::LegacyDevice;
     }
     return drawing;
-}
-
-std::optional<display::Font> DisplayFontOf(const Piece& piece) {
-    if (!piece.font || piece.font->GlyphHeight() != static_cast<int>(display::kGlyphHeight)) return std::nullopt;
-    return piece.font;
 }
 
 }  // namespace art

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 
 #include "art/piece.h"
 #include "display/cell_image.h"
@@ -19,9 +18,5 @@ namespace art {
 // spacing says 8 (9, the VGA's, where it says 9 or nothing), and the legacy
 // monitor's tall pixels where the record's aspect says so.
 [[nodiscard]] display::CellDrawing DrawingOf(const Piece& piece, const display::Font& font);
-
-// The piece's own font as the display draws one, when it has one of 8x16 glyphs
-// (of a font of 512, the first 256).
-[[nodiscard]] std::optional<display::Font> DisplayFontOf(const Piece& piece);
 
 }  // namespace art

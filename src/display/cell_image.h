@@ -17,7 +17,8 @@ namespace display {
 // A grid of cells of any size (up to the art floor's bounds) drawn as the adapter
 // draws its text screen, a line of pixels at a time, so that an image of a piece
 // far taller than any screen never has to be held whole: each pixel is the number
-// (0-15) of its colour in the drawing's `colors`. With the legacy aspect each line
+// (0-15) of its colour in the drawing's `colors`, each cell as many lines as the
+// drawing's font has in a glyph. With the legacy aspect each line
 // of the image is the cell line nearest to it, so that every pixel keeps one of
 // the sixteen colours.
 class CellImage {
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] int FirstLineOf(int row) const;
 
 private:
+    [[nodiscard]] int CellHeight() const { return drawing_.font->GlyphHeight(); }
     void DrawRow(int row);
 
     std::span<const Cell> cells_;

@@ -19,8 +19,6 @@ namespace {
 // is background.
 constexpr bool ExtendsIntoNinthColumn(uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
 
-// The underline takes the cell's last line, below every glyph's descenders.
-constexpr int kUnderlineLine = kCellHeight - 1;
 constexpr unsigned kAllDots = (1U << kCellWidth) - 1;
 
 uint64_t FrameAt(uint64_t cycles) { return cycles * kFramesPerSecond / platform::kPitHz; }
@@ -46,11 +44,12 @@ uint32_t PixelWord(Rgb color) {
 }  // namespace
 
 unsigned CellLineDots(const Font& font, Cell cell, const AttributeLook& look, BlinkPhase phase, int line) {
-    if (look.invisible || (look.blink && !phase.charactersShown)) return 0;
+    if (look.invisible || (look.blink && !phase.charactersShown) || line >= font.GlyphHeight()) return 0;
     // Dots 0-7 from the glyph, dot 8 as the ninth column's rule says.
     unsigned dots = unsigned{font.GlyphOfCell(cell.character, cell.attribute)[static_cast<std::size_t>(line)]} << 1;
     if (ExtendsIntoNinthColumn(cell.character)) dots |= dots >> 1 & 1;
-    if (look.underline && line == kUnderlineLine) dots = kAllDots;
+    // The underline takes the cell's last line, below every glyph's descenders.
+    if (look.underline && line == font.GlyphHeight() - 1) dots = kAllDots;
     return dots;
 }
 

@@ -95,11 +95,11 @@ inline constexpr BlinkPhase kBlinkShown{};
 // blinks, or a cursor the adapter shows.
 [[nodiscard]] bool SomethingBlinks(const ShownScreen& screen);
 
-// The dots of line `line` (0-15) of `cell` in `look`, in `phase` of the blink, its
-// glyph of `font` (of a font of 512, as bit 3 of its attribute picks): bit 8 the
-// leftmost of the cell's nine, bit 0 the ninth column, which repeats the eighth for
-// the line-drawing characters C0h-DFh and is background for any other. An 8-dot
-// cell is bits 8-1.
+// The dots of line `line` of `cell` in `look` (its attribute's), in `phase` of the
+// blink, drawn in `font` (of 512 glyphs, the second 256 where bit 3 of the
+// attribute is set; none past the glyphs' lines): bit 8 the leftmost of the cell's
+// nine, bit 0 the ninth column, which repeats the eighth for the line-drawing
+// characters C0h-DFh and is background for any other. An 8-dot cell is bits 8-1.
 [[nodiscard]] unsigned CellLineDots(const Font& font, Cell cell, const AttributeLook& look, BlinkPhase phase,
                                     int line);
 

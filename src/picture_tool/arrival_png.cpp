@@ -105,8 +105,7 @@ std::vector<uint8_t> ArrivalPng(std::vector<uint8_t> file, art::Format format, i
                                 const art::ReadOptions& options, const std::optional<display::Font>& font) {
     art::Arrival arrival(std::move(file), format, baud, options);
     const art::Piece& whole = arrival.Whole();
-    const std::optional<display::Font> ownFont = font ? std::nullopt : art::DisplayFontOf(whole);
-    const display::Font& drawn = font ? *font : ownFont ? *ownFont : display::kVgaFont;
+    const display::Font& drawn = font ? *font : whole.font ? *whole.font : display::kVgaFont;
     const display::CellDrawing drawing = art::DrawingOf(whole, drawn);
     const AnimationTime time(baud);
 

@@ -397,7 +397,7 @@ void ExportFile(PictureDrive& drive, const ShowingOptions& showing, ExportFormat
     art::Piece piece = ReadArt(file, recognised.format);
     if (showing.iceColors) piece.iceColors = true;
     for (const std::string& note : piece.notes) messages.Say(input, note);
-    const display::Font font = showing.font ? *showing.font : art::DisplayFontOf(piece).value_or(display::kVgaFont);
+    const display::Font font = showing.font ? *showing.font : piece.font.value_or(display::kVgaFont);
     if (showing.screenOnly || showing.videoMode) {
         const art::Picture picture = FirstPicture(piece, showing.videoMode.value_or(3));
         for (const std::string& note : picture.notes) messages.Say(input, note);

@@ -45,6 +45,27 @@ TEST(CellImageTest, CellsOfNineOrEightDots) {
     }
 }
 
+// A font of its own: cells as tall as its glyphs, and of a font of 512 the second
+// 256 glyphs where bit 3 of the attribute is set (as bright white there, 0Fh).
+TEST(CellImageTest, AFontOfAnyHeightAndOf512Glyphs) {
+    std::vector<uint8_t> rows;
+    for (int glyph = 0; glyph < 512; ++glyph) {
+        // Glyph N: its low bits on line 0, line 1 blank, a dot for the half on line 2.
+        rows.insert(rows.end(), {static_cast<uint8_t>(glyph), 0x00, static_cast<uint8_t>(glyph < 256 ? 0x80 : 0x01)});
+    }
+    const Font font(3, rows);
+    CellDrawing drawing;
+    drawing.cellWidth = 8;
+    drawing.font = &font;
+    const std::vector<Cell> cells = {{0xF0, 0x07}, {0xF0, 0x0F}, {0x0F, 0x0F}, {0x0F, 0x07}};
+    CellImage image(cells, 2, 2, drawing);
+    EXPECT_EQ(image.Height(), 6);
+    EXPECT_EQ(Dots(image, 0, 7) + Dots(image, 0, 15), "####...." "........" "........" "####....");
+    EXPECT_EQ(Dots(image, 2, 7) + Dots(image, 2, 15), "#......." "........" "........" ".......#");
+    EXPECT_EQ(Dots(image, 3, 15) + Dots(image, 3, 7), "....####" "........" "........" "....####");
+    EXPECT_EQ(Dots(image, 5, 15) + Dots(image, 5, 7), ".......#" "........" "........" "#.......");
+}
+
 // The legacy aspect: 25 rows (400 lines) become 540 at 9 dots and 480 at 8, each
 // line of the image the cell line under its middle; the last line is the last
 // cell line's.

@@ -12,8 +12,8 @@
 
 namespace display {
 
-// Draws `cells`, a row of them, as `drawing` shows them in `phase`: kCellHeight
-// lines from `pixels`, `pitch` bytes apart, each cell `drawing.cellWidth` dots of
+// Draws `cells`, a row of them, as `drawing` shows them in `phase`: a line of
+// pixels for each line of the font's glyphs from `pixels`, `pitch` bytes apart, each cell `drawing.cellWidth` dots of
 // `kDotPixels` pixels across, a pixel the `Pixel` that `pixelOf` gives its colour
 // number (0-15). The one place where cells become dots, for a frame's RGBA pixels
 // and for an image's colour numbers alike.
@@ -28,7 +28,7 @@ void PaintCellRow(std::span<const Cell> cells, const CellDrawing& drawing, Blink
         const AttributeLook look = LookOf(drawing.mode, drawing.bit7, cell.attribute);
         const Pixel foreground = pixelOf[look.foreground];
         const Pixel background = pixelOf[look.background];
-        for (int line = 0; line < kCellHeight; ++line) {
+        for (int line = 0; line < drawing.font->GlyphHeight(); ++line) {
             const unsigned dots = CellLineDots(*drawing.font, cell, look, phase, line);
             uint8_t* pixel = pixels + static_cast<std::size_t>(line) * pitch;
             for (int dot = firstDot; dot >= lastDot; --dot) {
