@@ -2,8 +2,10 @@
 // starts one of its own): the launch to the first picture presented, with the sound
 // off and with the default sound (this machine's audio device, or none), a key to its
 // changed pixels presented, and the CPU the program takes while it waits at a prompt,
-// with the sound off and with the audio device open.
-//   window_bench [RUNS]   (default 10)
+// with the sound off and with the audio device open. Given a tall piece, the viewer
+// too: its launch to the piece's first screen presented, and a scroll of a row a frame
+// at the display's rate, each row's key to its pixels presented.
+//   window_bench [RUNS [PIECE FIRST_SCREEN.png]]   (default 10 runs)
 //
 // The window is read back from the X server, so a figure counts only pixels that the
 // display really holds; keys are pressed through the server's test extension, as a
@@ -64,13 +66,11 @@ double MillisecondsSince(Clock::time_point start) {
 // Windows come and go under the show's feet: an error about one is no failure.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The show in a window with square pixels at scale 1, so that the window's pixels
-// are the frame's, with the extra settings `environment` of the form NAME=VALUE.
-class Show {
+// A program with a window: `words` its path and arguments, with the extra settings
+// `environment` of the form NAME=VALUE.
+class Launched {
 public:
-    Show(const std::vector<std::string>& options, const std::vector<std::string>& environment) {
-        std::vector<std::string> words = {SLIDESHOW_BINARY, "--window", "--square-pixels", "--dir", PICTURES_DIR};
-        words.insert(words.end(), options.begin(), options.end());
+    Launched(std::vector<std::string> words, const std::vector<std::string>& environment) {
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -89,12 +89,12 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0) Fail(std::string("cannot run ") + argv[0] + ": " + std::strerror(error));
     }
-    ~Show() {
+    ~Launched() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-    Show(const Show&) = delete;
-    Show& operator=(const Show&) = delete;
+    Launched(const Launched&) = delete;
+    Launched& operator=(const Launched&) = delete;
 
     [[nodiscard]] pid_t Pid() const { return pid_; }
     [[nodiscard]] Clock::time_point Started() const { return started_; }
@@ -123,6 +123,21 @@ private:
     Clock::time_point started_;
 };
 
+// The show in a window with square pixels at scale 1, so that the window's pixels
+// are the frame's.
+class Show : public Launched {
+public:
+    Show(const std::vector<std::string>& options, const std::vector<std::string>& environment)
+        : Launched(Words(options), environment) {}
+
+private:
+    static std::vector<std::string> Words(const std::vector<std::string>& options) {
+        std::vector<std::string> words = {SLIDESHOW_BINARY, "--window", "--square-pixels", "--dir", PICTURES_DIR};
+        words.insert(words.end(), options.begin(), options.end());
+        return words;
+    }
+};
+
 class XServer {
 public:
     XServer() : display_(XOpenDisplay(nullptr)) {
@@ -135,8 +150,8 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // The show's window once it is on the screen, with the keyboard's focus.
-    Window WindowOf(const Show& show) {
+    // The program's window once it is on the screen, with the keyboard's focus.
+    Window WindowOf(const Launched& show) {
         for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;
              std::this_thread::sleep_for(1ms)) {
             if (const std::optional<Window> window = Find()) {
@@ -149,22 +164,25 @@ public:
                 XSync(display_, False);
                 return *window;
             }
-            if (waitpid(show.Pid(), nullptr, WNOHANG) != 0) Fail("the show ended before its window appeared");
+            if (waitpid(show.Pid(), nullptr, WNOHANG) != 0) Fail("the program ended before its window appeared");
         }
         Fail("no window appeared");
     }
 
-    std::optional<std::vector<uint8_t>> Lines(Window window, unsigned top, unsigned count) {
-        return testing_support::WindowPixels(display_, window, 0, static_cast<int>(top), kFrameWidth, count);
+    std::optional<std::vector<uint8_t>> Lines(Window window, unsigned top, unsigned count,
+                                              unsigned width = kFrameWidth) {
+        return testing_support::WindowPixels(display_, window, 0, static_cast<int>(top), width, count);
     }
 
-    // Polls until the lines from `top` hold `pixels`.
-    void WaitUntilShown(Window window, unsigned top, const std::vector<uint8_t>& pixels) {
-        WaitUntil(window, top, pixels, [&](const std::vector<uint8_t>& shown) { return shown == pixels; });
+    // Polls until the lines from `top` hold `pixels`, `width` pixels a line.
+    void WaitUntilShown(Window window, unsigned top, const std::vector<uint8_t>& pixels,
+                        unsigned width = kFrameWidth) {
+        WaitUntil(window, top, pixels, width, [&](const std::vector<uint8_t>& shown) { return shown == pixels; });
     }
     // Polls until the lines from `top` hold anything but `pixels`.
-    void WaitUntilChanged(Window window, unsigned top, const std::vector<uint8_t>& pixels) {
-        WaitUntil(window, top, pixels, [&](const std::vector<uint8_t>& shown) { return shown != pixels; });
+    void WaitUntilChanged(Window window, unsigned top, const std::vector<uint8_t>& pixels,
+                          unsigned width = kFrameWidth) {
+        WaitUntil(window, top, pixels, width, [&](const std::vector<uint8_t>& shown) { return shown != pixels; });
     }
 
     void Press(KeySym key) {
@@ -176,11 +194,11 @@ public:
 
 private:
     template <typename Done>
-    void WaitUntil(Window window, unsigned top, const std::vector<uint8_t>& pixels, Done done) {
-        const auto count = static_cast<unsigned>(pixels.size() / 3 / kFrameWidth);
+    void WaitUntil(Window window, unsigned top, const std::vector<uint8_t>& pixels, unsigned width, Done done) {
+        const auto count = static_cast<unsigned>(pixels.size() / 3 / width);
         for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;
              std::this_thread::sleep_for(200us)) {
-            const std::optional<std::vector<uint8_t>> shown = Lines(window, top, count);
+            const std::optional<std::vector<uint8_t>> shown = Lines(window, top, count, width);
             if (shown && done(*shown)) return;
         }
         Fail("the window's pixels did not change as they should");
@@ -195,7 +213,8 @@ private:
         for (unsigned i = 0; i < count && !found; ++i) {
             char* name = nullptr;
             if (XFetchName(display_, children[i], &name) && name) {
-                if (std::strncmp(name, "slideshow", 9) == 0) found = children[i];
+                // "slideshow", or the viewer's "NAME (1/1) - slideshow-picture".
+                if (std::strstr(name, "slideshow") != nullptr) found = children[i];
                 XFree(name);
             }
         }
@@ -253,12 +272,53 @@ double IdleCpuPercent(XServer& display, const std::vector<uint8_t>& picture, con
     return (show.CpuSeconds() - before) * 100 / 10;
 }
 
+// The viewer in a window on `piece`: each launch to its first screen, `first`, on
+// the display; then a row's scroll a frame of the display's rate (60 a second) for
+// 10 s, each Down pressed once the row before it showed and its frame was due, and
+// timed until the top row of cells, where every row of the piece looks different,
+// has changed on the display.
+struct ViewerLatencies {
+    std::vector<double> launchMs;
+    std::vector<double> frameMs;
+};
+
+ViewerLatencies MeasureViewer(XServer& display, const std::string& piece, const testing_support::PngImage& first,
+                              int runs) {
+    constexpr auto kFrame = std::chrono::microseconds(1'000'000 / 60);
+    constexpr auto kScroll = 10s;
+    constexpr unsigned kTopRow = 16;
+    ViewerLatencies latencies;
+    const std::vector<uint8_t> firstTop = first.Rows(0, kTopRow);
+    for (int run = 0; run < runs; ++run) {
+        const Launched viewer({PICTURE_TOOL_BINARY, "view", "--window", piece}, {});
+        const Window window = display.WindowOf(viewer);
+        display.WaitUntilShown(window, 0, firstTop, first.width);
+        latencies.launchMs.push_back(MillisecondsSince(viewer.Started()));
+        // The whole of it, untimed: the first screen, not only its top row.
+        display.WaitUntilShown(window, 0, first.Rows(0, first.height), first.width);
+        if (run > 0) continue;
+        std::vector<uint8_t> top = firstTop;
+        const auto end = Clock::now() + kScroll;
+        for (auto due = Clock::now(); due < end; due += kFrame) {
+            std::this_thread::sleep_until(due);
+            const auto pressed = Clock::now();
+            display.Press(XK_Down);
+            display.WaitUntilChanged(window, 0, top, first.width);
+            latencies.frameMs.push_back(MillisecondsSince(pressed));
+            top = *display.Lines(window, 0, kTopRow, first.width);
+            // A frame that came late puts the next one off, as a display would.
+            due = std::max(due, Clock::now() - kFrame);
+        }
+    }
+    return latencies;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: window_bench [RUNS]\n");
+    if (runs < 1 || (argc != 2 && argc != 4 && argc != 1)) {
+        std::fprintf(stderr, "usage: window_bench [RUNS [PIECE FIRST_SCREEN.png]]\n");
         return 2;
     }
     const std::optional<testing_support::PngImage> demo1 = testing_support::PngImage::Read(PICTURES_DIR "/demo1.png");
@@ -283,5 +343,17 @@ int main(int argc, char** argv) {
                 IdleCpuPercent(display, picture, {}, {"SDL_AUDIODRIVER=dummy"}));
     std::printf("%-44s %8.2f\n", "audio device open (SDL's disk driver)",
                 IdleCpuPercent(display, picture, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}));
+    if (argc != 4) return 0;
+
+    const std::optional<testing_support::PngImage> first = testing_support::PngImage::Read(argv[3]);
+    if (!first) Fail(std::string("cannot read ") + argv[3]);
+    const ViewerLatencies viewer = MeasureViewer(display, argv[2], *first, runs);
+    std::printf("the viewer's window on %s, %ux%u, medians of %d runs      ms      min      max\n", argv[2],
+                first->width, first->height, runs);
+    line("launch to the first screen presented", viewer.launchMs);
+    const auto over = std::count_if(viewer.frameMs.begin(), viewer.frameMs.end(), [](double ms) { return ms > 16; });
+    std::printf("a row's scroll a frame at 60 a second for 10 s: %zu frames, %td over 16 ms\n", viewer.frameMs.size(),
+                over);
+    line("a row's key to its pixels presented", viewer.frameMs);
     return 0;
 }

@@ -202,7 +202,7 @@ int RunCommandLine(int argc, char** argv) {
         app.add_subcommand("view", "pieces whole, in the terminal or a window");
     viewCommand->add_option("inputs", view.inputs, "pieces, folders or .zip packs")->required()->type_name("FILE");
     CLI::Option* headless =
-        viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input, results to files");
+        viewCommand->add_flag("--headless", view.headless, "keys from --keys or standard input; results to files");
     CLI::Option* inWindow =
         viewCommand->add_flag("--window", view.window, "in a window: its keys and mouse wheel")->excludes(headless);
     viewCommand->add_option("--scale", view.scale, "the window's first size: times the screen's")
@@ -226,6 +226,7 @@ int RunCommandLine(int argc, char** argv) {
                    " columns and 2 to " + std::to_string(kMostViewRows) + " rows";
         }))
         ->needs(headless);
+    viewCommand->add_flag("--wide", view.wide, "headless, the window's screen: up to 160 columns")->needs(headless);
     viewCommand->add_option("--report", view.report, "at the end, what is shown, as JSON")->type_name("FILE");
     viewCommand->add_option("--screenshot", view.screenshot, "at the end, the screen as a PNG image")
         ->type_name("FILE");

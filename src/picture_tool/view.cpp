@@ -16,6 +16,7 @@
 #include "display/png_encoder.h"
 #include "frontend/terminal/viewer_terminal.h"
 #include "frontend/window/viewer_window.h"
+#include "frontend/window/window_libraries.h"
 #include "keys/key_notation.h"
 #include "picture_tool/private/batch.h"
 #include "picture_tool/private/host_files.h"
@@ -155,7 +156,10 @@ std::optional<viewer::Viewer> OpenViewer(const ViewOptions& options, viewer::Vie
 
 int ViewHeadless(const ViewOptions& options) {
     KeySupply keys(options.keys);
-    std::optional<viewer::Viewer> view = OpenViewer(options, {.rows = options.rows, .columns = options.columns});
+    std::optional<viewer::Viewer> view = OpenViewer(
+        options, {.rows = options.rows,
+                  .columns = options.columns,
+                  .widestColumns = options.wide ? viewer::kWidestColumns : 0});
     if (!view) return kRefused;
     std::optional<MusicRecording> music;
     if (options.wav) music.emplace(view->Speaker());
@@ -200,7 +204,11 @@ int ViewInTerminal(const ViewOptions& options) {
 }
 
 int ViewInAWindow(const ViewOptions& options) {
-    std::optional<viewer::Viewer> view = OpenViewer(options);
+    std::optional<viewer::Viewer> view;
+    {
+        const window::WindowLibrariesLoading loading;
+        view = OpenViewer(options);
+    }
     if (!view) return kRefused;
     window::ViewerStop stop = window::ViewerStop::Quit;
     try {

@@ -29,6 +29,14 @@ struct ViewerScreen {
     int widestColumns = 0;  // at most `columns`: the screen is always `columns` wide
 };
 
+// The widest screen that a window or a page shows pieces at their full width on:
+// twice the machine's, as wide as art is drawn.
+inline constexpr int kWidestColumns = 2 * platform::kMaxTextColumns;
+
+// The screen of a window or a page: the machine's 25 rows, widening from its 80
+// columns to a piece's width up to kWidestColumns.
+inline constexpr ViewerScreen kWideScreen{.widestColumns = kWidestColumns};
+
 // What is over the piece: nothing, the SAUCE panel (i) or the list of keys (?).
 enum class Panel : uint8_t { None, Sauce, Keys };
 

@@ -4,6 +4,8 @@
   viewer_pieces.py pack DIR          DIR/pack/ (a folder) and DIR/pack.zip of the same
                                      files: FILE_ID.DIZ, a piece 70 rows tall, one 160
                                      columns wide, one with iCE colours in its SAUCE
+  viewer_pieces.py looks DIR         DIR/looks/: a piece whose SAUCE asks for 8-dot
+                                     letters, and one that asks for the legacy aspect
   viewer_pieces.py xbin ROWS FILE    an XBin of 160 columns and ROWS rows, each row
                                      unlike the one before it
 """
@@ -16,6 +18,8 @@ from pathlib import Path
 # SAUCE's data types and the flags of TFlags.
 CHARACTER, BINARY_TEXT = 1, 5
 ICE_COLOURS = 0x01
+EIGHT_DOTS = 0x02     # letter spacing 01
+LEGACY_ASPECT = 0x08  # aspect ratio 01
 
 
 def sauce(data_type, file_type, width, rows, title="", flags=0, size=0):
@@ -36,7 +40,7 @@ def tall_ansi(rows):
     return body + sauce(CHARACTER, 1, 80, rows, "Tall", size=len(body))
 
 
-def wide_binary(rows=25, columns=160):
+def wide_binary(rows=25, columns=160, flags=0, title="Wide"):
     """Cells that tell their column: its number's last digit, a colour for each ten,
     and the last column a white-on-red ">"."""
     cells = bytearray()
@@ -46,7 +50,7 @@ def wide_binary(rows=25, columns=160):
                 cells += b">\x4f"
             else:
                 cells += bytes([ord("0") + (column + 1) % 10, 1 + (column // 10 + row) % 15])
-    return bytes(cells) + sauce(BINARY_TEXT, columns // 2, 0, 0, "Wide", size=len(cells))
+    return bytes(cells) + sauce(BINARY_TEXT, columns // 2, 0, 0, title, flags, len(cells))
 
 
 def ice_ansi():
@@ -61,6 +65,13 @@ def three_pieces():
         "a-tall.ans": tall_ansi(70),
         "b-wide.bin": wide_binary(),
         "c-ice.ans": ice_ansi(),
+    }
+
+
+def two_looks():
+    return {
+        "a-eight.bin": wide_binary(25, 80, EIGHT_DOTS, "Eight dots"),
+        "b-aspect.bin": wide_binary(25, 80, LEGACY_ASPECT, "Tall pixels"),
     }
 
 
@@ -83,6 +94,11 @@ def main():
             for name, data in three_pieces().items():
                 (out / "pack" / name).write_bytes(data)
                 pack.writestr(name, data)
+    elif len(sys.argv) == 3 and sys.argv[1] == "looks":
+        out = Path(sys.argv[2]) / "looks"
+        out.mkdir(parents=True, exist_ok=True)
+        for name, data in two_looks().items():
+            (out / name).write_bytes(data)
     elif len(sys.argv) == 4 and sys.argv[1] == "xbin":
         Path(sys.argv[3]).write_bytes(xbin(int(sys.argv[2])))
     else:

@@ -86,16 +86,19 @@ do_actions() {
 case $scenario in
   pack)
     # The pack as a folder and as its .zip: each step's actions in the window, the
-    # keys that lead the headless viewer to the same screen from the start, the
-    # title the window has then, and what that screen shows.
+    # keys that lead the headless viewer on the window's screen to the same screen
+    # from the start, the title the window has then, and what that screen shows. A
+    # window as wide as each piece: 160 columns, 1440 pixels, for the wide one.
     steps=(
       "|                                 |FILE_ID.DIZ (1/4)|A pack of three"
       "n End|n{End}                      |a-tall.ans (2/4) |row 70 LAST ROW"
       "wheel-up|n{End}{Up}{Up}{Up}       |a-tall.ans (2/4) |rows 44-67 of 70"
       "wheel-down wheel-down|n{End}      |a-tall.ans (2/4) |rows 47-70 of 70"
-      "n Right Right|nn{Right}{Right}    |b-wide.bin (3/4) |columns 81-160"
+      "n|nn                              |b-wide.bin (3/4) |1234567890123456789>"
+      "Right|nn{Right}                   |b-wide.bin (3/4) |rows 1-24 of 25  "
       "n i|nnni                          |c-ice.ans (4/4)  |Title     Ice"
-      "Escape p|nnnp                     |b-wide.bin (3/4) |columns 1-80"
+      "Escape p|nnnp                     |b-wide.bin (3/4) |1234567890123456789>"
+      "p|nnnpp                           |a-tall.ans (2/4) |row 24"
     )
     for input in "$work/pack" "$work/pack.zip"; do
       start "$input" --report "$work/report.json"
@@ -106,7 +109,7 @@ case $scenario in
         title=${title%"${title##*[! ]}"}
         expected=$work/step-$step.png
         if [[ ! -e $expected ]]; then
-          "$tool" view --headless --keys "$keys" "$work/pack" --report "$work/headless.json" --screenshot "$expected" > /dev/null
+          "$tool" view --headless --wide --keys "$keys" "$work/pack" --report "$work/headless.json" --screenshot "$expected" > /dev/null
           jq -e --arg text "$text" '.text | join("\n") | contains($text)' "$work/headless.json" > /dev/null ||
             fail "the headless viewer's screen after $keys does not show \"$text\""
         fi
@@ -116,9 +119,27 @@ case $scenario in
       done
       xdotool key q
       expect_status 0
-      [[ $(jq -r '.stop + " " + (.piece.index | tostring)' "$work/report.json") == "quit 3" ]] ||
-        fail "the report does not say the viewer quit on piece 3: $(jq -c '{stop, piece}' "$work/report.json")"
+      [[ $(jq -r '.stop + " " + (.piece.index | tostring)' "$work/report.json") == "quit 2" ]] ||
+        fail "the report does not say the viewer quit on piece 2: $(jq -c '{stop, piece}' "$work/report.json")"
     done
+    ;;
+
+  looks)
+    # Letter spacing and aspect as the pieces' SAUCE records ask: 8-dot cells make a
+    # window of 640 pixels a row, the headless viewer's pixels; the legacy aspect a
+    # window of the monitor's 4:3, its pixels 1.35 times as tall as wide.
+    python3 "$here/viewer_pieces.py" looks "$work"
+    "$tool" view --headless --wide --keys "" "$work/looks" --screenshot "$work/eight.png" > /dev/null
+    geometry() { xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' '; }
+    sized() { [[ $(geometry) == "$1" ]]; }
+    start "$work/looks"
+    shows "$work/eight.png" "a-eight.bin (1/2)"
+    xdotool key n
+    wait_until "a window of 720x540 for the legacy aspect" sized "WIDTH=720 HEIGHT=540 "
+    xdotool key p
+    shows "$work/eight.png" "a-eight.bin (1/2)"
+    xdotool key q
+    expect_status 0
     ;;
 
   endings)

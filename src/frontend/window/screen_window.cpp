@@ -61,6 +61,39 @@ NamedDisplays DisplaysOfTheEnvironment() {
     return named;
 }
 
+// How FitFrame fits a frame of `cellWidth`-dot cells whose pixels are of `shape`.
+struct FrameFit {
+    display::FrameShape shape;
+    display::PixelAspect aspect;
+};
+
+FrameFit FitOf(PixelShape shape, int cellWidth) {
+    switch (shape) {
+        case PixelShape::Monitor: return {display::FrameShape::Monitor, display::MonitorPixelAspect(cellWidth)};
+        case PixelShape::Square: return {display::FrameShape::Monitor, {}};
+        case PixelShape::SquareWholeScale: break;
+    }
+    return {display::FrameShape::SquarePixels, {}};
+}
+
+// What the panels leave of the display that `window` is on (the first one before
+// it opens), when SDL knows it.
+std::optional<SDL_Rect> UsableBounds(const sdl::SdlLibrary& sdl, SDL_Window* window) {
+    SDL_Rect bounds{};
+    const int display = window ? sdl.SDL_GetWindowDisplayIndex(window) : 0;
+    if (sdl.SDL_GetDisplayUsableBounds(std::max(display, 0), &bounds) != 0) return std::nullopt;
+    return bounds;
+}
+
+std::optional<WindowSize> SizeOf(const std::optional<SDL_Rect>& bounds) {
+    if (!bounds) return std::nullopt;
+    return WindowSize{bounds->w, bounds->h};
+}
+
+// The place along an axis from which a window of `size` stays inside the usable
+// area from `first` of `room`, as far as it can: where it is if it fits there.
+int PlaceWithin(int at, int size, int first, int room) { return std::max(first, std::min(at, first + room - size)); }
+
 // The pixels of a canvas surface: 32-bit words, rows without padding.
 std::span<uint32_t> CanvasPixels(SDL_Surface* canvas) {
     return {static_cast<uint32_t*>(canvas->pixels), static_cast<std::size_t>(canvas->w) * canvas->h};
@@ -142,17 +175,18 @@ ScreenWindow::ScreenWindow(ScreenWindowOptions options) : options_(std::move(opt
     }
     // The window opens in the middle of the first display, and never larger than
     // what of it the panels leave, where the prompt would be out of sight.
-    std::optional<WindowSize> usable;
-    if (SDL_Rect bounds{}; sdl_.SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = {bounds.w, bounds.h};
-    const FirstSize first = FirstWindowSize(options_.shape, options_.scale, usable);
+    const FrameFit fit = FitOf(options_.legacyAspect ? PixelShape::Monitor : options_.shape, options_.cellWidth);
+    const FirstSize first =
+        FirstWindowSize(fit.shape, options_.frame, fit.aspect, options_.scale, SizeOf(UsableBounds(sdl_, nullptr)));
     if (!first.note.empty()) std::cerr << options_.program << ": " << first.note << '\n';
     window_ = sdl_.SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     first.size.width, first.size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) SdlFailure(sdl_, "cannot open a window");
     OutliveTheDisplayOf(window_);
-    const bool square = options_.shape == display::FrameShape::SquarePixels;
-    if (square && first.size.width >= display::kFrameWidth && first.size.height >= display::kFrameHeight) {
-        sdl_.SDL_SetWindowMinimumSize(window_, display::kFrameWidth, display::kFrameHeight);
+    // Pixels at a whole scale are shown at scale 1 at the least.
+    const bool wholeScale = options_.shape == PixelShape::SquareWholeScale;
+    if (wholeScale && first.size.width >= options_.frame.width && first.size.height >= options_.frame.height) {
+        sdl_.SDL_SetWindowMinimumSize(window_, options_.frame.width, options_.frame.height);
     }
     sdl_.SDL_StartTextInput();
 }
@@ -177,16 +211,41 @@ void ScreenWindow::SetTitle(const std::string& title) { sdl_.SDL_SetWindowTitle(
 
 void ScreenWindow::Show(const display::ShownScreen& screen, display::BlinkPhase phase) {
     const std::optional<display::PixelRect> changed = frame_.Show(screen, phase);
-    if (!scaler_ || scaler_->Frame() != display::WholeFrame(frame_.Pixels()) || fittedShape_ != ShapeOf(screen)) {
-        PutWholeFrame();
-        return;
-    }
-    if (!changed) return;
+    if (!changed || Refit()) return;
     PutOnDisplay(scaler_->Draw(frame_.Pixels(), *changed, CanvasPixels(canvas_), canvas_->w));
 }
 
-display::FrameShape ScreenWindow::ShapeOf(const display::ShownScreen& screen) const {
-    return screen.legacyAspect ? display::FrameShape::Monitor : options_.shape;
+ScreenWindow::Fit ScreenWindow::FitNow() const {
+    const std::optional<display::ShownScreen>& screen = frame_.Screen();
+    // A screen that asks for the legacy monitor's pixels has them.
+    const PixelShape shape = screen && screen->legacyAspect ? PixelShape::Monitor : options_.shape;
+    const FrameFit fit = FitOf(shape, screen ? screen->cellWidth : display::kCellWidth);
+    return {fit.shape, display::WholeFrame(frame_.Pixels()), fit.aspect};
+}
+
+bool ScreenWindow::Refit() {
+    const Fit now = FitNow();
+    if (fitted_ == now) return false;
+    const bool fullScreen = windowedPlace_ || (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fitted_ && !fullScreen) {
+        WindowSize size;
+        sdl_.SDL_GetWindowSize(window_, &size.width, &size.height);
+        const std::optional<SDL_Rect> usable = UsableBounds(sdl_, window_);
+        const WindowSize followed = FollowedWindowSize(size, ShapedSize(fitted_->shape, fitted_->frame, fitted_->aspect),
+                                                       ShapedSize(now.shape, now.frame, now.aspect), SizeOf(usable));
+        if (followed != size) {
+            sdl_.SDL_SetWindowSize(window_, followed.width, followed.height);
+            // A window grown past the display's edge comes back onto it.
+            int x = 0;
+            int y = 0;
+            sdl_.SDL_GetWindowPosition(window_, &x, &y);
+            const int inX = usable ? PlaceWithin(x, followed.width, usable->x, usable->w) : x;
+            const int inY = usable ? PlaceWithin(y, followed.height, usable->y, usable->h) : y;
+            if (inX != x || inY != y) sdl_.SDL_SetWindowPosition(window_, inX, inY);
+        }
+    }
+    PutWholeFrame();
+    return true;
 }
 
 void ScreenWindow::PutWholeFrame() {
@@ -200,13 +259,9 @@ void ScreenWindow::PutWholeFrame() {
         if (!canvas_ || canvas_->pitch != canvas_->w * 4) SdlFailure(sdl_, "cannot draw in the window");
     }
     sdl_.SDL_FillRect(canvas_, nullptr, 0);
-    const display::PixelRect frame = display::WholeFrame(frame_.Pixels());
-    // The monitor's stretch for the letter spacing shown: 4:3 for the machine's 720x400.
-    const display::PixelAspect aspect =
-        display::MonitorPixelAspect(frame_.Screen() ? frame_.Screen()->cellWidth : display::kCellWidth);
-    fittedShape_ = frame_.Screen() ? ShapeOf(*frame_.Screen()) : options_.shape;
-    scaler_.emplace(frame, display::FitFrame(fittedShape_, frame, aspect, width, height));
-    scaler_->Draw(frame_.Pixels(), frame, CanvasPixels(canvas_), canvas_->w);
+    fitted_ = FitNow();
+    scaler_.emplace(fitted_->frame, display::FitFrame(fitted_->shape, fitted_->frame, fitted_->aspect, width, height));
+    scaler_->Draw(frame_.Pixels(), fitted_->frame, CanvasPixels(canvas_), canvas_->w);
     PutOnDisplay({0, 0, width, height});
 }
 

@@ -46,12 +46,24 @@ private:
     std::thread thread_;
 };
 
+// How a screen's pixels are shaped in a window.
+enum class PixelShape : uint8_t {
+    Monitor,           // as the monitor shows them, as tall as the letter spacing makes them at 4:3
+    Square,            // square, at any scale
+    SquareWholeScale,  // square, at a whole scale, 1 at the least: the frame's own pixels, each a block
+};
+
 struct ScreenWindowOptions {
     std::string program = "slideshow";  // the name its messages on standard error begin with
     std::string title = program;
-    display::FrameShape shape = display::FrameShape::Monitor;
-    int scale = 1;  // the window's first size, in multiples of 720x540 or, with square pixels, 720x400,
-                    // lowered where the display has no room for it (FirstWindowSize)
+    PixelShape shape = PixelShape::Monitor;
+    // The first screen's frame, letter spacing and aspect, of which the window's first size
+    // is `scale` times (720x540 or, with square pixels, 720x400 a step for the
+    // machine's), lowered where the display has no room for it (FirstWindowSize).
+    display::PixelRect frame = display::kMachineFrame;
+    int cellWidth = display::kCellWidth;
+    bool legacyAspect = false;
+    int scale = 1;
     display::Font font = display::kVgaFont;  // the glyphs the window draws with
 };
 
@@ -75,7 +87,13 @@ protected:
 // event queue.
 //
 // Only what changed is drawn: the cells into the frame, the frame's changed block
-// scaled into the window, and only that block sent to the display. Alt+Enter toggles
+// scaled into the window, and only that block sent to the display. The pixels are
+// of the options' shape, or the monitor's where the screen asks for the legacy
+// aspect; the monitor's stretch them as the letter spacing shown asks
+// (MonitorPixelAspect).
+// A screen whose frame has another size or shape than the last one's takes a window
+// of its size at the same scale (FollowedWindowSize), unless the window is full
+// screen. Alt+Enter toggles
 // full screen (by the window's own size where no window manager would act on the
 // request); F12 saves the window's picture as a PNG image in the current directory.
 // Closing the window, or its display going away, throws session::Ending::
@@ -116,11 +134,22 @@ public:
 private:
     void Handle(const SDL_Event& event, WindowEvents& events);
     void HandleKey(const SDL_KeyboardEvent& key, WindowEvents& events);
-    // The shape `screen` is shown in: the monitor's where it asks for the legacy
-    // aspect, else the one chosen.
-    [[nodiscard]] display::FrameShape ShapeOf(const display::ShownScreen& screen) const;
+    // How the frame shown is fitted to the window: its size, and the shape of its
+    // pixels.
+    struct Fit {
+        display::FrameShape shape;
+        display::PixelRect frame;
+        display::PixelAspect aspect;
+
+        friend bool operator==(const Fit&, const Fit&) = default;
+    };
+    [[nodiscard]] Fit FitNow() const;
     // Scales the whole frame into a window of the size it has now.
     void PutWholeFrame();
+    // Brings the window to the screen's fit when it is not the one it was scaled
+    // for: of the size that keeps the scale, unless it is full screen, and scaled
+    // afresh. Returns whether it was not.
+    bool Refit();
     // Sends a block of the canvas to the display.
     void PutOnDisplay(display::PixelRect block);
     void ToggleFullScreen();
@@ -132,7 +161,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvas_ = nullptr;  // the window's pixels, 0x00RRGGBB, as last scaled
     std::optional<display::FrameScaler> scaler_;
-    display::FrameShape fittedShape_ = display::FrameShape::Monitor;  // of the scaler
+    std::optional<Fit> fitted_;  // what the scaler was made for
     std::optional<SDL_Rect> windowedPlace_;  // full screen by its own size: where it was before
 
     display::ShownFrame frame_{options_.font};

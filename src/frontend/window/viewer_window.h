@@ -21,7 +21,12 @@ enum class ViewerStop : uint8_t {
 // The viewer for a person at a desktop, in a ScreenWindow: the keys typed at the
 // window go to the viewer and the mouse wheel scrolls it; the status line is the
 // bar at the screen's foot, and the window's title names the piece and its place
-// in the pack. The screen is drawn when it changes and at blink edges while
+// in the pack. The screen is viewer::kWideScreen: a piece up to 160 columns wide
+// shows at its full width, the window as wide as the piece at the scale it is
+// shown at, its pixels square unless the piece's SAUCE record asks for the legacy
+// monitor's. The viewer's time is the wall clock's: a piece arrives at its baud,
+// and its music plays through the audio device, opened once there is music. The
+// screen is drawn when it changes, as the piece arrives and at blink edges while
 // something on it blinks, and the wait costs nothing meanwhile.
 //
 // Runs until the viewer quits or the window is closed. Every signal that reaches

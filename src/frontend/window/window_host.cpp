@@ -33,7 +33,10 @@ private:
 WindowHost::WindowHost(platform::RealClock& clock, WindowOptions options)
     : clock_(clock),
       options_(std::move(options)),
-      window_({.shape = options_.shape, .scale = options_.scale, .font = options_.font}) {}
+      window_({.shape = options_.shape == display::FrameShape::SquarePixels ? PixelShape::SquareWholeScale
+                                                                            : PixelShape::Monitor,
+               .scale = options_.scale,
+               .font = options_.font}) {}
 
 void WindowHost::Present(const platform::Machine& machine) {
     FollowSpeaker(machine);

@@ -16,6 +16,7 @@ struct ViewOptions {
     bool headless = false;                      // driven by keys given, not by a person at a terminal
     bool window = false;                        // for a person at a window, not at the terminal
     int scale = 1;                              // the window's first size, in multiples of the screen's
+    bool wide = false;                          // headless: the screen widens to each piece, up to 160 columns
     // --size: the screen of a headless run, its columns and rows.
     int columns = platform::kMaxTextColumns;
     int rows = platform::kTextRows;
