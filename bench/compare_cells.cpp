@@ -7,10 +7,10 @@
 // CELLS cells, row by row, are compared. Each pixel is taken as the nearest of the
 // adapter's sixteen colours, so that an emulator's own rounding of them (a 16-bit
 // surface's 0xAD for 0xAA, say) is no difference; with --levels, for screens whose
-// palette was changed, as its DAC levels (each channel's top six bits), so that
-// neither is the rounding of a 6-bit level to 8 bits. It prints the pixels that
-// differ in each cell's first eight columns and in its ninth, the cells that are
-// identical, and each cell that is not.
+// palette was changed, as each channel's top five bits: the precision of the 16-bit
+// surface DOSBox draws on, which rounds the DAC's 6-bit levels to five bits for red
+// and blue. It prints the pixels that differ in each cell's first eight columns and
+// in its ninth, the cells that are identical, and each cell that is not.
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,12 +52,12 @@ std::vector<uint32_t> PaletteIndices(const testing_support::PngImage& image) {
     return indices;
 }
 
-// Each pixel's DAC levels, red, green and blue, as one number.
-std::vector<uint32_t> DacLevels(const testing_support::PngImage& image) {
+// Each pixel's levels, red, green and blue at five bits, as one number.
+std::vector<uint32_t> FiveBitLevels(const testing_support::PngImage& image) {
     std::vector<uint32_t> levels(image.rgb.size() / 3);
     for (std::size_t pixel = 0; pixel < levels.size(); ++pixel) {
         const uint8_t* rgb = &image.rgb[3 * pixel];
-        levels[pixel] = uint32_t{rgb[0]} >> 2 << 12 | uint32_t{rgb[1]} >> 2 << 6 | uint32_t{rgb[2]} >> 2;
+        levels[pixel] = uint32_t{rgb[0]} >> 3 << 10 | uint32_t{rgb[1]} >> 3 << 5 | uint32_t{rgb[2]} >> 3;
     }
     return levels;
 }
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "compare_cells: %s is no 720x400 PNG image\n", argv[1 + which]);
             return 1;
         }
-        images[which] = levels ? DacLevels(*image) : PaletteIndices(*image);
+        images[which] = levels ? FiveBitLevels(*image) : PaletteIndices(*image);
     }
     int glyphPixels = 0;
     int ninthPixels = 0;

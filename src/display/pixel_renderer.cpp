@@ -54,7 +54,8 @@ unsigned CellLineDots(const Font& font, Cell cell, const AttributeLook& look, Bl
 }
 
 CellDrawing DrawingOf(const ShownScreen& screen, const Font& font) {
-    return {screen.mode, screen.bit7, &font, screen.cellWidth, screen.legacyAspect, screen.colors};
+    const Font* glyphs = screen.font.Get() != nullptr ? screen.font.Get() : &font;
+    return {screen.mode, screen.bit7, glyphs, screen.cellWidth, screen.legacyAspect, screen.colors};
 }
 
 BlinkPhase BlinkPhaseAt(uint64_t cycles) {

@@ -40,7 +40,8 @@ void ScreenChanges::Find(const ShownScreen& before, BlinkPhase beforePhase, cons
     rows_.assign(static_cast<std::size_t>(now.Rows()), {-1, -1});
     block_.reset();
     const bool everyCell = !SameSize(before, now) || before.mode != now.mode || before.bit7 != now.bit7 ||
-                           before.cellWidth != now.cellWidth || before.colors != now.colors;
+                           before.cellWidth != now.cellWidth || before.colors != now.colors ||
+                           before.font != now.font;
     const bool charactersBlinked = beforePhase.charactersShown != nowPhase.charactersShown;
     const int columns = now.Columns();
     for (int row = 0; row < now.Rows(); ++row) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/bios_data_area.h"
 #include "platform/machine.h"
@@ -37,6 +38,29 @@ std::array<Rgb, 16> ShownColors(const platform::Machine& machine, uint8_t mode) 
     return colors;
 }
 
+// The glyphs of the character generator's maps, when a program loaded any: map B's
+// font block, then map A's where the two differ, of the screen font's lines. None
+// while both show the ROM's 8x16 as a mode set leaves it, which the front end's font
+// draws; none either for a font of other than the 16 lines the cells are drawn with.
+ScreenFont ShownFont(const platform::Machine& machine) {
+    const platform::FontPlanes& planes = machine.fontPlanes;
+    const uint8_t mapA = machine.sequencer.MapA();
+    const uint8_t mapB = machine.sequencer.MapB();
+    const int lines = bda::CharacterHeight(machine.memory);
+    if (lines != static_cast<int>(kGlyphHeight)) return {};
+    if (mapA == mapB && planes.RomFontIn(mapB) == platform::RomFont::Font8x16) return {};
+    std::vector<uint8_t> rows;
+    rows.reserve(kMaxGlyphs * kGlyphHeight);
+    for (const uint8_t block : {mapB, mapA}) {
+        for (int code = 0; code < platform::FontPlanes::kGlyphs; ++code) {
+            const auto glyph = planes.Glyph(block, static_cast<uint8_t>(code), lines);
+            rows.insert(rows.end(), glyph.begin(), glyph.end());
+        }
+        if (mapA == mapB) break;
+    }
+    return ScreenFont(Font(lines, rows));
+}
+
 }  // namespace
 
 ShownScreen::ShownScreen(int rows, int columns)
@@ -58,6 +82,7 @@ ShownScreen ReadShownScreen(const platform::Machine& machine) {
     if (text) {
         screen.cellWidth = machine.sequencer.CharacterWidth();
         screen.colors = ShownColors(machine, mode);
+        screen.font = ShownFont(machine);
         const uint16_t rowLength = bda::Columns(memory);
         const int columns = std::min<int>(rowLength, screen.Columns());
         const uint16_t pageStart = bda::PageStart(memory);

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
 
+#include "display/font.h"
 #include "display/palette.h"
 #include "platform/attribute_controller.h"
 #include "platform/text_modes.h"
@@ -46,6 +48,26 @@ struct Cursor {
     friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
+// A screen's own glyphs: a font a program loaded into the adapter's character
+// generator, or a piece's. Copies of a screen share them; two compare equal when
+// they hold the same glyphs, so that a screen read again with the same font is no
+// change.
+class ScreenFont {
+public:
+    ScreenFont() = default;
+    explicit ScreenFont(Font font) : font_(std::make_shared<const Font>(std::move(font))) {}
+
+    // The font, or none: the front end's font draws the screen.
+    [[nodiscard]] const Font* Get() const { return font_.get(); }
+
+    friend bool operator==(const ScreenFont& a, const ScreenFont& b) {
+        return a.font_ == b.font_ || (a.font_ && b.font_ && *a.font_ == *b.font_);
+    }
+
+private:
+    std::shared_ptr<const Font> font_;
+};
+
 // What the display shows at one moment: `Rows()` rows of `Columns()` cells, of
 // page `page` in text mode `mode` (0-3 colour, 7 monochrome), bit 7 of their
 // attributes doing what `bit7` says, cells `cellWidth` dots across, the attribute
@@ -73,6 +95,9 @@ public:
     // as a piece's SAUCE record can ask: a front end that shows square pixels
     // stretches this screen all the same.
     bool legacyAspect = false;
+    // The glyphs that draw the screen in place of the front end's font (kVgaFont, or
+    // --font): of 16 lines, 256 or 512 (bit 3 of an attribute picking the second 256).
+    ScreenFont font;
     Cursor cursor;
 
     [[nodiscard]] int Rows() const { return rows_; }
@@ -130,8 +155,10 @@ struct CellRect {
 // mode's video buffer (blank past the row length); the cursor of the displayed page
 // with its shape and visibility (bit 5 of the start line hides it); what bit 7 of
 // an attribute does from the attribute controller's blink enable; the colours
-// through its palette registers from the DAC, and the dots a character takes from
-// the sequencer's clocking mode. A graphics mode shows as 25 rows of 80 blank
+// through its palette registers from the DAC, the dots a character takes from the
+// sequencer's clocking mode, and the 16-line glyphs a program loaded into its
+// character maps (none while they hold the ROM's 8x16). A graphics mode shows as
+// 25 rows of 80 blank
 // cells in the standard colours.
 [[nodiscard]] ShownScreen ReadShownScreen(const platform::Machine& machine);
 

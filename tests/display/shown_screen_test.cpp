@@ -129,5 +129,33 @@ TEST(ShownScreenTest, TheCellWidthIsTheSequencers) {
     EXPECT_EQ(ReadShownScreen(m).cellWidth, 8);
 }
 
+// A font a program loads reaches the screen, of 512 glyphs when maps A and B differ;
+// the mode set's ROM font does not, so the front end's draws it.
+TEST(ShownScreenTest, TheFontIsTheCharacterMapsOnceAProgramLoadsOne) {
+    TestMachine t;
+    platform::Machine& m = t.machine;
+    m.cpu.ss = 0x4000;
+    m.cpu.sp = 0x1000;
+    EXPECT_EQ(ReadShownScreen(m).font.Get(), nullptr);
+    for (uint16_t line = 0; line < 16; ++line) m.memory.Write8(0x5000, line, 0xAA);
+    platform::Registers load{.ax = 0x1100, .bx = 0x1000, .cx = 1, .dx = 'A', .bp = 0, .es = 0x5000};
+    m.Interrupt(0x10, load);
+    const ShownScreen one = ReadShownScreen(m);
+    ASSERT_NE(one.font.Get(), nullptr);
+    EXPECT_EQ(one.font.Get()->GlyphCount(), 256u);
+    EXPECT_EQ(one.font.Get()->Glyph('A')[7], 0xAA);
+    EXPECT_EQ(one.font.Get()->Glyph('B')[4], kVgaFont.Glyph('B')[4]);
+    EXPECT_EQ(ReadShownScreen(m), one) << "read again with the same glyphs";
+
+    platform::Registers maps{.ax = 0x1103, .bx = 0x0004};  // map A block 1
+    m.Interrupt(0x10, maps);
+    const ShownScreen two = ReadShownScreen(m);
+    ASSERT_NE(two.font.Get(), nullptr);
+    EXPECT_EQ(two.font.Get()->GlyphCount(), 512u);
+    EXPECT_EQ(two.font.Get()->GlyphOfCell('A', 0x07)[7], 0xAA);
+    EXPECT_EQ(two.font.Get()->GlyphOfCell('A', 0x0F)[7], 0x00) << "block 1 holds nothing yet";
+    EXPECT_NE(two, one);
+}
+
 }  // namespace
 }  // namespace display
