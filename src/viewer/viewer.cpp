@@ -238,6 +238,11 @@ void Viewer::Show(std::size_t index) {
     } catch (const art::ArtError& e) {
         failure_ = std::string("is no piece of art: ") + e.what();
     }
+    pieceFont_ = {};
+    if (arrival_ && arrival_->Whole().font) {
+        const display::Font& font = *arrival_->Whole().font;
+        if (font.GlyphHeight() == static_cast<int>(display::kGlyphHeight)) pieceFont_ = display::ScreenFont(font);
+    }
     panel_ = Panel::None;
     firstRow_ = firstColumn_ = 0;
     Redraw();
@@ -358,13 +363,14 @@ void Viewer::Redraw() {
     screen_ = display::ShownScreen(screen_size_.rows, Columns());
     const art::Piece* piece = Piece();
     if (piece) {
-        // The adapter set as the piece asks: its palette, its letter spacing, what
-        // bit 7 does, and the monitor's aspect.
+        // The adapter set as the piece asks: its palette, its font, its letter
+        // spacing, what bit 7 does, and the monitor's aspect.
         const display::CellDrawing drawing = art::DrawingOf(*piece, display::kVgaFont);
         screen_.bit7 = drawing.bit7;
         screen_.cellWidth = drawing.cellWidth;
         screen_.colors = drawing.colors;
         screen_.legacyAspect = drawing.legacyAspect;
+        screen_.font = pieceFont_;
     }
     const int rows = ViewRows();
     if (piece) {

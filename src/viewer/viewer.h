@@ -163,6 +163,9 @@ private:
     int firstRow_ = 0;
     int firstColumn_ = 0;
     Panel panel_ = Panel::None;
+    // The glyphs of the piece shown when it has its own of the screen's 16 lines,
+    // made once a piece, as the adapter's font would be loaded once.
+    display::ScreenFont pieceFont_;
     display::ShownScreen screen_;
     std::string status_;
 };

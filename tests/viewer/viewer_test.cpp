@@ -239,6 +239,41 @@ TEST(ViewerTest, AScreenInThePiecesColoursAndSpacing) {
     }
 }
 
+// The screen draws with a piece's own font where its glyphs are as tall as the
+// screen's cells; the front end's font draws the rest.
+TEST(ViewerTest, AScreenInThePiecesOwnFont) {
+    const auto fontOf = [](uint8_t glyphHeight) {
+        art_pieces::Bytes rows(256 * std::size_t{glyphHeight}, 0x00);
+        for (std::size_t line = 0; line < glyphHeight; ++line) rows['A' * std::size_t{glyphHeight} + line] = 0xAA;
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        uint8_t glyphHeight;  // 0: no font of its own
+        bool drawnInIt;
+    };
+    const Case cases[] = {
+        {"a font of 16 lines", 16, true},
+        {"a font of 8 lines", 8, false},
+        {"no font of its own", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        art_pieces::XBinParts piece(1, 1, {'A', 0x07});
+        if (c.glyphHeight != 0) {
+            piece.font = fontOf(c.glyphHeight);
+            piece.glyphHeight = c.glyphHeight;
+        }
+        const Viewer viewer({{"font.xb", [bytes = art_pieces::XBinFile(piece)] { return bytes; }}});
+        const display::Font* font = viewer.Screen().font.Get();
+        ASSERT_EQ(font != nullptr, c.drawnInIt);
+        if (font != nullptr) {
+            EXPECT_EQ(font->Glyph('A')[0], 0xAA);
+        }
+        EXPECT_EQ(viewer.Screen().At(0, 0).character, 'A');
+    }
+}
+
 // Pieces are read when they are shown, and only then.
 TEST(ViewerTest, PiecesAreReadWhenShown) {
     std::vector<int> reads(3, 0);

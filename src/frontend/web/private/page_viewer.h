@@ -44,7 +44,7 @@ using PackFileReader =
 inline constexpr viewer::ViewerScreen kPageViewerScreen{.rows = platform::kTextRows,
                                                         .columns = platform::kMaxTextColumns,
                                                         .statusRow = false,
-                                                        .widestColumns = 2 * platform::kMaxTextColumns};
+                                                        .widestColumns = viewer::kWidestColumns};
 
 // How the viewer at the page ended.
 enum class ViewerEnd : uint8_t { Quit, Abandoned };
