@@ -28,14 +28,8 @@ void Require(bool holds, const char* what) {
     std::abort();
 }
 
-// The most a reading may take under the fuzzing's instrumentation: the largest
-// canvas made and blanked once, and a share for each byte, each many times what
-// the readers take; a reader that sweeps the canvas for each erase or clear takes
-// many times more. The canvas's cells carry colours of the piece's own, and a
-// pass over them makes the attributes: the largest canvas takes up to a second
-// so on a machine busy with other work.
-constexpr double kSecondsForTheCanvas = 3.0;
-constexpr double kSecondsPerByte = 2e-6;
+using fuzz_support::kSecondsForTheCanvas;
+using fuzz_support::kSecondsPerByte;
 
 void CheckPictures(const art::Piece& piece) {
     const int lastPage = art::PageCount(piece) - 1;

@@ -75,11 +75,10 @@ std::size_t BytesHandedOn(const web::FileToRead& file) {
     return kFrom == From::Files ? file.mostBytes : pictures::MostBytesRead("link.pic");
 }
 
-// The most the choosing may take under the fuzzing's instrumentation: a picture
-// made of the largest canvas for each of the two, and a share for each byte, each
-// many times what it takes.
-constexpr double kSecondsForAPicture = 0.25;
-constexpr double kSecondsPerByte = 2e-6;
+// The most the choosing may take under the fuzzing's instrumentation: a piece read
+// for each of the two pictures, and a share for each byte.
+using fuzz_support::kSecondsForTheCanvas;
+using fuzz_support::kSecondsPerByte;
 
 }  // namespace
 
@@ -117,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::MachineConfig machine;
     machine.drives[machine.defaultDrive] = folder.Path();
     web::ChosenPictures result;
-    fuzz_support::RequireWithin(kSecondsForAPicture * 2 + kSecondsPerByte * static_cast<double>(bytesRead),
+    fuzz_support::RequireWithin(kSecondsForTheCanvas * 2 + kSecondsPerByte * static_cast<double>(bytesRead),
                                 "the pictures made in time bounded by their bytes",
                                 [&] { result = web::ChoosePictures(folder.Path(), names, PICTURES_DIR, machine); });
 

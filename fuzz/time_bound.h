@@ -14,6 +14,15 @@ inline double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The most that reading one piece of art may take under the fuzzing's
+// instrumentation: the largest canvas made and blanked once, and a share for each
+// byte, each many times what the readers take; a reader that sweeps the canvas for
+// each erase or clear takes many times more. The canvas's cells carry colours of the
+// piece's own, and a pass over them makes the attributes: the largest canvas takes
+// up to a second so on a machine busy with other work.
+constexpr double kSecondsForTheCanvas = 3.0;
+constexpr double kSecondsPerByte = 2e-6;
+
 // Runs `step`, which must take no more than `mostSeconds` of this thread's time:
 // an input that makes it take longer is a finding, as a crash is.
 template <typename Step>
